@@ -1,0 +1,16 @@
+# tessarium_module(<folder> <dependencies...>)
+# Builds src/<folder>/*.cpp into the static library tessarium_<folder>. Each folder is its own library so a
+# change in one folder only rebuilds what depends on it.
+function(tessarium_module name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
+  if(sources)
+    add_library(tessarium_${name} STATIC ${sources})
+    target_include_directories(tessarium_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(tessarium_${name} PUBLIC ${ARGN})
+    target_compile_options(tessarium_${name} PRIVATE -Wall -Wextra)
+  else()
+    add_library(tessarium_${name} INTERFACE)
+    target_include_directories(tessarium_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(tessarium_${name} INTERFACE ${ARGN})
+  endif()
+endfunction()

@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "cli/Commands.h"
+
+namespace tessarium::cli {
+
+int RunTableCommand(int, char**) {
+    std::fprintf(stderr, "tessarium-cli: this command is not available in this build yet\n");
+    return 2;
+}
+
+}  // namespace tessarium::cli

@@ -1,0 +1,31 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cli/Commands.h"
+
+namespace {
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: tessarium-cli <command> [options]\n"
+                 "commands:\n"
+                 "  mosaic [PICTURE] [options]   make a mosaic (see 'tessarium-cli mosaic --help')\n"
+                 "  table FILE|--builtin [--write OUT]\n"
+                 "                               read a colour table, list it, optionally write it back\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        PrintUsage();
+        return argc < 2 ? 2 : 0;
+    }
+    std::string command = argv[1];
+    if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
+    if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
+    std::fprintf(stderr, "tessarium-cli: unknown command \"%s\"\n", command.c_str());
+    PrintUsage();
+    return 2;
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace tessarium {
+
+enum class MessageKind { Warning, Error, Information, Confirmation };
+enum class MessageButtons { Ok, YesNo };
+enum class Answer { Ok, Yes, No };
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;        // "Description|*.ext" pairs joined by '|'
+    std::string folder;        // first folder shown
+    std::string fileName;      // proposed name
+};
+
+// Everything the program needs from whatever shows it to a person: message boxes, input and file dialogs,
+// the progress gauge, letting the message loop run once, and opening files with the desktop. The window
+// program implements it with real dialogs, tests with scripted answers, the command-line program from its
+// flags and stderr.
+class UiHost {
+public:
+    virtual ~UiHost() = default;
+
+    virtual Answer ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) = 0;
+    // Input dialog; false on Cancel.
+    virtual bool AskText(const std::string& caption, const std::string& prompt, std::string& value) = 0;
+    // File dialogs; false on Cancel.
+    virtual bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) = 0;
+    virtual bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) = 0;
+
+    // The progress gauge of the status bar.
+    virtual void ShowProgress(bool visible) = 0;
+    virtual void SetProgress(int maximum, int value) = 0;
+
+    // Lets the message loop run once, so that Cancel and repaints get through during long work.
+    virtual void Pump() = 0;
+
+    // Opens a file, folder or web address with the desktop's default application.
+    virtual bool ShellOpen(const std::string& target) = 0;
+};
+
+}  // namespace tessarium
