@@ -76,16 +76,22 @@ int BlendChannel(BlendMode mode, int a, int b) {
             const double y = B / 255.0;
             return ToByte(((1.0 - 2.0 * y) * x * x + 2.0 * y * x) * 255.0);
         }
-        case BlendMode::ColorEdge:  // colour dodge: a * 255 / (255 - b); a white layer gives white
+        // The dodge and burn family follows the W3C compositing rules for the end points: a black base stays
+        // black under a dodge and a white base stays white under a burn, whatever the layer.
+        case BlendMode::ColorEdge:  // colour dodge: a * 255 / (255 - b)
+            if (a == 0) return 0;
             if (b == 255) return 255;
             return ToByte(A * 255.0 / (255.0 - B));
-        case BlendMode::ColorBurn:  // colour burn: 255 - (255 - a) * 255 / b; a black layer gives black
+        case BlendMode::ColorBurn:  // colour burn: 255 - (255 - a) * 255 / b
+            if (a == 255) return 255;
             if (b == 0) return 0;
             return ToByte(255.0 - (255.0 - A) * 255.0 / B);
         case BlendMode::InverseColorDodge:  // colour dodge with the roles swapped: b * 255 / (255 - a)
+            if (b == 0) return 0;
             if (a == 255) return 255;
             return ToByte(B * 255.0 / (255.0 - A));
         case BlendMode::InverseColorBurn:  // colour burn with the roles swapped: 255 - (255 - b) * 255 / a
+            if (b == 255) return 255;
             if (a == 0) return 0;
             return ToByte(255.0 - (255.0 - B) * 255.0 / A);
         case BlendMode::SoftDodge:  // soft dodge: half-strength dodge below a + b = 255, half-strength inverse burn above
@@ -250,6 +256,8 @@ const char* BlendModeName(int index) {
     if (index < 0 || index >= kBlendModeCount) return "";
     return kBlendModeNames[index];
 }
+
+int OpacityFromBar(int position) { return RoundHalfEven(static_cast<double>(position) * 255.0 / 100.0); }
 
 void BlendLayer(Image& base, const Image& layer, BlendMode mode, int opacity) {
     opacity = std::clamp(opacity, 0, 255);

@@ -22,4 +22,8 @@ const char* BlendModeName(int index);
 // opacity of 0..255: result = base + (blend(base, layer) - base) * opacity / 255, per channel, clamped.
 void BlendLayer(Image& base, const Image& layer, BlendMode mode, int opacity);
 
+// The 0..255 layer opacity of a 0..100 transparency or mix bar: round(position * 2.55), halves to even, computed
+// as position * 255 / 100 so that 50 gives exactly 127.5 -> 128 (the double 2.55 lies just below 2.55).
+int OpacityFromBar(int position);
+
 }  // namespace tessarium
