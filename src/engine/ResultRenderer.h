@@ -1,0 +1,76 @@
+#pragma once
+#include <string>
+
+#include "colourtable/ColourTable.h"
+#include "engine/Controls.h"
+#include "engine/EngineState.h"
+#include "layout/BrickGrid.h"
+#include "platform/Image.h"
+
+namespace tessarium {
+
+// Everything the brick and stud drawing reads, gathered from the engine state, the option controls and the
+// colour table so that the drawing routines are plain functions over plain data.
+struct RenderContext {
+    const ColourTable* table = nullptr;   // colours with their edge colours (shadeDark, shadeLight)
+    int Multiplier = 20;                  // result pixels per stud (M)
+    float CellRatio = 1.0f;               // stud cell height / width
+    bool Iterating = false;               // colour-limit loop without intermediate results: no drawing
+    bool RBUsePict = false;               // "Use pictures for layout": the picture layout draws instead
+    bool Ministeck = false;               // Ministeck library: 2-pixel pens
+    bool AllDuploParts = false;           // all stones are Duplo parts: hollow studs, doubled extra height
+    bool CBSideways = false;              // bricked like a wall: no stud overlay
+    bool CB3D = true;                     // multiply the stud picture into the result
+    int BuilderStudPixels = 16;           // builder stud width in pixels
+    int BuilderRowPixels = 0;             // builder stud row height; 0 = round(16 * CellRatio)
+};
+
+RenderContext MakeRenderContext(const ColourTable& table, const EngineState& state, const MainControls& controls);
+
+// Extra result pixels per stud row: E = round(M * (CellRatio - 1)), 0 in top view, round(0.2 M) on a wall.
+int ExtraRowHeight(int multiplier, float cellRatio);
+
+// Builder stud row height of the context (its own value, or round(16 * CellRatio)).
+int BuilderRowHeight(const RenderContext& context);
+
+// One bevelled brick: a filled rectangle in the colour's RGB with a light edge on the left and top and a dark
+// edge on the right and bottom. x, y, w, h are unscaled pixels (stud position times M); the routine stretches
+// rows by the extra row height itself. Does nothing while Iterating or when pictures draw the layout, and for a
+// colour index outside the table.
+void DrawBrick(Image& image, int x, int y, int w, int h, int colour, const RenderContext& context);
+
+// Sizes `result` to W*M x H*(M + E), clears it to opaque white and draws one brick per origin cell of the grid
+// (rows outer, columns inner). This is the plain brick drawing that fitting and the result drawing share.
+void DrawBrickLayout(Image& result, const BrickGrid& grid, const RenderContext& context);
+
+// Work files of the stud overlay in the work folder, read back by the builder window.
+inline constexpr const char* kCheckerStudsFile = "cstuds~.bmp";   // checkerboard background
+inline constexpr const char* kStudsFile = "studs~.bmp";           // checkerboard with a stud per covered stud
+inline constexpr const char* kBuilderStudsFile = "bstuds~.bmp";   // the studs at builder scale
+inline constexpr const char* kSheetStudsFile = "sstuds~.bmp";     // a blank white sheet
+
+// The checkerboard background of the stud picture, the size of `result`: RGB(250, 250, 250) with squares of
+// side round(M/2 + 1) in RGB(230, 230, 230) where exactly one of the square's column and row is odd.
+Image CheckerBoard(int width, int height, int multiplier, int studsAcross, int studsDown);
+
+// The stud overlay. In top view it writes the four work files into `workFolder` and, with CB3D, multiplies
+// the stud picture into `result`. On a wall (CBSideways) bricks show no studs: only the checkerboard and the
+// blank sheet are written, because the builder window reads those two in wall mode as well and must not find
+// a stale or missing file. Throws PlatformError when a work file cannot be written.
+void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& context,
+                     const std::string& workFolder);
+
+// The whole result drawing: the brick layout, then the stud overlay.
+void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder);
+
+// The 24-bit picture shown in the result view: the same pixels with alpha forced to 255.
+Image OpaqueCopy(const Image& image);
+
+// Zoom (percent) that fits a picture into a view: round(100 * min(viewH / imageH, viewW / imageW)); 100 for an
+// empty picture or view.
+int FitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight);
+
+// The zoom bar of the result view after a drawing: maximum 200, position the fit zoom.
+inline constexpr int kZoomBarMaximum = 200;
+
+}  // namespace tessarium
