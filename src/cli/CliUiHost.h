@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/UiHost.h"
+
+namespace tessarium::cli {
+
+// The command-line stand-in for dialogs: messages go to stderr, confirmations take the answer given on the
+// command line, progress is a bar on the terminal (only when stderr is one).
+class CliUiHost : public UiHost {
+public:
+    explicit CliUiHost(bool answerYes) : answerYes_(answerYes) {}
+
+    Answer ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+    bool AskText(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) override;
+    bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) override;
+    void ShowProgress(bool visible) override;
+    void SetProgress(int maximum, int value) override;
+    void Pump() override {}
+    bool ShellOpen(const std::string& target) override;
+
+    const std::vector<std::string>& Errors() const { return errors_; }
+
+private:
+    void ClearBar();
+
+    bool answerYes_;
+    bool terminal_ = false;
+    bool barShown_ = false;
+    int lastPercent_ = -1;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace tessarium::cli

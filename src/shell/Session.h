@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "colourtable/ColourTable.h"
+#include "engine/Controls.h"
+#include "engine/EngineState.h"
+#include "engine/MosaicGrid.h"
+#include "layout/BrickGrid.h"
+#include "platform/Folders.h"
+#include "platform/Image.h"
+#include "platform/UiHost.h"
+#include "shell/InterfaceTexts.h"
+
+namespace tessarium {
+
+// What the main window shows besides the option controls: captions, labels and enabled states that the
+// commands set. The window binds to these; tests and the command-line program read them.
+struct MainWindowView {
+    std::string MosaicBtnCaption;         // "Create mosaic", or the Cancel caption while a run is active
+    bool mosaicButtonCancels = false;     // the button's click handler is CancelMosaicCreation
+    bool MosaicBtnEnabled = true;
+    std::string EstLbl;                   // estimated cost
+    std::string ColorUsedLbl;             // number of colours used
+    std::string StatusPanel = " Ready";
+    std::string TypePanel;                // table kind: "Lego", "Lego 2+", "Duplo", "MInisteck"
+    std::string SizePanel;                // physical size and memory estimate
+    std::string Threshold = "100%";       // load label
+    std::string BuilderTitle;
+    bool BuilderBtnEnabled = false;
+    bool AmountBtnEnabled = false, CostBtnEnabled = false;
+    bool Showmosaic1Enabled = false, Openxls1Enabled = false;
+    bool Exportlist1Enabled = false, SaveCombodata1Enabled = false;
+    bool gaugeVisible = false;
+    int gaugeMax = 0, gaugeValue = 0;
+    int fitZoom = 100;                    // zoom that fits the result into the right view
+    int viewWidth = 800, viewHeight = 600;  // client size of the right view, for the fit zoom
+};
+
+// All program-lifetime state: the user's choices (named after the controls that show them), the current
+// colour table and every single instance the engine re-dimensions on each run.
+struct Session {
+    UiHost* ui = nullptr;
+    Folders folders;
+    InterfaceTexts texts;
+    MainControls controls;
+    CropSelection crop;
+    MainWindowView view;
+
+    ColourTable table;
+    std::string tableFile, previousTableFile;
+    std::string currency = "EUR";
+
+    EngineState engine;
+    MosaicGrid mosaic;
+    StudCensus census;
+    UsageMatrix usage;
+    ExclusionMatrix exclusion;
+    std::vector<int> colourUsed, stoneUsed;
+    BrickGrid bricks;
+    BrickGrid projectGrid;                // the grid read from a project, restored by the next run
+    BuilderGrid builder;
+    Image resultImage;
+    Image brickChart, pictureChart;
+
+    std::string sourceFile;               // the picture being worked on
+    Image originalPicture;                // the loaded picture after rotation and resampling, untouched
+    Image sourcePicture;                  // the same after the colour adjustments: what matching reads
+    std::string resultBase;               // results folder + "/" + source name without extension + "_result"
+    bool startupComplete = false;
+};
+
+}  // namespace tessarium

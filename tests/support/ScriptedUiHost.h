@@ -1,0 +1,64 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/UiHost.h"
+
+namespace tessarium::testing {
+
+// A UiHost for tests: answers come from a script, every message is recorded, and a hook runs on each pump
+// so a test can press Cancel in the middle of a run.
+class ScriptedUiHost : public UiHost {
+public:
+    struct Message {
+        MessageKind kind;
+        std::string text;
+        MessageButtons buttons;
+    };
+
+    std::deque<Answer> answers;              // taken in order by Yes/No questions; Yes when empty
+    std::deque<std::string> texts;           // answers of input dialogs; Cancel when empty
+    std::deque<std::string> files;           // answers of file dialogs; Cancel when empty
+    std::vector<Message> messages;
+    std::vector<std::string> opened;
+    std::function<void()> onPump;
+    int pumps = 0;
+    int progressMax = 0, progressValue = 0;
+
+    Answer ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) override {
+        messages.push_back({kind, text, buttons});
+        if (buttons == MessageButtons::Ok) return Answer::Ok;
+        if (answers.empty()) return Answer::Yes;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool AskText(const std::string&, const std::string&, std::string& value) override { return Take(texts, value); }
+    bool ChooseOpenFile(const FileDialogRequest&, std::string& path) override { return Take(files, path); }
+    bool ChooseSaveFile(const FileDialogRequest&, std::string& path) override { return Take(files, path); }
+    void ShowProgress(bool) override {}
+    void SetProgress(int maximum, int value) override {
+        progressMax = maximum;
+        progressValue = value;
+    }
+    void Pump() override {
+        ++pumps;
+        if (onPump) onPump();
+    }
+    bool ShellOpen(const std::string& target) override {
+        opened.push_back(target);
+        return true;
+    }
+
+private:
+    static bool Take(std::deque<std::string>& queue, std::string& value) {
+        if (queue.empty()) return false;
+        value = queue.front();
+        queue.pop_front();
+        return true;
+    }
+};
+
+}  // namespace tessarium::testing
