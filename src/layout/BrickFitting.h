@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "colourtable/ColourTable.h"
+#include "engine/EngineState.h"
+#include "engine/MosaicGrid.h"
+#include "layout/BrickGrid.h"
+
+namespace tessarium {
+
+// Which studs a piece already lies on: W x H flags, free or taken.
+struct CoverageMap {
+    int W = 0, H = 0;
+    std::vector<uint8_t> taken;   // row-major
+
+    void Reset(int w, int h) {
+        W = w;
+        H = h;
+        taken.assign(static_cast<size_t>(w) * h, 0);
+    }
+    bool Taken(int x, int y) const { return taken[static_cast<size_t>(y) * W + x] != 0; }
+    void Take(int x, int y) { taken[static_cast<size_t>(y) * W + x] = 1; }
+};
+
+// Polled between stone kinds while fitting. keepRunning (the Cancel flag) is asked first; when it says false
+// fitting ends at once. Otherwise pump lets the message loop run once. Either may be empty.
+struct FitControl {
+    std::function<bool()> keepRunning;
+    std::function<void()> pump;
+};
+
+struct FitResult {
+    // False when fitting was cancelled: the grid holds what was placed so far, the leftovers were not
+    // re-matched and the estimate label keeps its previous text.
+    bool completed = false;
+    // The figure the estimate label shows ("%s: %3.0f %s" with the label text and the currency): the cost of
+    // the stones laid by the scan, before leftovers, divided by the table's unity.
+    double estimateShown = 0;
+};
+
+// The stone kinds in the order they are laid for colour c: key = cost x 100 / (width x height) rounded half
+// to even, sorted by RankSort. A kind with a side of 0 or less gets the largest key (it is never placed).
+// keys (optional) receives the sorted keys beside the kinds.
+std::vector<int> StoneOrder(const ColourTable& table, int c, std::vector<int>* keys = nullptr);
+
+// Lays stone kind s in colour c with A studs along a row and C rows: pass R over the picture as it is and,
+// unless wall is set, pass T over the picture turned a quarter turn clockwise; each pass runs the two sweeps
+// with the half-stone offset. Accepts a candidate when every stud has colour index c in the source and is
+// free, and the amount of s in c is not used up (amount <= 0 is unlimited).
+void PlaceStoneKind(const MosaicGrid& source, const ColourTable& table, int s, int c, int A, int C, bool wall,
+                    CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage, float& estimatedCost);
+
+// Every stud inside the rectangle of an origin cell with both spans above 0 is taken (clipped to the grid).
+CoverageMap BuildCoverageMap(const BrickGrid& grid);
+
+// The 1 x 1 kind used for leftovers: the last stone kind whose width and height are both 1; -1 when none.
+int LeftoverStoneKind(const ColourTable& table);
+
+// Covers every free stud with a 1 x 1 brick of the colour nearest to the 3 x 3 mean of the source around it
+// among the colours whose 1 x 1 is available and not used up (RankSort over all colours decides ties; when
+// none can supply one the colour sorted first still wins). Does nothing without a 1 x 1 kind.
+void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const CoverageMap& coverage,
+                      BrickGrid& grid, UsageMatrix& usage, float& estimatedCost);
+
+// Covers the matched studs with Lego stones: resets grid (W x H of source), usage (S x N) and the estimate,
+// lays every colour with census above 0 by StoneOrder, then re-matches the leftovers. wall: "Bricked like a
+// wall" (pass R only, every stone one row high). Drawing the result is left to the caller.
+FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
+                    const ExclusionMatrix& exclusion, bool wall, BrickGrid& grid, UsageMatrix& usage,
+                    float& estimatedCost, const FitControl& control = {});
+
+// Adds a stone's cost to the 32-bit estimate with a single rounding to float.
+inline void AddCost(float& estimatedCost, int cost) {
+    estimatedCost = static_cast<float>(static_cast<double>(estimatedCost) + static_cast<double>(cost));
+}
+
+}  // namespace tessarium
