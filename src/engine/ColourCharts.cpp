@@ -52,14 +52,6 @@ int DrawBrickColourChart(Image& chart, const ColourTable& table) {
     return count;
 }
 
-int LoadPercent(int activeColours, float memoryEstimate) {
-    return RoundHalfEven(static_cast<double>(activeColours) * static_cast<double>(memoryEstimate) / 10.0);
-}
-
-std::string LoadLabelText(const std::string& text336, int activeColours, float memoryEstimate) {
-    return Format("%s: %d", text336.c_str(), LoadPercent(activeColours, memoryEstimate)) + "%";
-}
-
 void DrawPictureColourChart(Image& chart, const Image& source, int studsAcross, int studsDown) {
     chart = ChartBackground();
     if (source.Empty() || studsAcross < 1 || studsDown < 1) return;

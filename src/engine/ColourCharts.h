@@ -27,10 +27,7 @@ Image ChartBackground();
 // number of active colours.
 int DrawBrickColourChart(Image& chart, const ColourTable& table);
 
-// The value of the load label: round(active colour count * memory estimate (MB) / 10).
-int LoadPercent(int activeColours, float memoryEstimate);
-// The load label's text "%s: %d" with interface text 336 and the value, followed by "%".
-std::string LoadLabelText(const std::string& text336, int activeColours, float memoryEstimate);
+// The load label that the returned count feeds is LoadLabelText of engine/MosaicSize.h.
 
 // Draws the picture-colour chart into `chart` (re-sized to 100 x 100): the source shrunk to studsAcross x
 // studsDown with the fast box downscale, then per pixel, rows from the top, a 2 x 2 square
