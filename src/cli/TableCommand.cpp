@@ -1,12 +1,174 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
 
 #include "cli/Commands.h"
+#include "colourtable/ColourTable.h"
+#include "colourtable/Dataset.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
 
 namespace tessarium::cli {
 
-int RunTableCommand(int, char**) {
-    std::fprintf(stderr, "tessarium-cli: this command is not available in this build yet\n");
-    return 2;
+namespace {
+
+void PrintTableUsage() {
+    std::fprintf(stderr,
+                 "usage: tessarium-cli table FILE|--builtin [--write OUT]\n"
+                 "  FILE        a colour table or project file (.xml)\n"
+                 "  --builtin   the built-in table\n"
+                 "  --write OUT write the table back to OUT (Lego or Ministeck form as the file's library says;\n"
+                 "              a project keeps its settings and brick layout)\n");
+}
+
+// A private temporary folder that is removed again when the command ends.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) base = "/tmp";
+        std::string pattern = (base / "tessarium-table-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw PlatformError("Cannot create a temporary folder in \"" + base.string() + "\"");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string Price(int cost, int unity) { return Format("%.2f", static_cast<double>(cost) / unity); }
+
+void PrintTable(const std::string& file, const ColourTable& table) {
+    std::printf("table: %s\n", file.c_str());
+    std::printf("unity: %d\n", table.unity);
+    std::printf("library: %s\n", table.library.c_str());
+    std::printf("folder: %s\n", table.folder.c_str());
+    std::printf("bricklink: %s\n", table.bricklink ? "True" : "False");
+    std::printf("combo: %s\n", table.combo ? "True" : "False");
+    std::printf("pictures complete: %s\n", table.picturesComplete ? "True" : "False");
+
+    std::printf("colours: %d\n", table.ColourCount());
+    std::printf("  %-6s %-24s %5s %5s %5s\n", "number", "name", "red", "green", "blue");
+    for (const BrickColour& colour : table.colours) {
+        std::printf("  %-6d %-24s %5d %5d %5d\n", colour.number, colour.name.c_str(), colour.red, colour.green,
+                    colour.blue);
+    }
+
+    std::printf("stones: %d\n", table.StoneCount());
+    std::printf("  %-12s %s\n", "ID", "size");
+    for (const Stone& stone : table.stones) {
+        std::printf("  %-12s %d x %d\n", stone.ID.c_str(), stone.width, stone.height);
+    }
+
+    std::printf("entries:\n");
+    std::printf("  %-12s %-6s %-24s %10s %7s\n", "ID", "number", "colour", "cost", "amount");
+    for (int s = 0; s < table.StoneCount(); ++s) {
+        for (int c = 0; c < table.ColourCount(); ++c) {
+            const StoneColour& entry = table.Entry(s, c);
+            if (!entry.available) continue;
+            std::printf("  %-12s %-6d %-24s %10s %7d\n", table.stones[s].ID.c_str(), table.colours[c].number,
+                        table.colours[c].name.c_str(), Price(entry.cost, table.unity).c_str(), entry.amount);
+        }
+    }
+}
+
+}  // namespace
+
+int RunTableCommand(int argc, char** argv) {
+    std::string file;
+    std::string output;
+    bool builtin = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            PrintTableUsage();
+            return 0;
+        } else if (argument == "--builtin") {
+            builtin = true;
+        } else if (argument == "--write") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tessarium-cli table: --write needs a file name\n");
+                PrintTableUsage();
+                return 2;
+            }
+            output = argv[++i];
+        } else if (!argument.empty() && argument[0] == '-') {
+            std::fprintf(stderr, "tessarium-cli table: unknown option \"%s\"\n", argument.c_str());
+            PrintTableUsage();
+            return 2;
+        } else if (file.empty()) {
+            file = argument;
+        } else {
+            std::fprintf(stderr, "tessarium-cli table: more than one file given\n");
+            PrintTableUsage();
+            return 2;
+        }
+    }
+    if (builtin == !file.empty()) {
+        std::fprintf(stderr, "tessarium-cli table: give either a FILE or --builtin\n");
+        PrintTableUsage();
+        return 2;
+    }
+
+    try {
+        std::unique_ptr<TemporaryFolder> temporary;
+        if (builtin) {
+            temporary = std::make_unique<TemporaryFolder>();
+            file = WriteBuiltinTable(temporary->Path());
+        }
+
+        ColourTable table;
+        MainControls controls;
+        std::string sourcePicture;
+        BrickGrid projectGrid;
+        BrickGrid brickGrid;
+        DatasetReadContext readContext{table, controls, sourcePicture, projectGrid, &brickGrid};
+        DatasetReadResult result = ReadDataset(file, readContext);
+        if (result.mandatoryMissing) {
+            std::fprintf(stderr, "tessarium-cli table: %s (\"%s\": <%s> is missing)\n", kDatasetReadErrorMessage,
+                         file.c_str(), result.missingElement.c_str());
+            return 1;
+        }
+        if (!result.missingPictures.empty()) {
+            std::fprintf(stderr, "tessarium-cli table: warning: %zu picture(s) named by the table do not exist:\n",
+                         result.missingPictures.size());
+            for (const std::string& line : result.missingPictures) std::fprintf(stderr, "  %s\n", line.c_str());
+        }
+        if (builtin) file = "(built-in table)";
+        PrintTable(file, table);
+        if (result.hasSettings) {
+            std::printf("project: source picture \"%s\", %d x %d studs, brick layout %s\n", sourcePicture.c_str(),
+                        projectGrid.W, projectGrid.H, result.hasData ? "stored" : "not stored");
+        }
+
+        if (!output.empty()) {
+            if (result.hasSettings) ApplyColourChecks(table, result.activeColours);
+            DatasetWriteContext writeContext{table,         controls,      sourcePicture, projectGrid,
+                                             projectGrid.W, projectGrid.H, result.hasData};
+            SaveDataset(output, result.hasSettings, writeContext);
+            std::printf("written: %s (%s)\n", output.c_str(), controls.RBLegoLib ? "Lego" : "Ministeck");
+        }
+        return 0;
+    } catch (const PlatformError& error) {
+        std::fprintf(stderr, "tessarium-cli table: %s\n", error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessarium-cli table: %s\n", error.what());
+        return 1;
+    }
 }
 
 }  // namespace tessarium::cli

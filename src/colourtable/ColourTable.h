@@ -40,6 +40,18 @@ struct StoneColour {
 constexpr int kMaxStoneSide = 63;     // picture slots are indexed 0..63
 constexpr int kStoneBySizeDim = 65;   // stoneBySize is indexed 0..64
 
+using StoneBySizeTable = std::array<std::array<int, kStoneBySizeDim>, kStoneBySizeDim>;
+
+// A stoneBySize table with no stone of any size. -1 marks "no stone", not 0: 0 is a real stone index, and a
+// lookup of a size the table does not hold must not silently find stone 0.
+constexpr StoneBySizeTable EmptyStoneBySize() {
+    StoneBySizeTable table{};
+    for (auto& row : table) {
+        for (int& cell : row) cell = -1;
+    }
+    return table;
+}
+
 // The one current colour table. Colours and stone kinds keep their file order; their 0-based positions are
 // the colour and stone indices that every other structure uses.
 struct ColourTable {
@@ -58,7 +70,7 @@ struct ColourTable {
     int lShapeIndex = -1;
     int largestSide = 0;
     // Stone kind index by (shorter side, longer side); -1 where the table has no stone of that size.
-    std::array<std::array<int, kStoneBySizeDim>, kStoneBySizeDim> stoneBySize{};
+    StoneBySizeTable stoneBySize = EmptyStoneBySize();
     bool picturesComplete = false;
 
     int ColourCount() const { return static_cast<int>(colours.size()); }
@@ -69,6 +81,60 @@ struct ColourTable {
         auto it = pictureFiles.find({colour, width, height});
         return it == pictureFiles.end() ? std::string() : it->second;
     }
+    // The stone kind of this size in either orientation; -1 when the table has none (or the size is out of range).
+    int StoneBySize(int width, int height) const {
+        int shorter = width < height ? width : height;
+        int longer = width < height ? height : width;
+        if (shorter < 0 || longer >= kStoneBySizeDim) return -1;
+        return stoneBySize[shorter][longer];
+    }
 };
+
+// Empties the table: colours, stones, entries, picture files and the derived lookups. The header values
+// (unity, library, flags, folders) are left for the reader to overwrite.
+void ResetTable(ColourTable& table);
+
+// For every stone kind and colour: the entry's costText and amountText are the decimal cost and amount when the
+// entry is available, both empty otherwise. The Lego writer writes these texts.
+void BuildEntryTexts(ColourTable& table);
+
+// Clears stoneBySize and fills it in stone order, so a later stone of equal size overwrites an earlier one.
+// Stones with a side outside 0..64 are left out (the reader never lets one in).
+void FillStoneBySize(ColourTable& table);
+
+// The index of the stone kind whose ID is "L-shape" (the last one when several are); -1 when there is none.
+int FindLShapeIndex(const ColourTable& table);
+
+// The largest width or height over the stone kinds; 0 for a table without stones.
+int LargestStoneSide(const ColourTable& table);
+
+// The colour-name list entry `index`: the colour's name for 0..N-1 and correctedLabel for N (one after the
+// last colour), as the parts lists use it; empty for other indices.
+std::string ColourNameAt(const ColourTable& table, int index);
+
+// The last colour whose number is `number` (colour numbers may repeat); -1 when there is none.
+int FindColourByNumber(const ColourTable& table, int number);
+
+// Recomputes shadeDark and shadeLight of every colour for the depth (DepthSpin) and shade (ShadeEdit)
+// settings: value scaled by (1 - f) and (1 + f), f = depth x shade / 100, hue and saturation kept.
+void ComputeShades(ColourTable& table, double depth, double shade);
+// The same for one colour; exposed for the table editor's swatches and for tests.
+void ComputeShade(int red, int green, int blue, double depth, double shade, Argb& dark, Argb& light);
+
+// The label colour on a swatch: black when the colour's HSL lightness is above 0.5, white otherwise (so a
+// lightness of exactly 0.5 is labelled white).
+bool LabelIsBlack(Argb colour);
+
+// Sets every colour's inUse (its check in the colour list) from `checks`, item by item; colours beyond the
+// list keep their check. Used to restore the colour checks a project stored.
+void ApplyColourChecks(ColourTable& table, const std::vector<bool>& checks);
+
+// The built-in table, a complete dataset file: eight colours and four stone kinds (unity 100, Lego, BrickLink
+// numbers, every amount 0, every picture "No file").
+const std::string& BuiltinTableText();
+// The file name of the built-in table in the work folder.
+inline constexpr const char* kBuiltinTableFileName = "EmergencySet.xml";
+// Writes the built-in table to "EmergencySet.xml" in `workFolder`, replacing the file; returns its path.
+std::string WriteBuiltinTable(const std::string& workFolder);
 
 }  // namespace tessarium
