@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "colourtable/ColourTable.h"
+#include "engine/Controls.h"
+#include "platform/Image.h"
+
+namespace tessarium {
+
+// The colour error-diffusion engines of the "Dithered" option, in the order of ColorDitherBox.
+enum class ColorDitherEngine { FloydSteinberg = 0, Atkinson = 1, Stucki = 2 };
+constexpr int kColorDitherEngineCount = 3;
+
+// Called once per processed row with (number of rows processed, current row y); the pipeline shows it as
+// progress and lets the message loop run once.
+using DitherProgress = std::function<void(int maximum, int value)>;
+
+// The RGB (opaque) of every active colour (checked in the colour list, BrickColour::inUse), in table order.
+std::vector<Argb> ActivePalette(const ColourTable& table);
+
+// Nearest palette colour by squared Euclidean distance (as a 32-bit float) over the palette in order; the first
+// colour strictly closer than every earlier one wins, so ties keep the earlier colour. With an empty palette
+// there is nothing to choose from and the colour itself comes back (the engines then leave the pixel and pass
+// no error on).
+Argb NearestPaletteColour(const std::vector<Argb>& palette, int red, int green, int blue);
+Argb NearestPaletteColour(const ColourTable& table, int red, int green, int blue);
+
+// Error diffusion in place on `work`, without the mix: for each processed row (top to bottom) and column (left
+// to right) the pixel takes its nearest palette colour, and for red, green and blue in turn the error
+// e = old - new is passed to the neighbours, each share rounded on its own (halves to even) and the neighbour's
+// byte clamped to 0..255 at once.
+//   Floyd-Steinberg rows 1..H-2, columns 1..W-2: (x+1,y) 7/16, (x-1,y+1) 3/16, (x,y+1) 5/16, (x+1,y+1) 1/16.
+//   Atkinson rows 1..H-3, columns 1..W-3: round(e/8) once, added to (x+1,y), (x+2,y), (x-1,y+1), (x,y+1),
+//     (x+1,y+1), (x,y+2).
+//   Stucki rows 1..H-3, columns 2..W-3: (x+1,y) 8/42, (x+2,y) 4/42; row y+1 at x-2..x+2: 2,4,8,4,2 /42; row
+//     y+2 at x-2..x+2: 1,2,4,2,1 /42.
+// Row 0, column 0 and the trailing rows and columns are left as they are. Alpha is kept.
+void DiffuseErrors(Image& work, const std::vector<Argb>& palette, ColorDitherEngine engine,
+                   const DitherProgress& progress = {});
+
+// Mixes the dithered picture over the undithered working picture with opacity round(mixBar * 2.55) (Normal
+// blend) and leaves the result in `working`: 100 gives the dithered picture, 0 the undithered one.
+void MixBack(Image& working, const Image& dithered, int mixBar);
+
+// The whole colour dither engine: copy, diffuse against the active colours, mix back into `working`.
+void ColourDither(Image& working, const ColourTable& table, ColorDitherEngine engine, int mixBar,
+                  const DitherProgress& progress = {});
+
+// Runs the engine the controls choose on the working picture: nothing for "Full color", the GrayEngineBox
+// engine for "Grayscale", the ColorDitherBox engine with MixBar for "Dithered". Returns true when an engine ran
+// (the pipeline then round-trips the picture through "tmp~.png"). An engine index out of range throws
+// PlatformError.
+bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table,
+                 const DitherProgress& progress = {});
+
+// The MixLbl caption after a change of MixBar: "%s: %d" with the given text (interface text 20) and the
+// position, followed by "%".
+std::string MixBarChange(const std::string& mixText, int position);
+
+}  // namespace tessarium
