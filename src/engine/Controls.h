@@ -37,7 +37,7 @@ struct MainControls {
     double ColLimit = 0;                 // limit to # of colours
     bool CBIters = false;                // show intermediate results
     bool RBFullColor = true, RBGrayScale = false, RBColorDither = false;
-    int GrayEngineBox = 1;
+    int GrayEngineBox = 2;              // "Black & white (max)"
     int ColorDitherBox = 0;
     int MixBar = 100;
 
