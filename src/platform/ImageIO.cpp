@@ -1,0 +1,606 @@
+#include "platform/ImageIO.h"
+
+// clang-format off
+#include <cstdio>   // jpeglib.h needs FILE and size_t declared first
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/PlatformError.h"
+
+namespace tessarium {
+
+namespace {
+
+// Anything larger than this is taken for a damaged or hostile header rather than a photograph.
+constexpr int64_t kMaxPixels = 200'000'000;
+
+[[noreturn]] void ReadFailure(const std::string& path, const std::string& reason) {
+    throw PlatformError("Cannot read the picture \"" + path + "\": " + reason);
+}
+
+[[noreturn]] void WriteFailure(const std::string& path, const std::string& reason) {
+    throw PlatformError("Cannot write the picture \"" + path + "\": " + reason);
+}
+
+// Empty when the size is acceptable, else the reason it is not.
+std::string DimensionProblem(int64_t width, int64_t height) {
+    std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (width <= 0 || height <= 0) return "the picture size " + size + " has no pixels";
+    if (width > kMaxPixels || height > kMaxPixels || width * height > kMaxPixels) {
+        return "the picture size " + size + " is too large";
+    }
+    return {};
+}
+
+void CheckWritable(const Image& image, const std::string& path) {
+    if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
+        WriteFailure(path, "the picture is empty");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// BMP
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// One colour channel packed into a 16- or 32-bit pixel under a bit mask, widened to 0..255.
+struct Channel {
+    uint32_t mask = 0;
+    int shift = 0;
+    int bits = 0;
+
+    explicit Channel(uint32_t m = 0) : mask(m) {
+        if (mask == 0) return;
+        shift = std::countr_zero(mask);
+        bits = std::countr_one(mask >> shift);
+    }
+    int Get(uint32_t pixel) const {
+        if (bits == 0) return 0;
+        uint32_t value = (pixel & mask) >> shift;
+        if (bits >= 8) return static_cast<int>((value >> (bits - 8)) & 255);
+        uint32_t max = (1u << bits) - 1;
+        return static_cast<int>(((value & max) * 255 + max / 2) / max);
+    }
+};
+
+constexpr uint32_t kBiRgb = 0, kBiBitfields = 3, kBiAlphaBitfields = 6;
+
+Image DecodeBmp(const std::string& file, const std::string& path) {
+    const auto* data = reinterpret_cast<const uint8_t*>(file.data());
+    const size_t size = file.size();
+    if (size < 14 + 12) ReadFailure(path, "the BMP file is truncated");
+    const uint32_t pixelOffset = Le32(data + 10);
+    const uint32_t headerSize = Le32(data + 14);
+    if (headerSize != 12 && (headerSize < 40 || headerSize > 4096)) {
+        ReadFailure(path, "unsupported BMP header of " + std::to_string(headerSize) + " bytes");
+    }
+    if (14 + static_cast<size_t>(headerSize) > size) ReadFailure(path, "the BMP file is truncated");
+
+    int64_t width = 0, height = 0;
+    int bitsPerPixel = 0;
+    uint32_t compression = kBiRgb, coloursUsed = 0;
+    size_t paletteEntrySize = 4;
+    uint32_t masks[3] = {0, 0, 0};
+    bool haveMasks = false;
+    const uint8_t* h = data + 14;
+    if (headerSize == 12) {  // the old OS/2 core header: 16-bit sizes, 3-byte palette entries
+        width = Le16(h + 4);
+        height = static_cast<int16_t>(Le16(h + 6));
+        bitsPerPixel = Le16(h + 10);
+        paletteEntrySize = 3;
+    } else {
+        width = static_cast<int32_t>(Le32(h + 4));
+        height = static_cast<int32_t>(Le32(h + 8));
+        bitsPerPixel = Le16(h + 14);
+        compression = Le32(h + 16);
+        coloursUsed = Le32(h + 32);
+        if (headerSize >= 52) {  // V2 and later headers carry the masks themselves
+            for (int i = 0; i < 3; ++i) masks[i] = Le32(h + 40 + 4 * i);
+            haveMasks = true;
+        }
+    }
+    size_t paletteOffset = 14 + static_cast<size_t>(headerSize);
+    if (compression == kBiBitfields || compression == kBiAlphaBitfields) {
+        if (bitsPerPixel != 16 && bitsPerPixel != 32) ReadFailure(path, "BMP bit fields need 16 or 32 bits per pixel");
+        if (!haveMasks) {  // a plain info header is followed by the three masks (four with alpha)
+            size_t maskBytes = compression == kBiAlphaBitfields ? 16 : 12;
+            if (paletteOffset + maskBytes > size) ReadFailure(path, "the BMP file is truncated");
+            for (int i = 0; i < 3; ++i) masks[i] = Le32(data + paletteOffset + 4 * i);
+            paletteOffset += maskBytes;
+        }
+    } else if (compression != kBiRgb) {
+        ReadFailure(path, "compressed BMP files (compression " + std::to_string(compression) + ") are not supported");
+    } else if (bitsPerPixel == 16) {
+        masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    } else if (bitsPerPixel == 32) {
+        masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    }
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 24 &&
+        bitsPerPixel != 32) {
+        ReadFailure(path, "unsupported BMP depth of " + std::to_string(bitsPerPixel) + " bits per pixel");
+    }
+
+    const bool topDown = height < 0;
+    if (topDown) height = -height;
+    if (std::string problem = DimensionProblem(width, height); !problem.empty()) ReadFailure(path, problem);
+
+    std::vector<Argb> palette;
+    if (bitsPerPixel <= 8) {
+        size_t count = coloursUsed == 0 || coloursUsed > (1u << bitsPerPixel) ? (1u << bitsPerPixel) : coloursUsed;
+        if (paletteOffset + count * paletteEntrySize > size) ReadFailure(path, "the BMP palette is truncated");
+        palette.resize(256, MakeArgb(0, 0, 0));  // indexes beyond the stored palette read as black
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* e = data + paletteOffset + i * paletteEntrySize;
+            palette[i] = MakeArgb(e[2], e[1], e[0]);
+        }
+    }
+
+    const int64_t rowBytes = (width * bitsPerPixel + 7) / 8;
+    const int64_t stride = (width * bitsPerPixel + 31) / 32 * 4;
+    // The padding of the last row is not needed, some writers leave it off.
+    if (pixelOffset < 14 + headerSize || static_cast<int64_t>(pixelOffset) + stride * (height - 1) + rowBytes >
+                                             static_cast<int64_t>(size)) {
+        ReadFailure(path, "the BMP pixel data is truncated");
+    }
+
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]);
+    Image image(static_cast<int>(width), static_cast<int>(height));
+    for (int64_t r = 0; r < height; ++r) {
+        const uint8_t* row = data + pixelOffset + r * stride;
+        Argb* out = &image.pixels[static_cast<size_t>(topDown ? r : height - 1 - r) * static_cast<size_t>(width)];
+        switch (bitsPerPixel) {
+            case 1:
+            case 4:
+            case 8: {
+                const int perByte = 8 / bitsPerPixel;
+                const int valueMask = (1 << bitsPerPixel) - 1;
+                for (int64_t x = 0; x < width; ++x) {
+                    int shift = 8 - bitsPerPixel * (1 + static_cast<int>(x % perByte));
+                    out[x] = palette[(row[x / perByte] >> shift) & valueMask];
+                }
+                break;
+            }
+            case 16:
+                for (int64_t x = 0; x < width; ++x) {
+                    uint32_t pixel = Le16(row + 2 * x);
+                    out[x] = MakeArgb(red.Get(pixel), green.Get(pixel), blue.Get(pixel));
+                }
+                break;
+            case 24:
+                for (int64_t x = 0; x < width; ++x) {
+                    const uint8_t* p = row + 3 * x;
+                    out[x] = MakeArgb(p[2], p[1], p[0]);
+                }
+                break;
+            case 32:
+                for (int64_t x = 0; x < width; ++x) {
+                    uint32_t pixel = Le32(row + 4 * x);
+                    out[x] = MakeArgb(red.Get(pixel), green.Get(pixel), blue.Get(pixel));
+                }
+                break;
+        }
+    }
+    return image;
+}
+
+void PutLe16(std::string& out, size_t at, uint32_t v) {
+    out[at] = static_cast<char>(v & 255);
+    out[at + 1] = static_cast<char>((v >> 8) & 255);
+}
+void PutLe32(std::string& out, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 255);
+}
+
+std::string EncodeBmp(const Image& image, const std::string& path) {
+    const uint64_t stride = (static_cast<uint64_t>(image.width) * 3 + 3) / 4 * 4;
+    const uint64_t pixelBytes = stride * static_cast<uint64_t>(image.height);
+    if (54 + pixelBytes > 0xFFFFFFFFu) WriteFailure(path, "the picture is too large for a BMP file");
+    std::string out(static_cast<size_t>(54 + pixelBytes), '\0');
+    out[0] = 'B';
+    out[1] = 'M';
+    PutLe32(out, 2, static_cast<uint32_t>(out.size()));
+    PutLe32(out, 10, 54);
+    PutLe32(out, 14, 40);
+    PutLe32(out, 18, static_cast<uint32_t>(image.width));
+    PutLe32(out, 22, static_cast<uint32_t>(image.height));  // positive: rows stored bottom-up
+    PutLe16(out, 26, 1);
+    PutLe16(out, 28, 24);
+    PutLe32(out, 30, kBiRgb);
+    PutLe32(out, 34, static_cast<uint32_t>(pixelBytes));
+    PutLe32(out, 38, 2835);  // 72 dots per inch
+    PutLe32(out, 42, 2835);
+    for (int y = 0; y < image.height; ++y) {
+        char* row = &out[54 + static_cast<size_t>(image.height - 1 - y) * stride];
+        const Argb* in = &image.pixels[static_cast<size_t>(y) * image.width];
+        for (int x = 0; x < image.width; ++x) {
+            row[3 * x] = static_cast<char>(BlueOf(in[x]));
+            row[3 * x + 1] = static_cast<char>(GreenOf(in[x]));
+            row[3 * x + 2] = static_cast<char>(RedOf(in[x]));
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// JPEG (libjpeg-turbo). The library reports errors through a handler that must not return; the default one
+// ends the process, ours jumps back to the setjmp in the calling function, which cleans up and reports.
+// Everything a job needs, the library's own struct included, lives in a struct that outlives the jump and is
+// reached through a pointer set before it; the functions holding the setjmp keep no C++ objects of their own.
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    longjmp(errors->jump, 1);
+}
+
+// Warnings are silent, except the two that mean the picture is incomplete: the data ends early or a segment
+// is cut short. Those are treated as errors, so a truncated file is never shown as a half-grey picture.
+void JpegEmitMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    info->err->num_warnings++;
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) JpegErrorExit(info);
+}
+
+void JpegOutputMessage(j_common_ptr) {}
+
+JpegErrors* InstallJpegErrors(JpegErrors& errors) {
+    jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JpegErrorExit;
+    errors.manager.emit_message = JpegEmitMessage;
+    errors.manager.output_message = JpegOutputMessage;
+    errors.message[0] = '\0';
+    return &errors;
+}
+
+struct JpegReadJob {
+    jpeg_decompress_struct info{};
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    Image image;
+    std::string problem;
+    JpegErrors errors;
+};
+
+bool AllocateImage(Image& image, int width, int height) {
+    try {
+        image.Resize(width, height, MakeArgb(0, 0, 0));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+}
+
+bool RunJpegRead(JpegReadJob* job) {
+    jpeg_decompress_struct& info = job->info;
+    info.err = &InstallJpegErrors(job->errors)->manager;
+    if (setjmp(job->errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        job->problem = job->errors.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
+    jpeg_read_header(&info, TRUE);
+    job->problem = DimensionProblem(info.image_width, info.image_height);
+    if (!job->problem.empty()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : (info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB);
+    jpeg_start_decompress(&info);
+    const int width = static_cast<int>(info.output_width), height = static_cast<int>(info.output_height);
+    const int components = info.output_components;
+    if (!AllocateImage(job->image, width, height)) {
+        jpeg_destroy_decompress(&info);
+        job->problem = "not enough memory";
+        return false;
+    }
+    // Adobe's CMYK files store the inks inverted (255 = no ink).
+    const bool inverted = info.saw_Adobe_marker;
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               static_cast<JDIMENSION>(width * components), 1);
+    while (info.output_scanline < info.output_height) {
+        const int y = static_cast<int>(info.output_scanline);
+        jpeg_read_scanlines(&info, row, 1);
+        const JSAMPLE* in = row[0];
+        Argb* out = &job->image.pixels[static_cast<size_t>(y) * width];
+        for (int x = 0; x < width; ++x) {
+            const JSAMPLE* p = in + static_cast<size_t>(x) * components;
+            if (components == 1) {
+                out[x] = MakeArgb(p[0], p[0], p[0]);
+            } else if (components == 3) {
+                out[x] = MakeArgb(p[0], p[1], p[2]);
+            } else {
+                int c = p[0], m = p[1], yl = p[2], k = p[3];
+                if (!inverted) c = 255 - c, m = 255 - m, yl = 255 - yl, k = 255 - k;
+                out[x] = MakeArgb((c * k + 127) / 255, (m * k + 127) / 255, (yl * k + 127) / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+Image DecodeJpeg(const std::string& file, const std::string& path) {
+    JpegReadJob job;
+    job.data = reinterpret_cast<const unsigned char*>(file.data());
+    job.size = file.size();
+    if (!RunJpegRead(&job)) ReadFailure(path, job.problem);
+    return std::move(job.image);
+}
+
+struct JpegWriteJob {
+    jpeg_compress_struct info{};
+    const Image* image = nullptr;
+    int quality = 90;
+    unsigned char* buffer = nullptr;  // malloc'ed by the library
+    unsigned long size = 0;
+    JpegErrors errors;
+};
+
+bool RunJpegWrite(JpegWriteJob* job) {
+    jpeg_compress_struct& info = job->info;
+    info.err = &InstallJpegErrors(job->errors)->manager;
+    if (setjmp(job->errors.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &job->buffer, &job->size);
+    const Image& image = *job->image;
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, job->quality, TRUE);
+    // At high qualities keep the colour at full resolution (4:4:4): the default halving of the chroma blurs
+    // the sharp colour edges between bricks far more than the quality setting suggests.
+    if (job->quality >= 90) {
+        for (int c = 0; c < info.num_components; ++c) {
+            info.comp_info[c].h_samp_factor = 1;
+            info.comp_info[c].v_samp_factor = 1;
+        }
+    }
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT,
+                                               static_cast<JDIMENSION>(image.width * 3), 1);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        const Argb* in = &image.pixels[static_cast<size_t>(info.next_scanline) * image.width];
+        JSAMPLE* out = row[0];
+        for (int x = 0; x < image.width; ++x) {
+            out[3 * x] = static_cast<JSAMPLE>(RedOf(in[x]));
+            out[3 * x + 1] = static_cast<JSAMPLE>(GreenOf(in[x]));
+            out[3 * x + 2] = static_cast<JSAMPLE>(BlueOf(in[x]));
+        }
+        jpeg_write_scanlines(&info, row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+std::string EncodeJpeg(const Image& image, int quality, const std::string& path) {
+    JpegWriteJob job;
+    job.image = &image;
+    job.quality = std::clamp(quality, 1, 100);
+    bool ok = RunJpegWrite(&job);
+    std::string bytes;
+    if (ok && job.buffer) bytes.assign(reinterpret_cast<const char*>(job.buffer), job.size);
+    std::free(job.buffer);
+    if (!ok) WriteFailure(path, job.errors.message);
+    return bytes;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// PNG (libpng), with the same setjmp discipline as JPEG.
+
+struct PngReadJob {
+    const unsigned char* data = nullptr;
+    size_t size = 0;
+    size_t position = 0;
+    Image image;
+    std::vector<png_bytep> rows;
+    std::string problem;
+    char message[256] = {};
+};
+
+void PngError(png_structp png, png_const_charp text) {
+    auto* message = static_cast<char*>(png_get_error_ptr(png));
+    std::snprintf(message, 256, "%s", text ? text : "PNG error");
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngReadData(png_structp png, png_bytep out, size_t length) {
+    auto* job = static_cast<PngReadJob*>(png_get_io_ptr(png));
+    if (length > job->size - job->position) png_error(png, "the PNG file is truncated");
+    std::memcpy(out, job->data + job->position, length);
+    job->position += length;
+}
+
+bool RunPngRead(PngReadJob* job) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job->message, PngError, PngWarning);
+    if (!png) {
+        job->problem = "cannot start the PNG reader";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        job->problem = "cannot start the PNG reader";
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (job->problem.empty()) job->problem = job->message;
+        return false;
+    }
+    png_set_read_fn(png, job, PngReadData);
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // our own pixel limit below decides
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    job->problem = DimensionProblem(width, height);
+    if (!job->problem.empty()) png_error(png, "size");
+    const int colourType = png_get_color_type(png, info), bitDepth = png_get_bit_depth(png, info);
+    // Everything becomes 8-bit RGB plus a filler byte of 255, laid out so that the four bytes of a pixel
+    // form our 32-bit ARGB value in memory; the picture's own alpha is dropped (pictures are opaque here).
+    if (bitDepth == 16) png_set_strip_16(png);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+    if constexpr (std::endian::native == std::endian::little) {
+        png_set_bgr(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    } else {
+        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected PNG row layout");
+    bool allocated = AllocateImage(job->image, static_cast<int>(width), static_cast<int>(height));
+    if (allocated) {
+        try {
+            job->rows.resize(height);
+        } catch (const std::bad_alloc&) {
+            allocated = false;
+        }
+    }
+    if (!allocated) {
+        job->problem = "not enough memory";
+        png_error(png, "memory");
+    }
+    for (png_uint_32 y = 0; y < height; ++y) {
+        job->rows[y] = reinterpret_cast<png_bytep>(&job->image.pixels[static_cast<size_t>(y) * width]);
+    }
+    png_read_image(png, job->rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    for (Argb& pixel : job->image.pixels) pixel = Opaque(pixel);  // whatever the transformations left in alpha
+    return true;
+}
+
+Image DecodePng(const std::string& file, const std::string& path) {
+    PngReadJob job;
+    job.data = reinterpret_cast<const unsigned char*>(file.data());
+    job.size = file.size();
+    if (!RunPngRead(&job)) ReadFailure(path, job.problem);
+    return std::move(job.image);
+}
+
+struct PngWriteJob {
+    const Image* image = nullptr;
+    std::string bytes;
+    std::vector<png_byte> row;
+    char message[256] = {};
+};
+
+void PngWriteData(png_structp png, png_bytep data, size_t length) {
+    auto* job = static_cast<PngWriteJob*>(png_get_io_ptr(png));
+    bool ok = true;
+    try {
+        job->bytes.append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) png_error(png, "not enough memory");
+}
+
+void PngFlush(png_structp) {}
+
+bool RunPngWrite(PngWriteJob* job) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, job->message, PngError, PngWarning);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    const Image& image = *job->image;
+    png_set_write_fn(png, job, PngWriteData, PngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        const Argb* in = &image.pixels[static_cast<size_t>(y) * image.width];
+        png_byte* out = job->row.data();
+        for (int x = 0; x < image.width; ++x) {
+            out[3 * x] = static_cast<png_byte>(RedOf(in[x]));
+            out[3 * x + 1] = static_cast<png_byte>(GreenOf(in[x]));
+            out[3 * x + 2] = static_cast<png_byte>(BlueOf(in[x]));
+        }
+        png_write_row(png, out);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+std::string EncodePng(const Image& image, const std::string& path) {
+    PngWriteJob job;
+    job.image = &image;
+    job.row.resize(static_cast<size_t>(image.width) * 3);
+    if (!RunPngWrite(&job)) WriteFailure(path, job.message[0] ? job.message : "cannot start the PNG writer");
+    return std::move(job.bytes);
+}
+
+}  // namespace
+
+Image ReadImageFile(const std::string& path) {
+    const std::string file = ReadWholeFile(path);
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+    if (file.size() >= 2 && b[0] == 'B' && b[1] == 'M') return DecodeBmp(file, path);
+    if (file.size() >= 8 && png_sig_cmp(b, 0, 8) == 0) return DecodePng(file, path);
+    if (file.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return DecodeJpeg(file, path);
+    ReadFailure(path, file.empty() ? "the file is empty" : "it is not a BMP, JPEG or PNG picture");
+}
+
+void WriteBmpFile(const Image& image, const std::string& path) {
+    CheckWritable(image, path);
+    WriteFileAtomic(path, EncodeBmp(image, path));
+}
+
+void WriteJpegFile(const Image& image, const std::string& path, int quality) {
+    CheckWritable(image, path);
+    WriteFileAtomic(path, EncodeJpeg(image, quality, path));
+}
+
+void WritePngFile(const Image& image, const std::string& path) {
+    CheckWritable(image, path);
+    WriteFileAtomic(path, EncodePng(image, path));
+}
+
+}  // namespace tessarium
