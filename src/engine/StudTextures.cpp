@@ -61,10 +61,10 @@ Image MakeNopTexture() {
         const double r = std::hypot(dx, dy);
         if (r >= outer) return GroundWithShadow(x, y, outer, 0.20);
         // Flat top, a touch lighter towards the light.
-        double value = 238.0 + 8.0 * (dx * kLightX + dy * kLightY) / outer;
+        double value = 232.0 + 8.0 * (dx * kLightX + dy * kLightY) / outer;
         if (r > outer - bevel) {
             const double tilt = SmoothStep(outer - bevel, outer, r);
-            value = Rim(value, dx / r, dy / r, tilt, 48.0);
+            value = Rim(value, dx / r, dy / r, tilt, 52.0);
             // A fine dark line where the rim meets the brick gives the stud its outline.
             value -= 22.0 * SmoothStep(outer - 1.2, outer, r);
         }

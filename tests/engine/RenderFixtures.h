@@ -1,0 +1,62 @@
+#pragma once
+// Small tables and folders shared by the result-drawing tests.
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "colourtable/ColourTable.h"
+#include "platform/Image.h"
+
+namespace tessarium::testing {
+
+// A colour with its edge colours set directly, so a test can tell fill, light edge and dark edge apart.
+inline BrickColour MakeColour(const std::string& name, Argb fill, Argb light, Argb dark, bool inUse = true) {
+    BrickColour colour;
+    colour.name = name;
+    colour.red = RedOf(fill);
+    colour.green = GreenOf(fill);
+    colour.blue = BlueOf(fill);
+    colour.argb = Opaque(fill);
+    colour.enabled = true;
+    colour.inUse = inUse;
+    colour.shadeLight = light;
+    colour.shadeDark = dark;
+    return colour;
+}
+
+inline constexpr Argb kFill = MakeArgb(200, 40, 30);
+inline constexpr Argb kLight = MakeArgb(250, 120, 110);
+inline constexpr Argb kDark = MakeArgb(90, 10, 5);
+inline constexpr Argb kWhitePixel = MakeArgb(255, 255, 255);
+
+inline ColourTable TwoColourTable() {
+    ColourTable table;
+    table.colours.push_back(MakeColour("Red", kFill, kLight, kDark));
+    table.colours.push_back(MakeColour("Blue", MakeArgb(0, 85, 191), MakeArgb(0, 119, 255), MakeArgb(0, 51, 115)));
+    return table;
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tessarium-render-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace tessarium::testing
