@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "colourtable/ColourTable.h"
+#include "engine/MosaicGrid.h"
+#include "platform/Image.h"
+#include "platform/Resample.h"
+
+namespace tessarium {
+
+class UiHost;
+
+// How a long pass reports progress and lets the message loop run. Both may be empty. They are only ever
+// called from the thread that called the pass, between rows (pass M) or stud columns (passes H and X);
+// cancelling is the caller's `keepRunning` flag, which a pump may clear.
+struct PassCallbacks {
+    std::function<void(int maximum, int value)> setProgress;
+    std::function<void()> pump;
+};
+
+// Progress and pumping through the program's UiHost.
+PassCallbacks CallbacksFor(UiHost& ui);
+
+// Score of a colour that is not checked in the colour list; larger than any real score.
+constexpr int kInactiveScore = 100000;
+
+// HSL hue of a colour scaled to 0..255: round(255 * hue) with halves to even, hue in [0, 1) (0 for greys).
+// The value is computed from the exact fraction, so halves are recognised exactly.
+int HueByte(int red, int green, int blue);
+
+// Hue distance between a picture colour and a palette colour: 0..127, the shorter way round the hue circle.
+int HueDistance(Argb picture, Argb palette);
+
+// Score of one palette colour against one pixel in pass M (smaller is better). The four differences are
+// ranked with a stable ascending sort (what the shared rank sort does with four entries); the k-th weight of
+// (4, 3, 2, 1) multiplies the sorted entry at the position that was the original slot of the k-th smallest
+// difference. Example: (10, 0, 5, 0) gives 40.
+int ScoreColour(int dR, int dG, int dB, int h);
+
+// The same crossing with three sums and the weights (3, 2, 1), for passes H and X.
+int ScoreBlock(int sR, int sG, int sB);
+
+// The index (0-based) of the entry that the shared rank sort puts first when it sorts `scores` (keys
+// 1..n): the smallest score; among equal smallest scores the one the gap chains of the sort bring to the
+// front, which is not always the earliest when there are more than four entries. Gives the same result as
+// running RankSort, without sorting: a unique minimum wins outright, and for tied minima only their
+// positions are followed through the passes of the sort. 0 for an empty list.
+int RankSortWinner(const int* scores, int n);
+inline int RankSortWinner(const std::vector<int>& scores) {
+    return RankSortWinner(scores.data(), static_cast<int>(scores.size()));
+}
+// The same for a list of n entries whose minimum occurs exactly at the given 1-based positions (ascending).
+// Returns the winner's 1-based position (its key).
+int RankSortWinnerAmongTies(const int* positions, int count, int n);
+
+// Pass M: one pixel of the prepared W x H picture per stud. The grid is first filled with the prepared
+// picture (every colour index -1), then row by row every stud gets its winning colour's RGB and index.
+// Rows run top to bottom; at the start of each row the row is skipped when keepRunning is false; after
+// each row progress (maximum H - 1, value y) is set and the message loop pumped, also for skipped rows.
+// A cancelled pass therefore leaves the later rows as they came from the prepared picture, with index -1.
+// The result equals the literal procedure (score every colour, rank-sort all N scores for every stud); it
+// is computed once per distinct pixel colour, with rows split over the cores.
+void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue, MosaicGrid& grid,
+                bool& keepRunning, const PassCallbacks& callbacks = {});
+
+// Passes H (a = 3, r = 1) and X (a = 5, r = 2): the prepared picture is a*W x a*H; each stud is scored on
+// the sums of channel differences over its own a x a block (the window of radius r around the block's
+// centre is exactly that block). The grid starts as the prepared picture resampled to W x H with `filter`
+// (index -1). Columns are the outer loop; after each column progress (maximum H - 1, value = columns done)
+// is set, the message loop pumped, and the pass stops when keepRunning is false. No hue term.
+void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter, const ColourTable& table,
+                     MosaicGrid& grid, bool& keepRunning, const PassCallbacks& callbacks = {});
+
+}  // namespace tessarium

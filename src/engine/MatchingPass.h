@@ -1,0 +1,27 @@
+#pragma once
+#include "colourtable/ColourTable.h"
+#include "engine/ColourMatching.h"
+#include "engine/Controls.h"
+#include "engine/EngineState.h"
+#include "engine/MosaicGrid.h"
+#include "engine/Preparation.h"
+
+namespace tessarium {
+
+// The three accuracies of the radio buttons RBTypeOne (M), RBTypeTwo (H) and RBTypeThree (X).
+enum class Accuracy { M, H, X };
+
+Accuracy SelectedAccuracy(const MainControls& controls);
+
+// Sub-sampling factor and window radius of an accuracy: (1, 0) for M, (3, 1) for H, (5, 2) for X.
+int Subsampling(Accuracy accuracy);
+int WindowRadius(Accuracy accuracy);
+
+// One matching pass of the selected accuracy: prepares the picture from `source` (pass M crops only
+// outside wall mode, H and X always crop), matches it against the checked colours of `table` and writes
+// `grid`. Cancelling is state.KeepRunning, which a pump may clear.
+void RunMatchingPass(const Image& source, const MainControls& controls, EngineState& state,
+                     CropSelection& selection, const ColourTable& table, MosaicGrid& grid,
+                     const PassCallbacks& callbacks = {}, const PreparationHooks& hooks = {});
+
+}  // namespace tessarium

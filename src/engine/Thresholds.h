@@ -1,0 +1,54 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "colourtable/ColourTable.h"
+#include "engine/Controls.h"
+#include "engine/EngineState.h"
+
+namespace tessarium {
+
+// The working table of the threshold step: S + 1 columns by N rows. Cell (s, c) for s < S holds the
+// stones of kind s placed in colour c, column S the total of colour c. kUsageBlank marks a blank cell
+// (a pair with no stones or an excluded pair).
+constexpr int kUsageBlank = -1;
+
+struct UsageTable {
+    int stones = 0, colours = 0;    // S and N
+    std::vector<int> cells;         // (S + 1) x N, column-major by stone kind
+
+    void Reset(int s, int n) {
+        stones = s;
+        colours = n;
+        cells.assign(static_cast<size_t>(s + 1) * n, kUsageBlank);
+    }
+    int& At(int s, int c) { return cells[static_cast<size_t>(s) * colours + c]; }
+    int At(int s, int c) const { return cells[static_cast<size_t>(s) * colours + c]; }
+    int Total(int c) const { return At(stones, c); }
+};
+
+// What the threshold step asks of the pipeline. Empty functions are skipped.
+struct ThresholdCallbacks {
+    // Stud census and fitting on the current matched picture; refills the UsageMatrix given to the step.
+    std::function<void()> censusAndFitting;
+    // The matching pass of the selected accuracy, run again with the colours now checked.
+    std::function<void()> rematch;
+    // Shows a number of used colours in the used-colour label.
+    std::function<void(int)> showUsedCount;
+    // Enables (true) or disables (false) the two limit spin edits.
+    std::function<void(bool)> enableLimits;
+};
+
+// "Thresholds": drops rarely used stone/colour pairs (UsedLimit) and reduces the colours to ColLimit.
+// Resets `exclusion` to S x N zeros and clears state.Iterating; with both limits 0 nothing more happens.
+// Otherwise runs census and fitting once, excludes every pair used UsedLimit times or fewer (when
+// UsedLimit > 0), unchecks colours without stones (BrickColour::inUse = false) and re-matches; then, while
+// more colours are used than ColLimit > 0 allows, unchecks the colour with the smallest non-zero first
+// total (ties by the shared rank sort), fits and re-matches again. Totals are counted by colour index.
+// If the UsageMatrix does not have the table's S x N shape after fitting (fitting was cancelled), missing
+// cells count as 0.
+void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineState& state,
+                      const UsageMatrix& usage, ExclusionMatrix& exclusion, UsageTable& usageTable,
+                      const ThresholdCallbacks& callbacks);
+
+}  // namespace tessarium
