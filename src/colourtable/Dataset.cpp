@@ -178,7 +178,6 @@ private:
 
     void ReadStones(XmlNode bricks, bool legoSelected) {
         const bool readPictures = legoSelected || IsLegoLibrary(table_.library);
-        int picturesRead = 0;
         int s = 0;
         for (XmlNode stoneNode : bricks.Children()) {
             Stone& stone = table_.stones[s];
@@ -210,7 +209,7 @@ private:
                     }
                     if (picture.empty() || picture == "No file") table_.picturesComplete = false;
                     table_.largestSide = std::max({table_.largestSide, stone.width, stone.height});
-                    ++picturesRead;
+                    ++picturesRead_;
                     if (table_.picturesComplete) {
                         std::string path = JoinPicturePath(table_.folder, picture);
                         if (!FileExists(path)) result_.missingPictures.push_back("\"" + path + "\",");
@@ -221,8 +220,6 @@ private:
             }
             ++s;
         }
-        // A table without a single picture read (no entries, or not a Lego table) has no complete picture set.
-        if (picturesRead == 0) table_.picturesComplete = false;
     }
 
     // ---- the project --------------------------------------------------------------------------------------
@@ -300,6 +297,9 @@ private:
     // ---- after the read -----------------------------------------------------------------------------------
 
     void PostRead() {
+        // A table without a single picture read (no entries, not a Lego table, or a read that stopped early)
+        // has no complete picture set.
+        if (picturesRead_ == 0) table_.picturesComplete = false;
         BuildEntryTexts(table_);
         FillStoneBySize(table_);
         MainControls& c = context_.controls;
@@ -326,6 +326,7 @@ private:
     DatasetReadContext& context_;
     ColourTable& table_;
     DatasetReadResult& result_;
+    int picturesRead_ = 0;
 };
 
 // ---- writing --------------------------------------------------------------------------------------------------

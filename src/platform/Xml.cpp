@@ -14,9 +14,89 @@ namespace {
 
 pugi::xml_node Wrap(pugi::xml_node_struct* node) { return pugi::xml_node(node); }
 
-bool NameMatches(const char* name, std::string_view wanted, bool matchCase) {
+// Element names that begin with a digit are not XML names, but the dataset format has one ("3Ddepth") and
+// files written by other programs carry it. Before parsing, such names get this prefix (name characters only);
+// Name() and the name lookups take it off again, so callers see the names as written in the file.
+constexpr std::string_view kDigitNamePrefix = "_tessarium-digit-";
+
+std::string_view NameWithoutPrefix(const char* name) {
     std::string_view have(name);
+    if (have.substr(0, kDigitNamePrefix.size()) == kDigitNamePrefix) have.remove_prefix(kDigitNamePrefix.size());
+    return have;
+}
+
+bool NameMatches(const char* name, std::string_view wanted, bool matchCase) {
+    std::string_view have = NameWithoutPrefix(name);
     return matchCase ? have == wanted : EqualsNoCase(have, wanted);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `text` has a start or end tag whose name begins with a digit (a quick look; comments, CDATA and
+// attribute values are sorted out by PrefixDigitNames).
+bool MayHaveDigitNames(std::string_view text) {
+    for (size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        size_t next = i + 1;
+        if (next < text.size() && text[next] == '/') ++next;
+        if (next < text.size() && IsDigit(text[next])) return true;
+    }
+    return false;
+}
+
+// Copies `text`, giving every element name that begins with a digit the prefix above. Comments, CDATA sections,
+// processing instructions, declarations and quoted attribute values are copied unchanged.
+std::string PrefixDigitNames(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 256);
+    size_t i = 0;
+    auto copyThrough = [&](std::string_view end) {
+        size_t stop = text.find(end, i);
+        size_t until = stop == std::string_view::npos ? text.size() : stop + end.size();
+        out.append(text.substr(i, until - i));
+        i = until;
+    };
+    while (i < text.size()) {
+        size_t open = text.find('<', i);
+        if (open == std::string_view::npos) {
+            out.append(text.substr(i));
+            break;
+        }
+        out.append(text.substr(i, open - i));
+        i = open;
+        std::string_view rest = text.substr(i);
+        if (rest.substr(0, 4) == "<!--") {
+            copyThrough("-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            copyThrough("]]>");
+        } else if (rest.substr(0, 2) == "<?") {
+            copyThrough("?>");
+        } else if (rest.substr(0, 2) == "<!") {
+            copyThrough(">");
+        } else {
+            // A start or end tag: prefix a name that begins with a digit, then copy up to the closing '>',
+            // passing over quoted attribute values.
+            out += '<';
+            ++i;
+            if (i < text.size() && text[i] == '/') {
+                out += '/';
+                ++i;
+            }
+            if (i < text.size() && IsDigit(text[i])) out.append(kDigitNamePrefix);
+            char quote = 0;
+            while (i < text.size()) {
+                char c = text[i++];
+                out += c;
+                if (quote) {
+                    if (c == quote) quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+        }
+    }
+    return out;
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -32,7 +112,7 @@ constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_s
 // ---------------------------------------------------------------------------------------------------------------
 // Reading
 
-std::string XmlNode::Name() const { return node_ ? std::string(Wrap(node_).name()) : std::string(); }
+std::string XmlNode::Name() const { return node_ ? std::string(NameWithoutPrefix(Wrap(node_).name())) : std::string(); }
 
 int XmlNode::ChildCount() const {
     int count = 0;
@@ -114,14 +194,24 @@ XmlDocument XmlDocument::ParseFile(const std::string& path) {
 XmlDocument XmlDocument::ParseString(std::string_view text, const std::string& sourceName) {
     XmlDocument parsed;
     parsed.sourceName_ = sourceName;
+    std::string prefixed;
+    if (MayHaveDigitNames(text)) {
+        prefixed = PrefixDigitNames(text);
+        text = prefixed;
+    }
     pugi::xml_parse_result result =
         parsed.document_->load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto);
     if (!result) {
         throw PlatformError("Cannot read the XML file \"" + sourceName + "\": " + result.description() +
                             " (at byte " + std::to_string(result.offset) + ")");
     }
-    if (!parsed.document_->document_element()) {
+    int elements = 0;
+    for (pugi::xml_node node : parsed.document_->children()) elements += node.type() == pugi::node_element;
+    if (elements == 0) {
         throw PlatformError("Cannot read the XML file \"" + sourceName + "\": no document element found");
+    }
+    if (elements > 1) {
+        throw PlatformError("Cannot read the XML file \"" + sourceName + "\": more than one document element");
     }
     return parsed;
 }

@@ -66,7 +66,8 @@ public:
     XmlDocument& operator=(XmlDocument&&) noexcept;
 
     // Parses the file at `path`. Throws PlatformError naming the file when it cannot be read or is not
-    // well-formed XML (with the parser's message and the byte offset of the fault).
+    // well-formed XML (with the parser's message and the byte offset of the fault). One leniency: element
+    // names may begin with a digit (the dataset format's "3Ddepth"), which strict XML does not allow.
     static XmlDocument ParseFile(const std::string& path);
     // Parses `text`; `sourceName` names the text in error messages.
     static XmlDocument ParseString(std::string_view text, const std::string& sourceName);
