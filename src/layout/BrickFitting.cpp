@@ -23,26 +23,6 @@ struct Pass {
     int SourceRow(int x, int y) const { return turned ? sourceHeight - 1 - x : y; }
 };
 
-// Rectangle (in source coordinates) holding every stud of one colour; a candidate outside it cannot match.
-struct Bounds {
-    int minX = INT_MAX, minY = INT_MAX, maxX = -1, maxY = -1;
-    bool Empty() const { return maxX < 0; }
-};
-
-Bounds ColourBounds(const MosaicGrid& source, int c) {
-    Bounds b;
-    for (int y = 0; y < source.height; ++y) {
-        for (int x = 0; x < source.width; ++x) {
-            if (source.Colour(x, y) != c) continue;
-            b.minX = std::min(b.minX, x);
-            b.maxX = std::max(b.maxX, x);
-            b.minY = std::min(b.minY, y);
-            b.maxY = std::max(b.maxY, y);
-        }
-    }
-    return b;
-}
-
 bool Excluded(const ExclusionMatrix& exclusion, int s, int c) {
     if (s < 0 || c < 0 || s >= exclusion.stones || c >= exclusion.colours) return false;
     return exclusion.At(s, c) == 1;
@@ -54,23 +34,15 @@ bool AmountAllows(const StoneColour& entry, const UsageMatrix& usage, int s, int
 
 // Runs the two sweeps of one pass. Returns false once the amount of the kind is used up (nothing more can be
 // placed, so the caller may stop early; the result is the same as testing every remaining candidate).
-bool RunPass(const Pass& pass, const Bounds& bounds, const MosaicGrid& source, const StoneColour& entry, int s,
-             int c, int A, int C, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
+//
+// The sweeps visit rows y = start, start + C, ... and in each the candidates x = d, d + A, ... with the offset d
+// toggling between 0 and A / 2 from one visited row to the next. A candidate can only be accepted when the A
+// studs of its first row have colour c, that is when it lies inside one run of c in row y; so instead of
+// testing every position, the sweep walks the runs of c (sorted by row, then column) and tests the grid
+// positions inside them. The candidates tested, and their order, are those of the full scan that can match.
+bool RunPass(const Pass& pass, const std::vector<StudRun>& runs, const MosaicGrid& source, const StoneColour& entry,
+             int s, int c, int A, int C, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
              float& estimatedCost) {
-    // The colour's bounds in the pass's own coordinates.
-    int bx0, bx1, by0, by1;
-    if (pass.turned) {
-        bx0 = pass.sourceHeight - 1 - bounds.maxY;
-        bx1 = pass.sourceHeight - 1 - bounds.minY;
-        by0 = bounds.minX;
-        by1 = bounds.maxX;
-    } else {
-        bx0 = bounds.minX;
-        bx1 = bounds.maxX;
-        by0 = bounds.minY;
-        by1 = bounds.maxY;
-    }
-
     auto fits = [&](int x, int y) {
         for (int yy = y; yy < y + C; ++yy) {
             for (int xx = x; xx < x + A; ++xx) {
@@ -83,16 +55,15 @@ bool RunPass(const Pass& pass, const Bounds& bounds, const MosaicGrid& source, c
     };
 
     for (int start : {0, 2}) {
-        // The row offset toggles after every visited row: 0, A / 2, 0, A / 2, ... (always 0 when A / 2 is 0).
-        int visited = 0;
-        for (int y = start; y < pass.Hp; y += C, ++visited) {
-            int d = (visited % 2 == 0) ? 0 : A / 2;
-            // Rows partly outside the picture or outside the colour's rows never match.
-            if (y < by0 || y + C - 1 > by1 || y + C > pass.Hp) continue;
-            // Candidates lie at x = d, d + A, ...; start at the first one that can reach the colour.
+        for (const StudRun& run : runs) {
+            const int y = run.row;
+            if (y < start || (y - start) % C != 0 || y + C > pass.Hp) continue;
+            // The offset of the visited row: 0, A / 2, 0, A / 2, ... (always 0 when A / 2 is 0).
+            const int visited = (y - start) / C;
+            const int d = (visited % 2 == 0) ? 0 : A / 2;
             int x = d;
-            if (bx0 > d) x = d + ((bx0 - d + A - 1) / A) * A;
-            for (; x + A <= pass.Wp && x + A - 1 <= bx1; x += A) {
+            if (run.first > d) x = d + ((run.first - d + A - 1) / A) * A;
+            for (; x + A - 1 <= run.last; x += A) {
                 if (!AmountAllows(entry, usage, s, c)) return false;
                 if (!fits(x, y)) continue;
                 for (int yy = y; yy < y + C; ++yy)
@@ -142,18 +113,48 @@ std::vector<int> StoneOrder(const ColourTable& table, int c, std::vector<int>* k
     return std::vector<int>(k.begin() + 1, k.end());
 }
 
-void PlaceStoneKind(const MosaicGrid& source, const ColourTable& table, int s, int c, int A, int C, bool wall,
-                    CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage, float& estimatedCost) {
+StudRuns BuildStudRuns(const MosaicGrid& source, int colours) {
+    StudRuns runs;
+    runs.rows.assign(static_cast<size_t>(std::max(colours, 0)), {});
+    runs.turned.assign(static_cast<size_t>(std::max(colours, 0)), {});
+    auto add = [&](std::vector<std::vector<StudRun>>& list, int colour, int row, int first, int last) {
+        if (colour >= 0 && colour < colours) list[colour].push_back({row, first, last});
+    };
+    for (int y = 0; y < source.height; ++y) {
+        int first = 0;
+        for (int x = 1; x <= source.width; ++x) {
+            if (x == source.width || source.Colour(x, y) != source.Colour(first, y)) {
+                add(runs.rows, source.Colour(first, y), y, first, x - 1);
+                first = x;
+            }
+        }
+    }
+    // Turned row y is source column y; turned x runs along it from the bottom of the source upwards.
+    const int H = source.height;
+    for (int column = 0; column < source.width; ++column) {
+        int first = 0;
+        for (int x = 1; x <= H; ++x) {
+            if (x == H || source.Colour(column, H - 1 - x) != source.Colour(column, H - 1 - first)) {
+                add(runs.turned, source.Colour(column, H - 1 - first), column, first, x - 1);
+                first = x;
+            }
+        }
+    }
+    return runs;
+}
+
+void PlaceStoneKind(const MosaicGrid& source, const StudRuns& runs, const ColourTable& table, int s, int c, int A,
+                    int C, bool wall, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
+                    float& estimatedCost) {
     if (A < 1 || C < 1) return;
-    Bounds bounds = ColourBounds(source, c);
-    if (bounds.Empty()) return;
+    if (c < 0 || c >= static_cast<int>(runs.rows.size())) return;
     const StoneColour& entry = table.Entry(s, c);
 
     Pass rows;
     rows.sourceHeight = source.height;
     rows.Wp = source.width;
     rows.Hp = source.height;
-    if (!RunPass(rows, bounds, source, entry, s, c, A, C, coverage, grid, usage, estimatedCost)) return;
+    if (!RunPass(rows, runs.rows[c], source, entry, s, c, A, C, coverage, grid, usage, estimatedCost)) return;
     if (wall) return;
 
     Pass turned;
@@ -161,7 +162,7 @@ void PlaceStoneKind(const MosaicGrid& source, const ColourTable& table, int s, i
     turned.sourceHeight = source.height;
     turned.Wp = source.height;
     turned.Hp = source.width;
-    RunPass(turned, bounds, source, entry, s, c, A, C, coverage, grid, usage, estimatedCost);
+    RunPass(turned, runs.turned[c], source, entry, s, c, A, C, coverage, grid, usage, estimatedCost);
 }
 
 CoverageMap BuildCoverageMap(const BrickGrid& grid) {
@@ -227,8 +228,22 @@ void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const 
                 v[colour + 1] = key;
                 k[colour + 1] = colour;
             }
-            RankSort(v, k, N);
-            const int winner = k[1];
+            // The colour RankSort puts first. A unique smallest key is first whatever the sort does, so the sort
+            // only runs when the smallest key is shared and its tie rule decides.
+            int best = 1, ties = 1;
+            for (int i = 2; i <= N; ++i) {
+                if (v[i] < v[best]) {
+                    best = i;
+                    ties = 1;
+                } else if (v[i] == v[best]) {
+                    ++ties;
+                }
+            }
+            int winner = k[best];
+            if (ties > 1) {
+                RankSort(v, k, N);
+                winner = k[1];
+            }
 
             BrickCell& cell = grid.At(x, y);
             cell.color = winner;
@@ -254,6 +269,7 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
     // candidate of colour c only looks at studs of index c, so clearing the map per colour changes nothing.
     CoverageMap coverage;
     coverage.Reset(source.width, source.height);
+    const StudRuns runs = BuildStudRuns(source, N);
 
     for (int c = 0; c < N; ++c) {
         if (c >= static_cast<int>(census.size()) || census[c] <= 0) continue;
@@ -262,7 +278,7 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
             const int A = stone.height;
             const int C = wall ? 1 : stone.width;
             if (table.Entry(s, c).available && !Excluded(exclusion, s, c) && A >= 1 && C >= 1)
-                PlaceStoneKind(source, table, s, c, A, C, wall, coverage, grid, usage, estimatedCost);
+                PlaceStoneKind(source, runs, table, s, c, A, C, wall, coverage, grid, usage, estimatedCost);
             if (control.keepRunning && !control.keepRunning()) return result;
             if (control.pump) control.pump();
         }

@@ -45,12 +45,26 @@ struct FitResult {
 // keys (optional) receives the sorted keys beside the kinds.
 std::vector<int> StoneOrder(const ColourTable& table, int c, std::vector<int>* keys = nullptr);
 
+// Where the colours lie: runs of one colour index along the rows of the picture, and along the rows of the
+// picture turned a quarter turn clockwise (turned row y is source column y, turned x = H - 1 - source row).
+// Per colour, sorted by row and then by first column. Studs without a colour (-1) have no runs.
+struct StudRun {
+    int row, first, last;
+};
+struct StudRuns {
+    std::vector<std::vector<StudRun>> rows;
+    std::vector<std::vector<StudRun>> turned;
+};
+StudRuns BuildStudRuns(const MosaicGrid& source, int colours);
+
 // Lays stone kind s in colour c with A studs along a row and C rows: pass R over the picture as it is and,
 // unless wall is set, pass T over the picture turned a quarter turn clockwise; each pass runs the two sweeps
 // with the half-stone offset. Accepts a candidate when every stud has colour index c in the source and is
 // free, and the amount of s in c is not used up (amount <= 0 is unlimited).
-void PlaceStoneKind(const MosaicGrid& source, const ColourTable& table, int s, int c, int A, int C, bool wall,
-                    CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage, float& estimatedCost);
+// runs: BuildStudRuns of source.
+void PlaceStoneKind(const MosaicGrid& source, const StudRuns& runs, const ColourTable& table, int s, int c, int A,
+                    int C, bool wall, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
+                    float& estimatedCost);
 
 // Every stud inside the rectangle of an origin cell with both spans above 0 is taken (clipped to the grid).
 CoverageMap BuildCoverageMap(const BrickGrid& grid);

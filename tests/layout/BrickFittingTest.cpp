@@ -140,6 +140,32 @@ TEST(FitBricks, TwoByTwoSweepOnFiveByFiveBlock) {
     for (int k : cover.count) EXPECT_EQ(k, 1);
 }
 
+TEST(FitBricks, CandidatesLieOnTheScanGrid) {
+    // 2 x 2 stones (cheap) and 1 x 1 stones in colour 1 on small pictures; the expected 2 x 2 origins.
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;
+        std::set<Piece> expected;
+    };
+    const Case cases[] = {
+        // Candidates stay at x = 0, 2, 4 even when the colour starts at column 1.
+        {"unaligned start", {"011110", "011110", "000000"}, {{2, 0, 1, 2, 2}}},
+        // Rows 1-2 are reached neither by sweep 1 (rows 0, 2) nor sweep 2 (rows 2, 4) of the unturned pass;
+        // the turned pass (4 wide, 6 high) finds them at turned row 2 with offset 1 (sweep 1) and at turned
+        // row 4 with offset 1 (sweep 2), origins (column 2, row 1) and (column 4, row 1).
+        {"second sweep starts at row 2", {"000000", "111111", "111111", "000000"},
+         {{2, 1, 1, 2, 2}, {4, 1, 1, 2, 2}}},
+    };
+    ColourTable table = MakeTable({{"White", 255, 255, 255}, {"Red", 200, 0, 0}}, {{2, 2}, {1, 1}});
+    SetCost(table, 0, 1);
+    SetCost(table, 1, 10);
+    table.Entry(0, 0).available = false;
+    for (const Case& test : cases) {
+        Fit fit = RunFit(MakeMosaic(table, test.rows), table);
+        EXPECT_EQ(Pieces(fit.grid, 4, 1), test.expected) << test.what;
+    }
+}
+
 TEST(FitBricks, TurnedPassPlacesUprightStonesAtMappedOrigins) {
     // A 2 x 3 stone (2 rows, 3 along a row) fits the 2-wide, 3-high block only upright. In the turned picture
     // (4 wide, 5 high) sweep 1 visits row 2 with offset 1 and finds it at x = 1, which maps back to column 2,
@@ -287,11 +313,37 @@ TEST(FitBricks, LeftoverMeanIsTakenFromTheSourceAroundTheStud) {
     MosaicGrid corner = MakeMosaic(table, {"110", "100", "000"});
     Fit cornerFit = RunFit(corner, table);
     EXPECT_EQ(cornerFit.grid.At(0, 0).color, 2);
+    // The diagonal neighbours count: 4 white (255) at the corners, 4 black and the grey stud give a mean of
+    // 126.7, nearest to silver (130); without the corners it would be black.
+    ColourTable wide = MakeTable({{"Black", 0, 0, 0}, {"Grey", 120, 120, 120}, {"Dark grey", 60, 60, 60},
+                                  {"White", 255, 255, 255}, {"Silver", 130, 130, 130}},
+                                 {{1, 1}});
+    wide.Entry(0, 1).available = false;
+    Fit diagonal = RunFit(MakeMosaic(wide, {"303", "010", "303"}), wide);
+    EXPECT_EQ(diagonal.grid.At(1, 1).color, 4);
     // Unmatched studs (-1) are covered too.
     MosaicGrid gaps = MakeMosaic(table, {"0.0", "..."});
     Fit gapFit = RunFit(gaps, table);
     Cover cover = Covering(gapFit.grid);
     for (int k : cover.count) EXPECT_EQ(k, 1);
+}
+
+TEST(FitBricks, LeftoversUseTheLastOneByOneKind) {
+    // Two 1 x 1 kinds (a brick and a plate); red has only the 2 x 2, so its leftovers go to dark red, laid
+    // as the last 1 x 1 kind.
+    ColourTable table = MakeTable({{"Red", 200, 0, 0}, {"Dark red", 150, 0, 0}},
+                                  {{1, 1, "3005"}, {2, 2}, {1, 1, "3024"}});
+    table.Entry(0, 0).available = false;
+    table.Entry(2, 0).available = false;
+    table.Entry(1, 0).cost = 4;
+    table.Entry(0, 1).cost = 100;
+    table.Entry(2, 1).cost = 6;
+    MosaicGrid mosaic = UniformMosaic(table, 3, 3, 0);
+    Fit fit = RunFit(mosaic, table);
+    EXPECT_EQ(fit.usage.At(1, 0), 1);
+    EXPECT_EQ(fit.usage.At(2, 1), 5);
+    EXPECT_EQ(fit.usage.At(0, 1), 0);
+    EXPECT_FLOAT_EQ(fit.cost, 4 + 5 * 6);
 }
 
 TEST(FitBricks, StoneWithoutStudsIsNeverPlacedAndCoverageWarns) {

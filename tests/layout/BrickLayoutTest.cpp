@@ -125,15 +125,15 @@ TEST(CheckCoverage, ComparesCoveredStudsWithTheMosaicSize) {
 TEST(BuildBricks, SpreadsEachPieceOverItsStuds) {
     BrickGrid grid;
     grid.Reset(4, 4);
-    // An L of colour 2 with its corner at (1, 1), orientation 1: arms right (code 8) and above (code 5).
-    Put(grid, 1, 1, 2, -2, 1);
-    Put(grid, 2, 1, 2, -2, 8);
-    Put(grid, 1, 0, 2, -2, 5);
-    // A second L with its corner at (1, 3), orientation 4: arms above (1, 2) and left (0, 3). Its upper arm lies
-    // below the first corner but carries code 5, so it belongs to the second corner only.
-    Put(grid, 1, 3, 3, -2, 4);
-    Put(grid, 1, 2, 3, -2, 5);
-    Put(grid, 0, 3, 3, -2, 7);
+    // L A, colour 2: corner (0, 0), orientation 2, arms right (code 8) and below (code 6).
+    Put(grid, 0, 0, 2, -2, 2);
+    Put(grid, 1, 0, 2, -2, 8);
+    Put(grid, 0, 1, 2, -2, 6);
+    // L B, colour 3: corner (1, 1), orientation 2. A's arms touch it from above and from the left, but their
+    // codes say they belong to A, so B must not take them.
+    Put(grid, 1, 1, 3, -2, 2);
+    Put(grid, 2, 1, 3, -2, 8);
+    Put(grid, 1, 2, 3, -2, 6);
     // A 2 x 1 brick and a brick reaching past the right edge (clipped).
     Put(grid, 2, 3, 1, 2, 1);
     Put(grid, 3, 0, 4, 2, 1);
@@ -150,13 +150,13 @@ TEST(BuildBricks, SpreadsEachPieceOverItsStuds) {
         EXPECT_EQ(b.originColumn, ox) << x << "," << y;
         EXPECT_EQ(b.originRow, oy) << x << "," << y;
     };
-    for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {1, 0}}) expect(x, y, 2, -2, 1, 1, 1);
-    for (auto [x, y] : {std::pair{1, 3}, {1, 2}, {0, 3}}) expect(x, y, 3, -2, 4, 1, 3);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}}) expect(x, y, 2, -2, 2, 0, 0);
+    for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {1, 2}}) expect(x, y, 3, -2, 2, 1, 1);
     expect(2, 3, 1, 2, 1, 2, 3);
     expect(3, 3, 1, 2, 1, 2, 3);
     expect(3, 0, 4, 2, 1, 3, 0);
     // Studs no piece covers keep the empty record.
-    expect(0, 0, 0, 0, 0, 0, 0);
+    expect(0, 3, 0, 0, 0, 0, 0);
     expect(2, 2, 0, 0, 0, 0, 0);
 }
 
