@@ -486,15 +486,26 @@ struct Biff8Workbook::Impl {
     // the range, since most cells of a range share a format.
     template <class M>
     void ModifyStyle(const CellRange& r, M&& modify) {
-        std::unordered_map<uint32_t, uint32_t> done;
+        // Most cells of a range share a few formats: remember old -> new for the range, in a short list
+        // searched linearly, with a hash map only once the list grows.
+        std::vector<std::pair<uint32_t, uint32_t>> recent;
+        std::unordered_map<uint32_t, uint32_t> many;
         ForEachCell(r, [&](CellData& cell) {
-            auto it = done.find(cell.style);
-            if (it == done.end()) {
-                CellStyle style = styles[cell.style];
-                modify(style);
-                it = done.emplace(cell.style, InternStyle(style)).first;
+            auto it = std::find_if(recent.begin(), recent.end(), [&](const auto& d) { return d.first == cell.style; });
+            if (it != recent.end()) {
+                cell.style = it->second;
+                return;
             }
-            cell.style = it->second;
+            if (auto m = many.find(cell.style); m != many.end()) {
+                cell.style = m->second;
+                return;
+            }
+            CellStyle style = styles[cell.style];
+            modify(style);
+            const uint32_t changed = InternStyle(style);
+            if (recent.size() < 8) recent.emplace_back(cell.style, changed);
+            else many.emplace(cell.style, changed);
+            cell.style = changed;
         });
     }
 

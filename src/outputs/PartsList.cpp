@@ -1,0 +1,275 @@
+#include "outputs/PartsList.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+#include "platform/Biff8Workbook.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+
+namespace tessarium {
+
+namespace {
+
+// Palette entries: up to 54 active colours get their own entry (list position j -> entry min(j, 54) + 1);
+// after them come white and black.
+constexpr int kOwnPaletteEntries = 54;
+
+int Lightness(const BrickColour& colour) {
+    const int high = std::max({colour.red, colour.green, colour.blue});
+    const int low = std::min({colour.red, colour.green, colour.blue});
+    return (high + low) / 2;
+}
+
+uint32_t Rgb(const BrickColour& colour) {
+    return (uint32_t(colour.red & 0xFF) << 16) | (uint32_t(colour.green & 0xFF) << 8) | uint32_t(colour.blue & 0xFF);
+}
+
+std::string Lower(std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+}
+
+// The sheet name the layout asks for, made acceptable to the workbook: characters a sheet name may not hold
+// become "_", a long text is cut so that the suffix (the part number) survives, and a name that is already
+// taken (two language texts alike, or an empty text) gets " (2)", " (3)", ... appended.
+std::string SheetNameFor(const Biff8Workbook& book, const std::string& text, const std::string& suffix) {
+    const int room = 31 - static_cast<int>(suffix.size());
+    auto taken = [&](const std::string& name) {
+        for (int i = 0; i < book.SheetCount(); ++i)
+            if (Lower(book.SheetName(i)) == Lower(name)) return true;
+        return false;
+    };
+    std::string name = Biff8Workbook::MakeSheetName(text, room) + suffix;
+    for (int copy = 2; taken(name); ++copy) {
+        const std::string more = " (" + std::to_string(copy) + ")";
+        name = Biff8Workbook::MakeSheetName(text, room - static_cast<int>(more.size())) + suffix + more;
+    }
+    return name;
+}
+
+std::string SumFormula(int row1, int column1, int row2, int column2) {
+    return "=SUM(" + CellReference(row1, column1) + ":" + CellReference(row2, column2) + ")";
+}
+
+// Sheet 1: stones per colour and stone kind, their totals, and their costs.
+void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::vector<int>& active) {
+    const ColourTable& table = in.table;
+    const int n = static_cast<int>(active.size());
+    const int stones = table.StoneCount();
+    auto studsPerPiece = [&](int s) {
+        return s == table.lShapeIndex ? 3 : table.stones[s].width * table.stones[s].height;
+    };
+    auto stoneHeader = [&](int s) { return s == table.lShapeIndex ? in.text(124) : table.stones[s].ID; };
+
+    const int sheet = book.AddSheet(SheetNameFor(book, in.text(123), ""));
+    book.Range(sheet, 1, 1, 2 * n + 10, stones + 6).SetFontSize(8).SetHorizontalAlignment(HorizontalAlignment::Centre);
+    book.Cell(sheet, 1, 2).SetHorizontalAlignment(HorizontalAlignment::Left);
+    book.Cell(sheet, 1, 1).SetColumnWidth(3);
+    book.Cell(sheet, 1, 2).SetColumnWidth(6);
+    book.Range(sheet, 1, 4, 1, stones + 6).SetColumnWidth(6);
+
+    book.Cell(sheet, 1, 2).SetText(in.text(123));
+    book.Cell(sheet, n + 7, 2).SetText(in.text(123)).SetHorizontalAlignment(HorizontalAlignment::Left);
+    book.Cell(sheet, n + 3, 2).SetHorizontalAlignment(HorizontalAlignment::Centre);
+    book.Cell(sheet, n + 4, 2).SetHorizontalAlignment(HorizontalAlignment::Centre);
+    book.Cell(sheet, n + 3, 3).SetText(in.text(126));
+    book.Cell(sheet, n + 4, 3).SetText(in.text(125));
+    book.Cell(sheet, n + 4, 2).SetValue(in.engine.W * in.engine.H);
+    book.Cell(sheet, 2 * n + 9, 3).SetText(in.text(103));
+    book.Cell(sheet, 2 * n + 10, 3).SetText(in.text(125));
+    book.Cell(sheet, 2 * n + 9, 2).SetValue(static_cast<double>(in.engine.EstimatedCost) / table.unity);
+    book.Range(sheet, n + 8, 3, 2 * n + 9, stones + 5).SetNumberFormat("0.00");
+    book.Cell(sheet, 2 * n + 9, 2).SetNumberFormat("0.00");
+    book.Cell(sheet, n + 3, 2).SetFormula(SumFormula(n + 3, 4, n + 3, stones + 3));
+
+    book.Range(sheet, 1, 3, 2 * n + 10, 3)
+        .SetColumnWidth(n > 99 ? 24 : 18)
+        .SetHorizontalAlignment(HorizontalAlignment::Left);
+
+    for (int s = 0; s < stones; ++s) {
+        const int column = s + 4;
+        book.Cell(sheet, 1, column).SetText(stoneHeader(s));
+        book.Cell(sheet, n + 7, column).SetText(stoneHeader(s));
+        for (int j = 0; j < n; ++j) {
+            const int c = active[j];
+            const int amount = in.usage.At(s, c);
+            if (amount > 0) {
+                book.Cell(sheet, j + 2, column).SetValue(amount);
+                // The product is taken in whole price units before dividing by unity.
+                const int64_t cost = int64_t(table.Entry(s, c).cost) * amount;
+                book.Cell(sheet, n + 8 + j, column).SetValue(static_cast<double>(cost) / table.unity);
+            }
+        }
+        book.Cell(sheet, n + 4, column).SetValue(studsPerPiece(s));
+        book.Cell(sheet, n + 3, column).SetFormula(SumFormula(2, column, n + 1, column));
+        book.Cell(sheet, 2 * n + 10, column).SetValue(studsPerPiece(s));
+        book.Cell(sheet, 2 * n + 9, column).SetFormula(SumFormula(n + 8, column, 2 * n + 7, column));
+    }
+
+    for (int j = 0; j < n; ++j) {
+        const BrickColour& colour = table.colours[active[j]];
+        const int entry = std::min(j, kOwnPaletteEntries) + 1;
+        book.SetPaletteEntry(entry, Rgb(colour));
+        for (int row : {j + 2, n + 8 + j}) {
+            book.Cell(sheet, row, 1).SetValue(active[j] + 1);
+            book.Cell(sheet, row, 3).SetText(colour.name);
+            book.Cell(sheet, row, 2).SetFill(entry);
+        }
+    }
+    const int p = std::min(n, kOwnPaletteEntries);
+    book.SetPaletteEntry(p + 1, 0xFFFFFF);
+    book.SetPaletteEntry(p + 2, 0x000000);
+
+    if (in.controls.RBMinisteckLib) {
+        constexpr int kSets = 10, kStrips = 11;   // columns J and K
+        book.Cell(sheet, 1, kSets).SetText("Sets");
+        book.Cell(sheet, 1, kStrips).SetText("Strips");
+        book.Range(sheet, n + 5, kSets, n + 5, kStrips).SetNumberFormat("0.00");
+        // The prices stay texts exactly as typed; the cost formula converts them when it multiplies.
+        book.Cell(sheet, n + 4, kSets).SetText(in.SetPrice);
+        book.Cell(sheet, n + 4, kStrips).SetText(in.StripPrice);
+        auto countOf = [](const std::vector<int>& counts, int c) {
+            return c < static_cast<int>(counts.size()) ? counts[c] : 0;
+        };
+        for (int j = 0; j < n; ++j) {
+            const int sets = countOf(in.MinisteckSets, active[j]);
+            const int strips = countOf(in.MinisteckStrips, active[j]);
+            if (sets > 0) book.Cell(sheet, j + 2, kSets).SetValue(sets);
+            if (strips > 0) book.Cell(sheet, j + 2, kStrips).SetValue(strips);
+        }
+        for (int column : {kSets, kStrips}) {
+            book.Cell(sheet, n + 3, column).SetFormula(SumFormula(2, column, n + 2, column));
+            book.Cell(sheet, n + 5, column)
+                .SetFormula("=" + CellReference(n + 4, column) + "*" + CellReference(n + 3, column));
+        }
+    }
+}
+
+// Black edges of one cell of a Ministeck L piece, so that only the outline of the L is drawn.
+void LShapeEdges(CellRange cell, int shapeCode) {
+    struct Edges { bool left, top, right, bottom; };
+    static const Edges kEdges[9] = {
+        {false, false, false, false},
+        {true, false, false, true},    // 1: bottom, left
+        {true, true, false, false},    // 2: left, top
+        {false, true, true, false},    // 3: right, top
+        {false, false, true, true},    // 4: bottom, right
+        {true, true, true, false},     // 5: left, right, top
+        {true, false, true, true},     // 6: bottom, left, right
+        {true, true, false, true},     // 7: bottom, left, top
+        {false, true, true, true},     // 8: bottom, right, top
+    };
+    if (shapeCode < 1 || shapeCode > 8) return;
+    const Edges& e = kEdges[shapeCode];
+    if (e.left) cell.SetEdgeColour(BorderEdge::Left, kPaletteBlack);
+    if (e.top) cell.SetEdgeColour(BorderEdge::Top, kPaletteBlack);
+    if (e.right) cell.SetEdgeColour(BorderEdge::Right, kPaletteBlack);
+    if (e.bottom) cell.SetEdgeColour(BorderEdge::Bottom, kPaletteBlack);
+}
+
+// The stud-map sheets: one cell per stud, coloured like the mosaic, one outline per brick.
+void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::vector<int>& active) {
+    const ColourTable& table = in.table;
+    const int n = static_cast<int>(active.size());
+    const int W = in.engine.W, H = in.engine.H;
+    const bool split = W > kStudMapSingleSheetMaxWidth;
+    const int p = split ? kStudMapPartWidth : W;
+    const int parts = split ? (W + kStudMapPartWidth - 1) / kStudMapPartWidth : 1;
+    const int ownEntries = std::min(n, kOwnPaletteEntries);
+    const int white = ownEntries + 1, black = ownEntries + 2;
+    const bool wall = in.controls.CBSideways && in.engine.DuploLayout;
+    const double ratio = in.engine.CellRatio;
+    const double rowHeight = std::max(ratio, 1.0 / ratio) * 12;
+
+    std::vector<int> position(table.ColourCount(), -1);   // colour index -> list position j
+    for (int j = 0; j < n; ++j) position[active[j]] = j;
+
+    for (int k = 1; k <= parts; ++k) {
+        const std::string suffix = parts == 1 ? "" : " " + std::to_string(k);
+        const int sheet = book.AddSheet(SheetNameFor(book, in.text(128), suffix));
+        const bool last = split && k == parts;
+        const int width = last ? W - (k - 1) * kStudMapPartWidth : p;
+        const int area = std::min(last || !split ? width + 2 : p + 18, kBiffMaxColumns);
+
+        book.Range(sheet, 1, 1, H + 2, area)
+            .SetFontSize(n >= 100 ? 6 : 7)
+            .SetColumnWidth(1.8)
+            .SetRowHeight(rowHeight)
+            .SetFill(white)
+            .SetHorizontalAlignment(HorizontalAlignment::Centre)
+            .SetVerticalAlignment(VerticalAlignment::Centre);
+        for (int a = 1; a <= width; ++a) book.Cell(sheet, 1, a + 1).SetValue((k - 1) * kStudMapPartWidth + a);
+        for (int y = 1; y <= H; ++y) book.Cell(sheet, y + 1, 1).SetValue(y);
+        book.Cell(sheet, 1, 1).SetColumnWidth(2.2);
+
+        if (wall) book.Range(sheet, H / 2 + 2, 1, H + 2, area).Clear().SetRowHeight(12);
+
+        for (int a = 0; a <= p; ++a) {
+            for (int y = 0; y < H; ++y) {
+                const int x = (k - 1) * p + a;
+                if (x >= W || !in.bricks.Contains(x, y)) continue;
+                const BrickCell& cell = in.bricks.At(x, y);
+                const int g = cell.color, bw = cell.studhor, bh = cell.studver;
+                if (bw == 0 || bh == 0) continue;
+                const int j = g >= 0 && g < table.ColourCount() ? position[g] : -1;
+                // Numbers on light colours are black, on dark ones white. A colour missing from the list
+                // has no palette entry: its studs stay white with black numbers.
+                const int fontColour =
+                    j < 0 ? black : (Lightness(table.colours[active[std::min(55, j)]]) >= 80 ? black : white);
+                if (bw > 0) {
+                    const int r0 = wall ? y / 2 + 2 : y + 2;
+                    const int hh = wall ? 1 : bh;
+                    const int c0 = a + 2;
+                    // A brick reaching past the last sheet row or column is cut there.
+                    CellRange brick = book.Range(sheet, r0, c0, std::min(r0 + hh - 1, kBiffMaxRows),
+                                                 std::min(c0 + bw - 1, kBiffMaxColumns));
+                    if (j >= 0 && n < 56) brick.SetFill(std::min(55, j + 1));
+                    brick.SetEdgeColour(BorderEdge::Top, kPaletteBlack)
+                        .SetEdgeColour(BorderEdge::Right, kPaletteBlack)
+                        .SetEdgeColour(BorderEdge::Left, kPaletteBlack)
+                        .SetEdgeColour(BorderEdge::Bottom, kPaletteBlack)
+                        .SetFontColour(fontColour)
+                        .SetValue(g + 1);
+                } else {
+                    CellRange stud = book.Cell(sheet, y + 2, a + 2);
+                    if (j >= 0) stud.SetFill(std::min(55, j + 1));
+                    LShapeEdges(stud, bh);
+                    stud.SetFontColour(fontColour).SetValue(g + 1);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string CellReference(int row, int column) {
+    if (row < 1 || column < 1) throw PlatformError("Cell reference needs a row and column from 1 on");
+    std::string letters;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
+}
+
+std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& text) {
+    if (activeColours <= kOwnPaletteEntries) return std::string();
+    return text(154) + Format(" (%d) ", activeColours) + "\r" + text(155);
+}
+
+std::string WritePartsList(const PartsListInputs& in, const std::string& path) {
+    std::vector<int> active;
+    for (int c = 0; c < in.table.ColourCount(); ++c)
+        if (in.table.colours[c].inUse) active.push_back(c);
+    if (in.usage.stones < in.table.StoneCount() || in.usage.colours < in.table.ColourCount())
+        throw PlatformError("The stone counts do not match the colour table");
+    if (in.table.unity <= 0) throw PlatformError("The colour table's price unit must be above 0");
+
+    Biff8Workbook book;
+    WriteStoneSheet(book, in, active);
+    WriteStudMaps(book, in, active);
+    book.Save(path);
+    return PartsListColourWarning(static_cast<int>(active.size()), in.text);
+}
+
+}  // namespace tessarium

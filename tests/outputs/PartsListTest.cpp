@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "outputs/PartsList.h"
+#include "platform/AtomicFile.h"
+#include "platform/Biff8Workbook.h"
+#include "platform/PlatformError.h"
+
+namespace tessarium {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tessarium-partslist-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string File(const std::string& name) const { return (path / name).string(); }
+};
+
+int RunCheck(const std::string& arguments, std::string& output) {
+    const std::string command =
+        "/usr/bin/python3 " + std::string(TESSARIUM_TEST_DIR) + "/outputs/check_parts_list.py " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return -1;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A hand-made run: the table, the layout and everything else WritePartsList reads, plus the literal
+// expectations worked out by hand for it.
+struct PartsRun {
+    std::string name;
+    ColourTable table;
+    BrickGrid bricks;
+    UsageMatrix usage;
+    EngineState engine;
+    MainControls controls;
+    std::map<int, std::string> texts;
+    std::vector<int> sets, strips;
+    std::string setPrice = "0.15", stripPrice = "0.15";
+    std::vector<std::string> expectations;   // JSON arrays [sheet, "A1", what, value]
+
+    void AddColour(const std::string& colourName, int r, int g, int b, bool inUse) {
+        BrickColour c;
+        c.name = colourName;
+        c.red = r;
+        c.green = g;
+        c.blue = b;
+        c.inUse = inUse;
+        c.enabled = true;
+        table.colours.push_back(c);
+    }
+    void AddStone(const std::string& id, int w, int h, std::vector<int> costs) {
+        Stone s;
+        s.ID = id;
+        s.width = w;
+        s.height = h;
+        s.enabled = true;
+        if (id == "L-shape") table.lShapeIndex = table.StoneCount();
+        table.stones.push_back(s);
+        std::vector<StoneColour> row;
+        for (int cost : costs) {
+            StoneColour e;
+            e.available = true;
+            e.cost = cost;
+            row.push_back(e);
+        }
+        table.entries.push_back(row);
+    }
+    // Places a piece at its origin and counts it like the fitting does: by size, and L cells by their corner.
+    void Piece(int x, int y, int colour, int across, int down) {
+        BrickCell& cell = bricks.At(x, y);
+        cell.color = colour;
+        cell.studhor = across;
+        cell.studver = down;
+        if (across < 0) {
+            if (down <= 4) {
+                usage.At(table.lShapeIndex, colour) += 1;
+                engine.EstimatedCost += static_cast<float>(table.Entry(table.lShapeIndex, colour).cost);
+            }
+            return;
+        }
+        for (int s = 0; s < table.StoneCount(); ++s) {
+            const Stone& stone = table.stones[s];
+            if (s != table.lShapeIndex && std::min(stone.width, stone.height) == std::min(across, down) &&
+                std::max(stone.width, stone.height) == std::max(across, down)) {
+                usage.At(s, colour) += 1;
+                engine.EstimatedCost += static_cast<float>(table.Entry(s, colour).cost);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no stone of size " << across << " x " << down;
+    }
+    void Start(int w, int h) {
+        engine.W = w;
+        engine.H = h;
+        engine.EstimatedCost = 0;
+        bricks.Reset(w, h);
+        usage.Reset(table.StoneCount(), table.ColourCount());
+    }
+    void Expect(int sheet, const std::string& cell, const std::string& what, const std::string& jsonValue) {
+        expectations.push_back("[" + std::to_string(sheet) + ", \"" + cell + "\", \"" + what + "\", " + jsonValue + "]");
+    }
+
+    PartsListInputs Inputs() const {
+        PartsListInputs in{table, bricks, usage, engine, controls,
+                           [this](int k) {
+                               auto it = texts.find(k);
+                               return it == texts.end() ? std::string() : it->second;
+                           }};
+        in.MinisteckSets = sets;
+        in.MinisteckStrips = strips;
+        in.SetPrice = setPrice;
+        in.StripPrice = stripPrice;
+        return in;
+    }
+};
+
+std::string Quote(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char ch : text) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += static_cast<char>(ch);
+        } else if (ch < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", ch);
+            out += buffer;
+        } else {
+            out += static_cast<char>(ch);
+        }
+    }
+    return out + "\"";
+}
+
+// The inputs as JSON, for check_parts_list.py, which derives the whole expected workbook from them.
+std::string InputsJson(const PartsRun& run, const std::string& warning) {
+    std::ostringstream j;
+    const ColourTable& t = run.table;
+    char ratio[32], cost[32];
+    std::snprintf(ratio, sizeof ratio, "%.9g", static_cast<double>(run.engine.CellRatio));
+    std::snprintf(cost, sizeof cost, "%.9g", static_cast<double>(run.engine.EstimatedCost));
+    j << "{\"case\": " << Quote(run.name) << ", \"W\": " << run.engine.W << ", \"H\": " << run.engine.H
+      << ", \"cellRatio\": " << ratio << ", \"estimatedCost\": " << cost
+      << ", \"unity\": " << t.unity << ", \"duploLayout\": " << (run.engine.DuploLayout ? "true" : "false")
+      << ", \"ministeck\": " << (run.controls.RBMinisteckLib ? "true" : "false")
+      << ", \"sideways\": " << (run.controls.CBSideways ? "true" : "false") << ", \"lShapeIndex\": " << t.lShapeIndex
+      << ", \"warning\": " << Quote(warning) << ", \"setPrice\": " << Quote(run.setPrice)
+      << ", \"stripPrice\": " << Quote(run.stripPrice) << ",\n \"texts\": {";
+    bool first = true;
+    for (const auto& [k, v] : run.texts) {
+        j << (first ? "" : ", ") << "\"" << k << "\": " << Quote(v);
+        first = false;
+    }
+    j << "},\n \"colours\": [";
+    for (int c = 0; c < t.ColourCount(); ++c) {
+        const BrickColour& col = t.colours[c];
+        j << (c ? ", " : "") << "{\"name\": " << Quote(col.name) << ", \"rgb\": [" << col.red << ", " << col.green
+          << ", " << col.blue << "], \"inUse\": " << (col.inUse ? "true" : "false") << "}";
+    }
+    j << "],\n \"stones\": [";
+    for (int s = 0; s < t.StoneCount(); ++s) {
+        j << (s ? ", " : "") << "{\"id\": " << Quote(t.stones[s].ID) << ", \"w\": " << t.stones[s].width
+          << ", \"h\": " << t.stones[s].height << ", \"cost\": [";
+        for (int c = 0; c < t.ColourCount(); ++c) j << (c ? ", " : "") << t.Entry(s, c).cost;
+        j << "], \"usage\": [";
+        for (int c = 0; c < t.ColourCount(); ++c) j << (c ? ", " : "") << run.usage.At(s, c);
+        j << "]}";
+    }
+    j << "],\n \"sets\": [";
+    for (size_t i = 0; i < run.sets.size(); ++i) j << (i ? ", " : "") << run.sets[i];
+    j << "], \"strips\": [";
+    for (size_t i = 0; i < run.strips.size(); ++i) j << (i ? ", " : "") << run.strips[i];
+    j << "],\n \"bricks\": [";
+    first = true;
+    for (int x = 0; x < run.bricks.W; ++x)
+        for (int y = 0; y < run.bricks.H; ++y) {
+            const BrickCell& b = run.bricks.At(x, y);
+            if (b.color == 0 && b.studhor == 0 && b.studver == 0) continue;
+            j << (first ? "" : ", ") << "[" << x << ", " << y << ", " << b.color << ", " << b.studhor << ", "
+              << b.studver << "]";
+            first = false;
+        }
+    j << "],\n \"expect\": [";
+    for (size_t i = 0; i < run.expectations.size(); ++i) j << (i ? ",\n  " : "") << run.expectations[i];
+    j << "]}\n";
+    return j.str();
+}
+
+void StandardTexts(PartsRun& run) {
+    run.texts = {{103, "Total cost"}, {123, "Parts list"}, {124, "L piece"}, {125, "Studs per piece"},
+                 {126, "Total stones"}, {128, "Stud map"}, {154, "More than 54 colours"},
+                 {155, "Some colours share a palette entry."}};
+}
+
+// Writes the run's workbook and has check_parts_list.py compare it with the layout derived from the inputs.
+void WriteAndCheck(const PartsRun& run) {
+    TempFolder folder;
+    const std::string xls = folder.File(run.name + ".xls");
+    const std::string warning = WritePartsList(run.Inputs(), xls);
+    WriteFileAtomic(folder.File(run.name + ".json"), InputsJson(run, warning));
+    std::string output;
+    EXPECT_EQ(RunCheck(folder.File(run.name + ".json") + " " + xls, output), 0) << output;
+}
+
+// Lego: three active colours of four, three stone kinds, a 6 x 4 layout with 2 x 2, 1 x 2 (both ways) and
+// 1 x 1 bricks.
+PartsRun LegoRun() {
+    PartsRun run;
+    run.name = "lego";
+    StandardTexts(run);
+    run.AddColour("White", 255, 255, 255, true);
+    run.AddColour("Black", 33, 33, 33, true);
+    run.AddColour("Red", 179, 0, 6, false);
+    run.AddColour("Yellow", 247, 209, 23, true);
+    run.AddStone("3003", 2, 2, {5, 6, 5, 4});
+    run.AddStone("3004", 1, 2, {4, 4, 6, 3});
+    run.AddStone("3005", 1, 1, {4, 4, 3, 3});
+    run.Start(6, 4);
+    run.Piece(0, 0, 0, 2, 2);
+    run.Piece(2, 0, 1, 2, 1);
+    run.Piece(4, 0, 3, 1, 2);
+    run.Piece(5, 0, 3, 1, 1);
+    run.Piece(5, 1, 3, 1, 1);
+    run.Piece(2, 1, 1, 1, 1);
+    run.Piece(3, 1, 0, 1, 1);
+    run.Piece(0, 2, 1, 2, 2);
+    run.Piece(2, 2, 3, 2, 1);
+    run.Piece(4, 2, 0, 1, 1);
+    run.Piece(5, 2, 0, 1, 1);
+    run.Piece(2, 3, 0, 1, 1);
+    run.Piece(3, 3, 1, 1, 1);
+    run.Piece(4, 3, 3, 2, 1);
+
+    // Sheet 1, worked out by hand: n = 3 (colours 1, 2, 4), stone columns D, E, F.
+    for (auto [cell, value] : std::vector<std::pair<const char*, const char*>>{
+             {"B1", "\"Parts list\""}, {"D1", "\"3003\""}, {"E1", "\"3004\""}, {"F1", "\"3005\""},
+             {"A2", "1"}, {"C2", "\"White\""}, {"D2", "1"}, {"E2", "null"}, {"F2", "4"},
+             {"A3", "2"}, {"C3", "\"Black\""}, {"D3", "1"}, {"E3", "1"}, {"F3", "2"},
+             {"A4", "4"}, {"C4", "\"Yellow\""}, {"D4", "null"}, {"E4", "3"}, {"F4", "2"},
+             {"B6", "14"}, {"C6", "\"Total stones\""}, {"D6", "2"}, {"E6", "4"}, {"F6", "8"},
+             {"B7", "24"}, {"C7", "\"Studs per piece\""}, {"D7", "4"}, {"E7", "2"}, {"F7", "1"},
+             {"B10", "\"Parts list\""}, {"D10", "\"3003\""}, {"A11", "1"}, {"C13", "\"Yellow\""},
+             {"D11", "0.05"}, {"F11", "0.16"}, {"D12", "0.06"}, {"E12", "0.04"}, {"F12", "0.08"},
+             {"E13", "0.09"}, {"F13", "0.06"}, {"D15", "0.11"}, {"E15", "0.13"}, {"F15", "0.3"},
+             {"B15", "0.54"}, {"C15", "\"Total cost\""}, {"C16", "\"Studs per piece\""}, {"D16", "4"}, {"F16", "1"}})
+        run.Expect(0, cell, "value", value);
+    run.Expect(0, "B6", "formula", "\"=SUM(D6:F6)\"");
+    run.Expect(0, "E6", "formula", "\"=SUM(E2:E4)\"");
+    run.Expect(0, "F15", "formula", "\"=SUM(F11:F13)\"");
+    run.Expect(0, "B2", "fill", "1");
+    run.Expect(0, "B13", "fill", "3");
+    run.Expect(0, "E12", "format", "\"0.00\"");
+    run.Expect(0, "B15", "format", "\"0.00\"");
+    run.Expect(0, "B1", "hor", "1");
+    run.Expect(0, "D2", "hor", "2");
+    run.Expect(0, "D2", "font_height", "160");
+    // Palette: the three colours, then white and black.
+    run.Expect(0, "palette", "1", "[255, 255, 255]");
+    run.Expect(0, "palette", "2", "[33, 33, 33]");
+    run.Expect(0, "palette", "3", "[247, 209, 23]");
+    run.Expect(0, "palette", "4", "[255, 255, 255]");
+    run.Expect(0, "palette", "5", "[0, 0, 0]");
+    // Stud map: the 2 x 2 white brick in B2:C3 with one outline, numbers in black on it.
+    run.Expect(1, "B1", "value", "1");
+    run.Expect(1, "G1", "value", "6");
+    run.Expect(1, "A5", "value", "4");
+    run.Expect(1, "B2", "value", "1");
+    run.Expect(1, "C3", "value", "1");
+    run.Expect(1, "B2", "edges", "[\"left\", \"top\"]");
+    run.Expect(1, "C2", "edges", "[\"right\", \"top\"]");
+    run.Expect(1, "B3", "edges", "[\"bottom\", \"left\"]");
+    run.Expect(1, "C3", "edges", "[\"bottom\", \"right\"]");
+    run.Expect(1, "C3", "fill", "1");
+    run.Expect(1, "C3", "font_colour", "5");
+    run.Expect(1, "D2", "value", "2");
+    run.Expect(1, "E2", "fill", "2");
+    run.Expect(1, "E2", "font_colour", "4");
+    run.Expect(1, "F3", "value", "4");
+    run.Expect(1, "F3", "edges", "[\"bottom\", \"left\", \"right\"]");
+    run.Expect(1, "H2", "fill", "4");
+    run.Expect(1, "H2", "value", "null");
+    run.Expect(1, "I2", "fill", "null");
+    run.Expect(1, "C4", "font_height", "140");
+    return run;
+}
+
+TEST(PartsList, LegoRunReadsBackAsLaidOut) {
+    const PartsRun run = LegoRun();
+    WriteAndCheck(run);
+}
+
+// Ministeck: five stone kinds with the L piece, an L of three cells, the sets and strips block.
+TEST(PartsList, MinisteckRunWithLShapeAndSetsBlock) {
+    PartsRun run;
+    run.name = "ministeck";
+    StandardTexts(run);
+    run.controls.RBLegoLib = false;
+    run.controls.RBMinisteckLib = true;
+    run.AddColour("Rot", 200, 16, 46, true);
+    run.AddColour("Wei\xC3\x9F", 244, 244, 244, true);
+    run.AddColour("Blau", 0, 87, 166, false);
+    run.AddStone("1x1", 1, 1, {2, 2, 2});
+    run.AddStone("1x2", 1, 2, {3, 3, 3});
+    run.AddStone("1x3", 1, 3, {4, 4, 4});
+    run.AddStone("2x2", 2, 2, {5, 5, 5});
+    run.AddStone("L-shape", 2, 2, {6, 6, 6});
+    run.Start(4, 3);
+    // The L: corner (1,1) with arms above (1,0) and to the right (2,1).
+    run.Piece(1, 1, 0, -2, 1);
+    run.Piece(1, 0, 0, -2, 5);
+    run.Piece(2, 1, 0, -2, 8);
+    run.Piece(0, 0, 1, 1, 1);
+    run.Piece(0, 1, 1, 1, 2);
+    run.Piece(2, 0, 1, 2, 1);
+    run.Piece(3, 1, 0, 1, 1);
+    run.Piece(1, 2, 0, 3, 1);
+    run.sets = {1, 2, 0};
+    run.strips = {0, 3, 0};
+    run.setPrice = "0.15";
+    run.stripPrice = "0.2";
+
+    for (auto [cell, value] : std::vector<std::pair<const char*, const char*>>{
+             {"H1", "\"L piece\""}, {"G1", "\"2x2\""}, {"H6", "3"}, {"G6", "4"}, {"H2", "1"}, {"D2", "1"},
+             {"F2", "1"}, {"E3", "2"}, {"D3", "1"},
+             {"J1", "\"Sets\""}, {"K1", "\"Strips\""}, {"J2", "1"}, {"K2", "null"}, {"J3", "2"}, {"K3", "3"},
+             {"J5", "3"}, {"K5", "3"}, {"J6", "\"0.15\""}, {"K6", "\"0.2\""}, {"J7", "0.45"}, {"K7", "0.6"}})
+        run.Expect(0, cell, "value", value);
+    run.Expect(0, "J5", "formula", "\"=SUM(J2:J4)\"");
+    run.Expect(0, "K7", "formula", "\"=K6*K5\"");
+    run.Expect(0, "J7", "format", "\"0.00\"");
+    // Stud map: the L's three cells each outlined only on the piece's outer edges.
+    run.Expect(1, "C3", "edges", "[\"bottom\", \"left\"]");
+    run.Expect(1, "C2", "edges", "[\"left\", \"right\", \"top\"]");
+    run.Expect(1, "D3", "edges", "[\"bottom\", \"right\", \"top\"]");
+    run.Expect(1, "C2", "value", "1");
+    run.Expect(1, "D3", "fill", "1");
+    run.Expect(1, "D3", "font_colour", "4");
+    run.Expect(1, "C4", "value", "1");
+    run.Expect(1, "E4", "edges", "[\"bottom\", \"right\", \"top\"]");
+    WriteAndCheck(run);
+}
+
+// Duplo wall: two layout rows share one sheet row, the lower half of the map is cleared to plain rows.
+TEST(PartsList, DuploWallRowsAndHeights) {
+    PartsRun run;
+    run.name = "duplo_wall";
+    StandardTexts(run);
+    run.controls.CBSideways = true;
+    run.engine.DuploLayout = true;
+    run.engine.CellRatio = kDuploWallCellRatio;
+    run.AddColour("Green", 0, 100, 46, true);
+    run.AddColour("Lime", 180, 230, 60, true);
+    run.AddStone("3437", 2, 2, {10, 10});
+    run.AddStone("3011", 2, 4, {20, 20});
+    run.Start(4, 4);
+    run.Piece(0, 0, 0, 2, 2);
+    run.Piece(2, 0, 1, 2, 2);
+    run.Piece(0, 2, 1, 4, 2);
+    run.Expect(1, "B2", "value", "1");
+    run.Expect(1, "E2", "value", "2");
+    run.Expect(1, "C3", "value", "2");
+    run.Expect(1, "B3", "edges", "[\"bottom\", \"left\", \"top\"]");
+    run.Expect(1, "A3", "value", "2");
+    run.Expect(1, "A4", "value", "null");
+    run.Expect(1, "B4", "fill", "null");
+    run.Expect(1, "row_height", "2", "396");
+    run.Expect(1, "row_height", "4", "240");
+    run.Expect(1, "row_height", "6", "240");
+    WriteAndCheck(run);
+}
+
+// Widths around the split into 224-column sheets; every stud column must fit in the 256 columns.
+TEST(PartsList, StudMapSplitAtTheSheetWidth) {
+    struct Case { int width, parts; };
+    for (Case c : {Case{255, 1}, Case{256, 2}, Case{672, 3}}) {
+        PartsRun run;
+        run.name = "split" + std::to_string(c.width);
+        StandardTexts(run);
+        run.AddColour("Blue", 0, 87, 166, true);
+        run.AddColour("Tan", 222, 198, 156, true);
+        run.AddStone("3005", 1, 1, {3, 3});
+        run.AddStone("3004", 1, 2, {4, 4});
+        run.Start(c.width, 2);
+        for (int x = 0; x < c.width; ++x) {
+            if (x % 4 == 3 && x + 1 < c.width) {
+                run.Piece(x, 0, 1, 2, 1);   // some bricks cross a part boundary
+                ++x;
+                run.Piece(x, 1, 0, 1, 1);
+                run.Piece(x - 1, 1, 1, 1, 1);
+                continue;
+            }
+            run.Piece(x, 0, x % 2, 1, 1);
+            run.Piece(x, 1, 0, 1, 2 - 1);
+        }
+        run.Expect(0, "sheets", "count", std::to_string(1 + c.parts));
+        WriteAndCheck(run);
+    }
+}
+
+// A large run: 300 x 300 studs over two stud-map sheets, 110 active colours with long names (the shared
+// strings need CONTINUE records), texts outside Latin-1, the colour warning and the shared palette entry.
+TEST(PartsList, LargeRunWithManyColours) {
+    PartsRun run;
+    run.name = "large";
+    StandardTexts(run);
+    run.texts[123] = "St\xC3\xBC" "ckliste";
+    run.texts[128] = "Noppenkarte \xE2\x82\xAC";
+    std::vector<int> cost1, cost2, cost4, cost8;
+    for (int c = 0; c < 115; ++c) {
+        std::string colourName = "Colour " + std::to_string(c) + " " + std::string(90, static_cast<char>('a' + c % 26));
+        run.AddColour(colourName, (c * 37) % 256, (c * 91) % 256, (c * 53) % 256, c % 23 != 5);
+        cost1.push_back(3 + c % 4);
+        cost2.push_back(5 + c % 3);
+        cost4.push_back(9);
+        cost8.push_back(15 + c % 5);
+    }
+    run.AddStone("3005", 1, 1, cost1);
+    run.AddStone("3004", 1, 2, cost2);
+    run.AddStone("3003", 2, 2, cost4);
+    run.AddStone("3001", 2, 4, cost8);
+    run.Start(300, 300);
+    std::vector<int> active;
+    for (int c = 0; c < 115; ++c)
+        if (run.table.colours[c].inUse) active.push_back(c);
+    std::vector<std::vector<bool>> taken(300, std::vector<bool>(300, false));
+    auto freeRect = [&](int x, int y, int w, int h) {
+        if (x + w > 300 || y + h > 300) return false;
+        for (int i = x; i < x + w; ++i)
+            for (int k = y; k < y + h; ++k)
+                if (taken[i][k]) return false;
+        return true;
+    };
+    uint32_t seed = 12345;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            if (taken[x][y]) continue;
+            seed = seed * 1664525u + 1013904223u;
+            const int colour = active[(seed >> 8) % active.size()];
+            static const int sizes[][2] = {{4, 2}, {2, 4}, {2, 2}, {2, 1}, {1, 2}, {1, 1}};
+            int pick = (seed >> 20) % 6;
+            while (!freeRect(x, y, sizes[pick][0], sizes[pick][1])) ++pick;
+            for (int i = x; i < x + sizes[pick][0]; ++i)
+                for (int k = y; k < y + sizes[pick][1]; ++k) taken[i][k] = true;
+            run.Piece(x, y, colour, sizes[pick][0], sizes[pick][1]);
+        }
+    run.Expect(0, "sheets", "count", "3");
+    run.Expect(0, "warning", "text", Quote("More than 54 colours (110) \rSome colours share a palette entry."));
+    WriteAndCheck(run);
+}
+
+TEST(PartsList, NoActiveColours) {
+    PartsRun run = LegoRun();
+    run.name = "empty";
+    run.expectations.clear();
+    for (BrickColour& c : run.table.colours) c.inUse = false;
+    run.Expect(0, "D3", "formula", "\"=SUM(D1:D2)\"");   // rows 2 to 1
+    run.Expect(0, "D3", "value", "0");
+    run.Expect(0, "palette", "1", "[255, 255, 255]");
+    run.Expect(0, "palette", "2", "[0, 0, 0]");
+    WriteAndCheck(run);
+}
+
+TEST(PartsList, CellReferenceLetters) {
+    struct Case { int row, column; const char* text; };
+    for (Case c : {Case{1, 1, "A1"}, {12, 26, "Z12"}, {3, 27, "AA3"}, {7, 52, "AZ7"}, {7, 53, "BA7"},
+                   {65536, 256, "IV65536"}, {1, 702, "ZZ1"}, {1, 703, "AAA1"}})
+        EXPECT_EQ(CellReference(c.row, c.column), c.text);
+    EXPECT_THROW(CellReference(0, 1), PlatformError);
+}
+
+TEST(PartsList, ColourWarningOnlyAbove54) {
+    auto text = [](int k) { return k == 154 ? std::string("Too many") : k == 155 ? std::string("Shared.") : std::string(); };
+    EXPECT_EQ(PartsListColourWarning(54, text), "");
+    EXPECT_EQ(PartsListColourWarning(55, text), "Too many (55) \rShared.");
+}
+
+TEST(PartsList, FailedWriteThrowsAndLeavesNoFile) {
+    TempFolder folder;
+    const PartsRun run = LegoRun();
+    const std::string path = folder.File("no/such/folder/list.xls");
+    EXPECT_THROW(WritePartsList(run.Inputs(), path), PlatformError);
+    EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace
+}  // namespace tessarium
