@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Runs tessarium-cli as a program and checks its outputs and exit codes.
+# usage: cli_tests.sh PATH/TO/tessarium-cli REPO_ROOT
+set -u
+
+cli="${1:?usage: cli_tests.sh CLI REPO_ROOT}"
+root="${2:?usage: cli_tests.sh CLI REPO_ROOT}"
+work="$(mktemp -d "${TMPDIR:-/tmp}/tessarium-cli-tests.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect_exit CODE NAME COMMAND...: runs COMMAND with stdout and stderr in $work/NAME.out and .err.
+expect_exit() {
+    local want="$1" name="$2"
+    shift 2
+    "$@" >"$work/$name.out" 2>"$work/$name.err"
+    local got=$?
+    [ "$got" -eq "$want" ] || fail "$name: exit code $got, expected $want ($(head -c 300 "$work/$name.err"))"
+}
+
+# expect_line NAME PATTERN: the output of NAME has a line matching the extended regular expression.
+expect_line() {
+    grep -Eq -- "$2" "$work/$1.out" || fail "$1: no line matching '$2' in its output"
+}
+
+# ---- table -----------------------------------------------------------------------------------------------------
+
+expect_exit 0 builtin "$cli" table --builtin
+expect_line builtin '^colours: 8$'
+expect_line builtin '^stones: 4$'
+expect_line builtin '^  24 +Purple +165 +73 +156$'
+expect_line builtin '^  3065 +1 x 2$'
+expect_line builtin '^  3005 +24 +Purple +0\.47 +0$'
+expect_line builtin '^  3065 +11 +Black +0\.13 +0$'
+[ "$(grep -Ec '^  3065 ' "$work/builtin.out")" -eq 6 ] || fail "builtin: 3065 should list 1 size line and 5 entries"
+
+# Written back and read again, the table gives the same file.
+expect_exit 0 write1 "$cli" table --builtin --write "$work/first.xml"
+expect_exit 0 write2 "$cli" table "$work/first.xml" --write "$work/second.xml"
+cmp -s "$work/first.xml" "$work/second.xml" || fail "table --write: a written table does not write back identically"
+grep -q '<library>Lego</library>' "$work/first.xml" || fail "table --write: the built-in table is not written as Lego"
+
+# Errors: exit code 1 with a message; usage errors: exit code 2.
+expect_exit 1 missing "$cli" table "$work/does-not-exist.xml"
+grep -q 'does-not-exist.xml' "$work/missing.err" || fail "missing: the message does not name the file"
+printf '<dataset><unity>100</unity>' >"$work/truncated.xml"
+expect_exit 1 truncated "$cli" table "$work/truncated.xml"
+printf '<dataset><unity>1</unity><library>Lego</library></dataset>' >"$work/incomplete.xml"
+expect_exit 1 incomplete "$cli" table "$work/incomplete.xml"
+grep -q 'Error in reading project file. Please try again' "$work/incomplete.err" ||
+    fail "incomplete: no 'Error in reading project file' message"
+expect_exit 2 noargs "$cli" table
+expect_exit 2 twofiles "$cli" table a.xml b.xml
+expect_exit 2 badoption "$cli" table --builtin --frobnicate
+expect_exit 2 nowrite "$cli" table --builtin --write
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "all CLI checks passed"
