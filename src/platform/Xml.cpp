@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <cstring>
 #include <limits>
 
 #include "platform/AtomicFile.h"
