@@ -277,7 +277,9 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
             const Stone& stone = table.stones[s];
             const int A = stone.height;
             const int C = wall ? 1 : stone.width;
-            if (table.Entry(s, c).available && !Excluded(exclusion, s, c) && A >= 1 && C >= 1)
+            // A stone with a side of 0 or less is never laid, also in wall mode where C would be 1 regardless.
+            const bool solid = stone.width >= 1 && stone.height >= 1;
+            if (table.Entry(s, c).available && !Excluded(exclusion, s, c) && A >= 1 && C >= 1 && solid)
                 PlaceStoneKind(source, runs, table, s, c, A, C, wall, coverage, grid, usage, estimatedCost);
             if (control.keepRunning && !control.keepRunning()) return result;
             if (control.pump) control.pump();

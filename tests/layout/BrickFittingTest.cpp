@@ -353,6 +353,10 @@ TEST(FitBricks, StoneWithoutStudsIsNeverPlacedAndCoverageWarns) {
     EXPECT_TRUE(fit.result.completed);
     EXPECT_EQ(fit.usage.At(0, 0) + fit.usage.At(1, 0), 0);
     EXPECT_FALSE(CheckCoverage(fit.grid, 4, 4));
+    // Wall mode lays every stone one row high, but a stone of width 0 is still no stone.
+    Fit wall = RunFit(mosaic, table, /*wall=*/true);
+    EXPECT_EQ(wall.usage.At(0, 0) + wall.usage.At(1, 0), 0);
+    EXPECT_FALSE(CheckCoverage(wall.grid, 4, 4));
 
     ColourTable withSingle = OneColour({{0, 3}, {1, 1}});
     Fit covered = RunFit(mosaic, withSingle);
