@@ -192,6 +192,9 @@ void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const 
                       BrickGrid& grid, UsageMatrix& usage, float& estimatedCost) {
     const int single = LeftoverStoneKind(table);
     if (single < 0) return;
+    if (coverage.W != source.width || coverage.H != source.height || grid.W != source.width ||
+        grid.H != source.height)
+        return;   // the map and the grid must describe this picture
     const int N = table.ColourCount();
     if (N == 0) return;
     std::vector<int> v(static_cast<size_t>(N) + 1), k(static_cast<size_t>(N) + 1);
