@@ -45,6 +45,14 @@ std::string DimensionProblem(int64_t width, int64_t height) {
     return {};
 }
 
+// The same check for the decoders' setjmp functions, which keep C++ objects out of their own frames: the
+// reason goes into a plain buffer.
+[[gnu::noinline]] bool SizeAcceptable(char* problem, size_t capacity, int64_t width, int64_t height) {
+    std::string reason = DimensionProblem(width, height);
+    std::snprintf(problem, capacity, "%s", reason.c_str());
+    return reason.empty();
+}
+
 void CheckWritable(const Image& image, const std::string& path) {
     if (image.Empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height) {
         WriteFailure(path, "the picture is empty");
@@ -280,11 +288,11 @@ struct JpegReadJob {
     const unsigned char* data = nullptr;
     size_t size = 0;
     Image image;
-    std::string problem;
+    char problem[JMSG_LENGTH_MAX + 64] = {};
     JpegErrors errors;
 };
 
-bool AllocateImage(Image& image, int width, int height) {
+[[gnu::noinline]] bool AllocateImage(Image& image, int width, int height) {
     try {
         image.Resize(width, height, MakeArgb(0, 0, 0));
         return true;
@@ -300,14 +308,13 @@ bool RunJpegRead(JpegReadJob* job) {
     info.err = &InstallJpegErrors(job->errors)->manager;
     if (setjmp(job->errors.jump)) {
         jpeg_destroy_decompress(&info);
-        job->problem = job->errors.message;
+        std::snprintf(job->problem, sizeof job->problem, "%s", job->errors.message);
         return false;
     }
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
     jpeg_read_header(&info, TRUE);
-    job->problem = DimensionProblem(info.image_width, info.image_height);
-    if (!job->problem.empty()) {
+    if (!SizeAcceptable(job->problem, sizeof job->problem, info.image_width, info.image_height)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -318,7 +325,7 @@ bool RunJpegRead(JpegReadJob* job) {
     const int components = info.output_components;
     if (!AllocateImage(job->image, width, height)) {
         jpeg_destroy_decompress(&info);
-        job->problem = "not enough memory";
+        std::snprintf(job->problem, sizeof job->problem, "not enough memory");
         return false;
     }
     // Adobe's CMYK files store the inks inverted (255 = no ink).
@@ -428,7 +435,7 @@ struct PngReadJob {
     size_t position = 0;
     Image image;
     std::vector<png_bytep> rows;
-    std::string problem;
+    char problem[256] = {};  // our own reason, when there is one; else libpng's message
     char message[256] = {};
 };
 
@@ -447,29 +454,38 @@ void PngReadData(png_structp png, png_bytep out, size_t length) {
     job->position += length;
 }
 
+[[gnu::noinline]] bool AllocatePngRows(PngReadJob* job, png_uint_32 width, png_uint_32 height) {
+    if (!AllocateImage(job->image, static_cast<int>(width), static_cast<int>(height))) return false;
+    try {
+        job->rows.resize(height);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool RunPngRead(PngReadJob* job) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, job->message, PngError, PngWarning);
     if (!png) {
-        job->problem = "cannot start the PNG reader";
+        std::snprintf(job->problem, sizeof job->problem, "cannot start the PNG reader");
         return false;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        job->problem = "cannot start the PNG reader";
+        std::snprintf(job->problem, sizeof job->problem, "cannot start the PNG reader");
         return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        if (job->problem.empty()) job->problem = job->message;
+        if (!job->problem[0]) std::snprintf(job->problem, sizeof job->problem, "%s", job->message);
         return false;
     }
     png_set_read_fn(png, job, PngReadData);
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);  // our own pixel limit below decides
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    job->problem = DimensionProblem(width, height);
-    if (!job->problem.empty()) png_error(png, "size");
+    if (!SizeAcceptable(job->problem, sizeof job->problem, width, height)) png_error(png, "size");
     const int colourType = png_get_color_type(png, info), bitDepth = png_get_bit_depth(png, info);
     // Everything becomes 8-bit RGB plus a filler byte of 255, laid out so that the four bytes of a pixel
     // form our 32-bit ARGB value in memory; the picture's own alpha is dropped (pictures are opaque here).
@@ -487,16 +503,8 @@ bool RunPngRead(PngReadJob* job) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<size_t>(width) * 4) png_error(png, "unexpected PNG row layout");
-    bool allocated = AllocateImage(job->image, static_cast<int>(width), static_cast<int>(height));
-    if (allocated) {
-        try {
-            job->rows.resize(height);
-        } catch (const std::bad_alloc&) {
-            allocated = false;
-        }
-    }
-    if (!allocated) {
-        job->problem = "not enough memory";
+    if (!AllocatePngRows(job, width, height)) {
+        std::snprintf(job->problem, sizeof job->problem, "not enough memory");
         png_error(png, "memory");
     }
     for (png_uint_32 y = 0; y < height; ++y) {
