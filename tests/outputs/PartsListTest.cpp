@@ -31,9 +31,10 @@ struct TempFolder {
     std::string File(const std::string& name) const { return (path / name).string(); }
 };
 
-int RunCheck(const std::string& arguments, std::string& output) {
+// Runs one of the xlrd check scripts beside this file; returns its exit status, its output in `output`.
+int RunCheck(const std::string& script, const std::string& arguments, std::string& output) {
     const std::string command =
-        "/usr/bin/python3 " + std::string(TESSARIUM_TEST_DIR) + "/outputs/check_parts_list.py " + arguments + " 2>&1";
+        "/usr/bin/python3 " + std::string(TESSARIUM_TEST_DIR) + "/outputs/" + script + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
     char buffer[4096];
@@ -217,7 +218,7 @@ void WriteAndCheck(const PartsRun& run) {
     const std::string warning = WritePartsList(run.Inputs(), xls);
     WriteFileAtomic(folder.File(run.name + ".json"), InputsJson(run, warning));
     std::string output;
-    EXPECT_EQ(RunCheck(folder.File(run.name + ".json") + " " + xls, output), 0) << output;
+    EXPECT_EQ(RunCheck("check_parts_list.py", folder.File(run.name + ".json") + " " + xls, output), 0) << output;
 }
 
 // Lego: three active colours of four, three stone kinds, a 6 x 4 layout with 2 x 2, 1 x 2 (both ways) and
@@ -305,6 +306,25 @@ PartsRun LegoRun() {
 TEST(PartsList, LegoRunReadsBackAsLaidOut) {
     const PartsRun run = LegoRun();
     WriteAndCheck(run);
+}
+
+// The same workbook as LibreOffice reads it, where LibreOffice is installed.
+TEST(PartsList, LegoRunOpensInLibreOffice) {
+    std::string soffice;
+    FILE* which = popen("command -v soffice || command -v libreoffice", "r");
+    if (which != nullptr) {
+        char buffer[512];
+        if (fgets(buffer, sizeof buffer, which) != nullptr) soffice = buffer;
+        pclose(which);
+    }
+    while (!soffice.empty() && (soffice.back() == '\n' || soffice.back() == '\r')) soffice.pop_back();
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    TempFolder folder;
+    const std::string xls = folder.File("lego.xls");
+    WritePartsList(LegoRun().Inputs(), xls);
+    std::string output;
+    EXPECT_EQ(RunCheck("check_libreoffice.py", "'" + soffice + "' " + xls + " " + folder.path.string(), output), 0)
+        << output;
 }
 
 // Ministeck: five stone kinds with the L piece, an L of three cells, the sets and strips block.
@@ -464,6 +484,31 @@ TEST(PartsList, LargeRunWithManyColours) {
     run.Expect(0, "sheets", "count", "3");
     run.Expect(0, "warning", "text", Quote("More than 54 colours (110) \rSome colours share a palette entry."));
     WriteAndCheck(run);
+}
+
+// The largest mosaic (1296 x 1296 studs): the file passes 7 MB, so the compound file needs DIFAT sectors,
+// and the stud map spreads over six sheets.
+TEST(PartsList, LargestMosaicNeedsDifat) {
+    constexpr int N = 1296;
+    PartsRun run;
+    run.name = "largest";
+    StandardTexts(run);
+    std::vector<int> costs(50, 4);
+    for (int c = 0; c < 50; ++c) run.AddColour("C" + std::to_string(c), c * 5, 255 - c * 5, c, true);
+    run.AddStone("3005", 1, 1, costs);
+    run.AddStone("3004", 1, 2, costs);
+    run.Start(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            const int colour = (x * 7 + y) % 50;
+            if (x % 3 == 0 && x + 1 < N) run.Piece(x, y, colour, 2, 1);
+            else if (x % 3 == 2 || x + 1 == N) run.Piece(x, y, colour, 1, 1);
+        }
+    TempFolder folder;
+    const std::string xls = folder.File("largest.xls");
+    EXPECT_EQ(WritePartsList(run.Inputs(), xls), "");
+    std::string output;
+    EXPECT_EQ(RunCheck("check_largest_mosaic.py", xls + " " + std::to_string(N), output), 0) << output;
 }
 
 TEST(PartsList, NoActiveColours) {
