@@ -482,12 +482,10 @@ struct Biff8Workbook::Impl {
             for (int column = r.Column1() - 1; column < r.Column2(); ++column) f(sheet.At(row, column));
     }
 
-    // Changes one attribute of every cell's format; the mapping old format -> new format is remembered for
-    // the range, since most cells of a range share a format.
+    // Changes one attribute of every cell's format. Most cells of a range share a few formats, so the
+    // mapping old -> new is remembered for the range: in a short list searched linearly, then a hash map.
     template <class M>
     void ModifyStyle(const CellRange& r, M&& modify) {
-        // Most cells of a range share a few formats: remember old -> new for the range, in a short list
-        // searched linearly, with a hash map only once the list grows.
         std::vector<std::pair<uint32_t, uint32_t>> recent;
         std::unordered_map<uint32_t, uint32_t> many;
         ForEachCell(r, [&](CellData& cell) {

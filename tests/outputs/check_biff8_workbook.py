@@ -4,6 +4,8 @@ results and the formulas themselves, formats, widths, heights, the palette, and 
 import struct
 import sys
 
+from xlrd.formatting import excel_default_palette_b8
+
 from xlsread import Checker, Workbook
 
 wb = Workbook(sys.argv[1])
@@ -84,7 +86,8 @@ check.eq("height row 40", wb.row_height(S, 40), 600)
 check.eq("height row 41", wb.row_height(S, 41), 600)
 
 check.eq("palette 1", wb.palette(1), (0x12, 0x34, 0x56))
-check.eq("palette 2 (default)", wb.palette(2), (255, 255, 255))
+for entry in range(2, 56):
+    check.eq("palette %d keeps Excel's default" % entry, wb.palette(entry), excel_default_palette_b8[entry - 1])
 check.eq("palette 56", wb.palette(56), (0xAB, 0xCD, 0xEF))
 
 # Strings sheet: long and many strings across CONTINUE records.

@@ -186,6 +186,13 @@ TEST(Biff8Workbook, RefusesBadInputWithPlatformError) {
     book.Cell(s, 2, 2).SetValue(5);
     EXPECT_THROW(book.Cell(s, 2, 2).SetValue("=SUM("), PlatformError);
 
+    // More different cell formats than Excel can hold.
+    Biff8Workbook many;
+    const int m = many.AddSheet("Many");
+    for (int i = 0; i < 4100; ++i)
+        many.Cell(m, i + 1, 1).SetFill(i % 57).SetFontColour(i / 57 % 57).SetFontSize(8 + i / 3249);
+    EXPECT_THROW(many.WorkbookStream(), PlatformError);
+
     EXPECT_EQ(Biff8Workbook::MakeSheetName("a/b:c?d*e[f]g\\h"), "a_b_c_d_e_f_g_h");
     EXPECT_EQ(Biff8Workbook::MakeSheetName(std::string(40, 'z')), std::string(31, 'z'));
     EXPECT_EQ(Biff8Workbook::MakeSheetName("Stud map", 4), "Stud");
