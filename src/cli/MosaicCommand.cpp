@@ -1,12 +1,253 @@
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "cli/CliUiHost.h"
 #include "cli/Commands.h"
+#include "colourtable/ColourTable.h"
+#include "engine/ResultFiles.h"
+#include "engine/ResultRenderer.h"
+#include "platform/AtomicFile.h"
+#include "platform/Folders.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+#include "shell/MosaicPipeline.h"
+#include "shell/PictureCommands.h"
+#include "shell/ProjectCommands.h"
+#include "shell/SizeCommands.h"
+#include "shell/TableCommands.h"
 
 namespace tessarium::cli {
 
-int RunMosaicCommand(int, char**) {
-    std::fprintf(stderr, "tessarium-cli: this command is not available in this build yet\n");
-    return 2;
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tessarium-cli mosaic [PICTURE] [options]\n"
+    "Makes a brick mosaic of PICTURE (default: the bundled sample photo) and writes the result picture.\n"
+    "  --table FILE          colour table or project file to use (default: the built-in table)\n"
+    "  --width N             studs across (16..1296, default 48)\n"
+    "  --height N            studs down (default: from the picture's aspect)\n"
+    "  --accuracy M|H|X      one pixel, 3 x 3 or 5 x 5 pixels per stud (default M)\n"
+    "  --hue                 include the hue in the colour distance\n"
+    "  --threshold N         drop stone/colour pairs used N times or fewer\n"
+    "  --limit N             use at most N colours\n"
+    "  --wall                bricked like a wall (bricks seen from the side)\n"
+    "  --multiplier N        result pixels per stud (default 20)\n"
+    "  --no-3d               no 3D studs on the result\n"
+    "  --sharp               preserve sharp edges when resizing\n"
+    "  --no-autocrop         do not crop the picture to the mosaic's aspect\n"
+    "  --colours LIST        only these colours (numbers or names, comma-separated)\n"
+    "  --out DIR             folder for the results (default: the picture's folder)\n"
+    "  --bmp                 also save the result as BMP\n"
+    "  --xls                 also write the parts-list workbook\n"
+    "  --save-project FILE   save the project (table, settings and bricks) after the run\n"
+    "  --open-project FILE   open a project and rebuild its mosaic from the stored bricks\n"
+    "  --yes                 answer Yes to confirmations (the wall question)\n";
+
+struct Options {
+    std::string picture;
+    std::string table;
+    std::optional<int> width, height, threshold, limit, multiplier;
+    char accuracy = 'M';
+    bool hue = false, wall = false, no3d = false, sharp = false, noAutocrop = false;
+    bool bmp = false, xls = false, yes = false;
+    std::string colours;
+    std::string outDir;
+    std::string saveProject, openProject;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
+    int value = 0;
+    if (!ParseInt(text, value) || value < low || value > high)
+        throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not \"" + text + "\"");
+    return value;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (arg == "--table") o.table = value();
+        else if (arg == "--width") o.width = ParseNumber(arg, value(), 16, 1296);
+        else if (arg == "--height") o.height = ParseNumber(arg, value(), 16, 1296);
+        else if (arg == "--accuracy") {
+            std::string a = value();
+            if (a != "M" && a != "H" && a != "X" && a != "m" && a != "h" && a != "x")
+                throw UsageError("--accuracy takes M, H or X, not \"" + a + "\"");
+            o.accuracy = static_cast<char>(std::toupper(static_cast<unsigned char>(a[0])));
+        } else if (arg == "--hue") o.hue = true;
+        else if (arg == "--threshold") o.threshold = ParseNumber(arg, value(), 0, 1000000);
+        else if (arg == "--limit") o.limit = ParseNumber(arg, value(), 0, 100000);
+        else if (arg == "--wall") o.wall = true;
+        else if (arg == "--multiplier") o.multiplier = ParseNumber(arg, value(), 1, 60);
+        else if (arg == "--no-3d") o.no3d = true;
+        else if (arg == "--sharp") o.sharp = true;
+        else if (arg == "--no-autocrop") o.noAutocrop = true;
+        else if (arg == "--colours" || arg == "--colors") o.colours = value();
+        else if (arg == "--out") o.outDir = value();
+        else if (arg == "--bmp") o.bmp = true;
+        else if (arg == "--xls") o.xls = true;
+        else if (arg == "--save-project") o.saveProject = value();
+        else if (arg == "--open-project") o.openProject = value();
+        else if (arg == "--yes") o.yes = true;
+        else if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
+        else if (o.picture.empty()) o.picture = arg;
+        else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
+    }
+    return o;
+}
+
+// Keeps exactly the listed colours checked; each item is a colour number or a colour name.
+void ApplyColourList(ColourTable& table, const std::string& list) {
+    std::set<int> keep;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        if (item.empty()) continue;
+        bool found = false;
+        int number = 0;
+        for (int c = 0; c < table.ColourCount(); ++c) {
+            const BrickColour& colour = table.colours[c];
+            if ((ParseInt(item, number) && colour.number == number) || colour.name == item) {
+                keep.insert(c);
+                found = true;
+            }
+        }
+        if (!found) throw UsageError("--colours: the table has no colour \"" + item + "\"");
+    }
+    for (int c = 0; c < table.ColourCount(); ++c) table.colours[c].inUse = keep.count(c) > 0;
+}
+
+std::string SamplePicture(const Folders& folders) { return folders.program + "/samples/rocket.jpg"; }
+
+int StonesPlaced(const Session& session) {
+    int stones = 0;
+    for (int count : session.usage.cells) stones += count;
+    return stones;
+}
+
+void ApplyOptions(Session& session, const Options& o) {
+    MainControls& c = session.controls;
+    if (o.width) c.HorSize = *o.width;
+    c.RBTypeOne = o.accuracy == 'M';
+    c.RBTypeTwo = o.accuracy == 'H';
+    c.RBTypeThree = o.accuracy == 'X';
+    c.CBHue = o.hue;
+    if (o.threshold) c.UsedLimit = *o.threshold;
+    if (o.limit) c.ColLimit = *o.limit;
+    if (o.multiplier) c.MultSpin = *o.multiplier;
+    c.CBSharp = o.sharp;
+    if (o.wall) SetSidewaysMosaic(session, true);
+    if (o.no3d) c.CB3D = false;
+    if (o.noAutocrop) c.CBAutoCrop = false;
+    c.CBBMP = o.bmp;
+    c.CBXLS = o.xls;
+    c.CBAutoSave = true;
+    c.CBJPG = true;
+    if (!o.colours.empty()) ApplyColourList(session.table, o.colours);
+}
+
+void RedirectResults(Session& session, const std::string& outDir) {
+    if (outDir.empty()) return;
+    std::filesystem::create_directories(outDir);
+    std::string name = std::filesystem::path(session.sourceFile).filename().string();
+    session.resultsFolder = outDir;
+    session.resultBase = outDir + "/" + NameWithoutExtension(name) + "_result";
+}
+
+void PrintSummary(const Session& session) {
+    const EngineState& e = session.engine;
+    std::printf("%d x %d studs, %d colours used, %d stones placed, estimated cost %.2f %s; result %s.jpg\n", e.W,
+                e.H, e.UsedColourCount, StonesPlaced(session), e.EstimatedCost / session.table.unity,
+                session.currency.c_str(), session.resultBase.c_str());
+}
+
+int Run(const Options& o) {
+    CliUiHost host(o.yes);
+    Session session;
+    session.ui = &host;
+    session.folders = ResolveFolders();
+    session.texts.Load(session.folders.program + "/Languages/English.lan");
+    session.view.MosaicBtnCaption = session.texts.Text(1);
+    std::string builtin = WriteBuiltinTable(session.folders.work);
+    session.tableFile = o.table.empty() ? builtin : o.table;
+    session.previousTableFile = builtin;
+    if (!o.table.empty() && !FileExists(o.table)) {
+        std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" does not exist\n", o.table.c_str());
+        return 1;
+    }
+    if (!ReadTableFile(session, session.tableFile)) return 1;
+    session.startupComplete = true;
+
+    if (!o.openProject.empty()) {
+        if (!FileExists(o.openProject)) {
+            std::fprintf(stderr, "tessarium-cli: the project \"%s\" does not exist\n", o.openProject.c_str());
+            return 1;
+        }
+        session.controls.CBAutoSave = true;
+        session.controls.CBXLS = o.xls;
+        session.controls.CBBMP = o.bmp;
+        if (!OpenProjectFile(session, o.openProject)) return 1;
+        // The run above already saved under the project's own result path when --out is not given.
+        if (!o.outDir.empty()) {
+            RedirectResults(session, o.outDir);
+            AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, true, o.bmp);
+        }
+    } else {
+        session.sourceFile = o.picture.empty() ? SamplePicture(session.folders) : o.picture;
+        if (!FileExists(session.sourceFile)) {
+            std::fprintf(stderr, "tessarium-cli: the picture \"%s\" does not exist\n", session.sourceFile.c_str());
+            return 1;
+        }
+        ApplyOptions(session, o);
+        LoadPicture(session);
+        if (o.height) {
+            session.controls.CBAutoSize = false;
+            session.controls.VerSize = *o.height;
+            SizeChange(session, SizeSource::VerSize);
+        }
+        RedirectResults(session, o.outDir);
+        MosaicApproach(session);
+    }
+    if (!host.Errors().empty()) return 1;
+    if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
+    PrintSummary(session);
+    return 0;
+}
+
+}  // namespace
+
+int RunMosaicCommand(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    try {
+        return Run(Parse(argc, argv));
+    } catch (const UsageError& error) {
+        std::fprintf(stderr, "tessarium-cli mosaic: %s\n%s", error.what(), kUsage);
+        return 2;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tessarium-cli: %s\n", error.what());
+        return 1;
+    }
 }
 
 }  // namespace tessarium::cli

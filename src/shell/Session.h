@@ -11,6 +11,7 @@
 #include "platform/Image.h"
 #include "platform/UiHost.h"
 #include "shell/InterfaceTexts.h"
+#include "shell/LibraryClassification.h"
 
 namespace tessarium {
 
@@ -50,6 +51,7 @@ struct Session {
     ColourTable table;
     std::string tableFile, previousTableFile;
     std::string currency = "EUR";
+    DuploCatalogue duploCatalogue;        // Duplo part numbers of the BrickLink catalogue
 
     EngineState engine;
     MosaicGrid mosaic;
@@ -59,6 +61,7 @@ struct Session {
     std::vector<int> colourUsed, stoneUsed;
     BrickGrid bricks;
     BrickGrid projectGrid;                // the grid read from a project, restored by the next run
+    bool projectHasBricks = false;        // the project last read had a data block
     BuilderGrid builder;
     Image resultImage;
     Image brickChart, pictureChart;
@@ -67,6 +70,10 @@ struct Session {
     Image originalPicture;                // the loaded picture after rotation and resampling, untouched
     Image sourcePicture;                  // the same after the colour adjustments: what matching reads
     std::string resultBase;               // results folder + "/" + source name without extension + "_result"
+    std::string resultsFolder;
+    float ministeckCost = 0;              // the Ministeck cost estimate in currency units
+    std::vector<int> ministeckSets, ministeckStrips;   // Ministeck sets and strips per colour
+    std::string ministeckSetPrice = "0.15", ministeckStripPrice = "0.15";  // the price edits as typed
     bool startupComplete = false;
 };
 

@@ -1,0 +1,9 @@
+#pragma once
+#include "shell/Session.h"
+
+namespace tessarium {
+
+// Census and fitting for the Ministeck library.
+void RunMinisteckFitting(Session& session);
+
+}  // namespace tessarium

@@ -1,0 +1,249 @@
+#include "shell/MosaicPipeline.h"
+
+#include "engine/ColourCharts.h"
+#include "engine/ColourMatching.h"
+#include "engine/MosaicSize.h"
+#include "engine/Preparation.h"
+#include "engine/ResultFiles.h"
+#include "engine/ResultRenderer.h"
+#include "engine/StudCensus.h"
+#include "engine/Thresholds.h"
+#include "layout/BrickFitting.h"
+#include "layout/BrickLayout.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+#include "shell/LibraryClassification.h"
+#include "shell/MinisteckCommand.h"
+#include "shell/PartsListCommand.h"
+#include "shell/PreparationHooks.h"
+#include "shell/SizeCommands.h"
+
+namespace tessarium {
+
+namespace {
+
+PassCallbacks Callbacks(Session& session) {
+    UiHost* ui = session.ui;
+    return PassCallbacks{[ui](int maximum, int value) { ui->SetProgress(maximum, value); },
+                         [ui]() { ui->Pump(); }};
+}
+
+bool HasStoneOfWidth(const ColourTable& table, int width) {
+    for (const Stone& stone : table.stones)
+        if (stone.width == width) return true;
+    return false;
+}
+
+// Step 1: the wall confirmation. With 1-wide and 2-wide stones in a non-Duplo table, a wall lays them alike.
+bool ConfirmWall(Session& session) {
+    if (!session.controls.CBSideways) return true;
+    const ColourTable& table = session.table;
+    if (session.engine.AllDuploParts || !HasStoneOfWidth(table, 1) || !HasStoneOfWidth(table, 2)) return true;
+    const InterfaceTexts& t = session.texts;
+    std::string text = t.Text(343) + "\n" + t.Text(344) + "\n" + t.Text(114);
+    return session.ui->ShowMessage(MessageKind::Confirmation, text, MessageButtons::YesNo) == Answer::Yes;
+}
+
+// Step 3: library classification and the type panel.
+void ClassifyForRun(Session& session) {
+    LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
+    session.engine.DuploLayout = kind.duploLayout;
+    session.engine.AllDuploParts = kind.allDuploParts;
+    if (kind.mixed) session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(345), MessageButtons::Ok);
+    if (kind.duploLayout) {
+        session.controls.CBAutoSize = true;
+        if (RoundHalfEven(session.controls.HorSize) % 2 != 0) {
+            session.controls.HorSize = RoundHalfEven(session.controls.HorSize) + 1;
+            SizeChange(session, SizeSource::HorSize);
+        }
+    }
+    session.view.TypePanel = TableKindText(kind, session.controls.RBLegoLib);
+}
+
+void SetBuilderTitle(Session& session) {
+    const InterfaceTexts& t = session.texts;
+    if (session.controls.RBLegoLib) {
+        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(270).c_str(), t.Text(280).c_str(),
+                                           session.engine.EstimatedCost / session.table.unity,
+                                           session.currency.c_str());
+    } else {
+        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(270).c_str(), t.Text(129).c_str(),
+                                           static_cast<double>(session.ministeckCost), session.currency.c_str());
+    }
+}
+
+void DrawFittedResult(Session& session) {
+    RenderContext context = MakeRenderContext(session.table, session.engine, session.controls);
+    DrawResult(session.resultImage, session.bricks, context, session.folders.work);
+    session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
+                                   session.resultImage.height);
+}
+
+// Step 11.4: which colours and stone kinds the result uses; the colour list shows exactly the used colours.
+void UpdateUsedColours(Session& session) {
+    ColourTable& table = session.table;
+    const int S = table.StoneCount(), N = table.ColourCount();
+    session.colourUsed.assign(N, 0);
+    session.stoneUsed.assign(S, 0);
+    for (BrickColour& colour : table.colours) colour.inUse = false;
+    if (session.usage.stones == S && session.usage.colours == N) {
+        for (int s = 0; s < S; ++s) {
+            for (int c = 0; c < N; ++c) {
+                if (session.usage.At(s, c) > 0) {
+                    table.colours[c].inUse = true;
+                    session.colourUsed[c] = 1;
+                    session.stoneUsed[s] = 1;
+                }
+            }
+        }
+    }
+    int used = 0;
+    for (int flag : session.colourUsed) used += flag;
+    session.engine.UsedColourCount = used;
+    session.view.ColorUsedLbl = Format("%d", used);
+}
+
+void AutoSave(Session& session) {
+    const MainControls& c = session.controls;
+    if (!c.CBAutoSave) return;
+    AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, c.CBJPG, c.CBBMP);
+    if (c.CBXLS) WritePartsListFor(session, session.resultBase);
+    session.view.Showmosaic1Enabled = true;
+    session.view.Openxls1Enabled = true;
+}
+
+// Step 11: census, fitting, bookkeeping and saving. Returns false when the run was cancelled on the way.
+void Finish(Session& session) {
+    session.view.BuilderBtnEnabled = false;
+    session.ui->Pump();
+    RunCensusAndFitting(session);
+    if (!session.engine.KeepRunning) return;
+    UpdateUsedColours(session);
+    AutoSave(session);
+    session.view.gaugeValue = 0;
+    session.ui->SetProgress(session.view.gaugeMax, 0);
+    session.view.SaveCombodata1Enabled = true;
+    session.view.BuilderBtnEnabled = BuilderAllowed(session.engine.UsedColourCount, MemoryEstimateMB(session));
+    session.view.gaugeVisible = false;
+    session.ui->ShowProgress(false);
+    session.view.AmountBtnEnabled = true;
+    session.view.CostBtnEnabled = true;
+}
+
+void Restore(Session& session) {
+    session.view.MosaicBtnCaption = session.texts.Text(1);
+    session.view.mosaicButtonCancels = false;
+    session.view.gaugeVisible = false;
+    session.view.gaugeValue = 0;
+    session.ui->ShowProgress(false);
+    session.engine.Busy = false;
+    session.engine.MosaicExists = true;
+    session.engine.KeepRunning = true;
+}
+
+}  // namespace
+
+void RunMatchingPass(Session& session) {
+    MainControls& c = session.controls;
+    EngineState& engine = session.engine;
+    PreparationHooks hooks = PreparationHooksFor(session);
+    if (c.RBTypeOne) {
+        bool crop = !c.CBSideways;
+        Image prepared = PreparePassPicture(session.sourcePicture, c, engine, session.crop, 1, crop, hooks);
+        MatchPassM(prepared, session.table, c.CBHue, session.mosaic, engine.KeepRunning, Callbacks(session));
+    } else {
+        const int a = c.RBTypeTwo ? 3 : 5;
+        const int r = c.RBTypeTwo ? 1 : 2;
+        Image prepared = PreparePassPicture(session.sourcePicture, c, engine, session.crop, a, true, hooks);
+        MatchPassBlocks(prepared, a, r, PassFilter(c), session.table, session.mosaic, engine.KeepRunning,
+                        Callbacks(session));
+    }
+}
+
+void RunCensusAndFitting(Session& session) {
+    EngineState& engine = session.engine;
+    session.census = TakeStudCensus(session.mosaic, session.table.ColourCount());
+    if (!engine.KeepRunning) return;
+    if (!session.controls.RBLegoLib) {
+        RunMinisteckFitting(session);
+        return;
+    }
+    if (engine.OpeningProject) {
+        // A project being opened keeps its stored bricks instead of fitting new ones.
+        RestoreBrickLayout(session.projectGrid, session.table, session.bricks, session.usage, engine.EstimatedCost);
+    } else {
+        FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
+        FitResult fit = FitBricks(session.mosaic, session.census, session.table, session.exclusion,
+                                  session.controls.CBSideways, session.bricks, session.usage, engine.EstimatedCost,
+                                  control);
+        if (!fit.completed) return;
+        session.view.EstLbl = Format("%s: %3.0f %s", session.texts.Text(129).c_str(), fit.estimateShown,
+                                     session.currency.c_str());
+    }
+    if (!engine.Iterating) DrawFittedResult(session);
+}
+
+void CancelMosaicCreation(Session& session) {
+    session.engine.KeepRunning = false;
+    session.view.mosaicButtonCancels = false;
+}
+
+void MosaicApproach(Session& session) {
+    EngineState& engine = session.engine;
+    MainControls& c = session.controls;
+    if (engine.Busy) return;
+    if (!ConfirmWall(session)) return;
+
+    engine.KeepRunning = true;
+    session.view.MosaicBtnCaption = session.texts.Text(159) + "...";
+    session.view.mosaicButtonCancels = true;
+    session.ui->Pump();
+
+    engine.Busy = true;
+    bool rotated = false;
+    try {
+        ClassifyForRun(session);
+        if (c.RBMosaic) {
+            c.RBTypeOne = true;
+            c.RBTypeTwo = c.RBTypeThree = false;
+        }
+        engine.Multiplier = RoundHalfEven(c.MultSpin);
+        session.view.gaugeVisible = true;
+        session.ui->ShowProgress(true);
+        SetBuilderTitle(session);
+
+        if (c.CBSideways) {
+            PreRotateWallStones(session.table);
+            rotated = true;
+        }
+        RunMatchingPass(session);
+        UsageTable usageTable;
+        ThresholdCallbacks thresholdCallbacks{
+            [&session]() { RunCensusAndFitting(session); }, [&session]() { RunMatchingPass(session); },
+            [&session](int used) { session.view.ColorUsedLbl = Format("%d", used); }, {}};
+        RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable, thresholdCallbacks);
+        Finish(session);
+        if (c.RBLegoLib && !CheckCoverage(session.bricks, engine.W, engine.H)) {
+            session.ui->ShowMessage(MessageKind::Warning,
+                                    session.texts.Text(239) + "\r" + session.texts.Text(240), MessageButtons::Ok);
+        }
+        if (c.RBLegoLib) session.view.Exportlist1Enabled = true;
+        if (rotated) {
+            PostRotateWallStones(session.table);
+            rotated = false;
+        }
+        int active = DrawBrickColourChart(session.brickChart, session.table);
+        session.view.Threshold = LoadLabelText(session.texts.Text(336), active, MemoryEstimateMB(session));
+        // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
+        // empty mosaic instead of reading a layout of another size.
+        if (session.bricks.W != engine.W || session.bricks.H != engine.H) session.bricks.Reset(engine.W, engine.H);
+        BuildBricks(session.bricks, session.builder);
+    } catch (const PlatformError& error) {
+        if (rotated) PostRotateWallStones(session.table);
+        engine.Iterating = false;
+        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+    }
+    Restore(session);
+}
+
+}  // namespace tessarium

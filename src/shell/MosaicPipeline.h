@@ -1,0 +1,22 @@
+#pragma once
+#include "shell/Session.h"
+
+namespace tessarium {
+
+// "Create mosaic": matches the source picture to the table's colours, covers the studs with stones, draws the
+// result and does the bookkeeping, saving and builder data. Runs on the calling (UI) thread and lets the
+// message loop run through the session's UiHost, so Cancel (CancelMosaicCreation) gets through. Does nothing
+// while a run is in progress. Errors of the platform (a picture or file that cannot be written) end the run
+// with a message; the button, gauge and flags are restored in every case.
+void MosaicApproach(Session& session);
+
+// The click handler of the button while a run is active: the run stops at its next row, column or stone kind.
+void CancelMosaicCreation(Session& session);
+
+// The matching pass of the selected accuracy (M, H or X), from the source picture into session.mosaic.
+void RunMatchingPass(Session& session);
+
+// Stud census and fitting for the selected library; then, unless cancelled, the result drawing.
+void RunCensusAndFitting(Session& session);
+
+}  // namespace tessarium

@@ -1,0 +1,23 @@
+#include "shell/PartsListCommand.h"
+
+#include "outputs/PartsList.h"
+
+namespace tessarium {
+
+void WritePartsListFor(Session& session, const std::string& basePath) {
+    const InterfaceTexts& texts = session.texts;
+    PartsListInputs inputs{session.table,
+                           session.bricks,
+                           session.usage,
+                           session.engine,
+                           session.controls,
+                           [&texts](int number) { return texts.Text(number); },
+                           session.ministeckSets,
+                           session.ministeckStrips,
+                           session.ministeckSetPrice,
+                           session.ministeckStripPrice};
+    std::string warning = WritePartsList(inputs, basePath + ".xls");
+    if (!warning.empty()) session.ui->ShowMessage(MessageKind::Warning, warning, MessageButtons::Ok);
+}
+
+}  // namespace tessarium

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "shell/Session.h"
+
+namespace tessarium {
+
+// Writes the parts-list workbook of the current result as basePath + ".xls"; shows the warning about too
+// many colours for the workbook's palette when there is one.
+void WritePartsListFor(Session& session, const std::string& basePath);
+
+}  // namespace tessarium

@@ -1,0 +1,44 @@
+#include "shell/PictureCommands.h"
+
+#include "engine/ColourCharts.h"
+#include "engine/MosaicSize.h"
+#include "engine/Preparation.h"
+#include "engine/ResultFiles.h"
+#include "platform/Adjust.h"
+#include "platform/ImageIO.h"
+#include "platform/Numeric.h"
+#include "shell/SizeCommands.h"
+
+namespace tessarium {
+
+void ColorTweakChange(Session& session) {
+    const MainControls& c = session.controls;
+    session.sourcePicture = session.originalPicture;
+    ApplyColourTweaks(session.sourcePicture, c.RedSpin, c.GreenSpin, c.BlueSpin, c.ContrastBar, c.SatBar);
+    DrawPictureColourChart(session.pictureChart, session.sourcePicture, RoundHalfEven(c.HorSize),
+                           RoundHalfEven(c.VerSize));
+}
+
+void LoadPicture(Session& session) {
+    // Read first: a picture that cannot be read leaves everything as it was.
+    Image loaded = ReadImageFile(session.sourceFile);
+    ResultPaths paths = DefineSaveName(session.sourceFile);
+    session.resultBase = paths.resultBase;
+    session.resultsFolder = paths.resultsFolder;
+    session.originalPicture = MakeWorkingCopy(loaded, session.controls.CBVer);
+    session.engine.PictureWidth = session.originalPicture.width;
+    session.engine.PictureHeight = session.originalPicture.height;
+    // The adjustments the controls show apply to every picture loaded, not only after the next change.
+    ColorTweakChange(session);
+
+    MainControls& c = session.controls;
+    session.engine.W = RoundHalfEven(c.HorSize);
+    int H = AutomaticVerticalSize(session.engine.PictureWidth, session.engine.PictureHeight, session.engine.W,
+                                  session.engine.CellRatio);
+    // The size control holds 16..1296 studs; a very wide or tall picture cannot ask for more or less.
+    session.engine.H = H < 16 ? 16 : (H > 1296 ? 1296 : H);
+    c.VerSize = session.engine.H;
+    SizeChange(session, SizeSource::VerSize);
+}
+
+}  // namespace tessarium

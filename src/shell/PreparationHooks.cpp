@@ -1,0 +1,36 @@
+#include "shell/PreparationHooks.h"
+
+#include "engine/DitherEngines.h"
+#include "platform/Blend.h"
+#include "platform/ImageIO.h"
+
+namespace tessarium {
+
+Image ProcessFilter(const Image& source, const MainControls& controls) {
+    Image merged = source;
+    Image layer(source.width, source.height, Opaque(controls.FilterColour));
+    // A mode index from an old or edited project that the list does not hold falls back to the default.
+    int mode = (controls.FilterFXBox >= 0 && controls.FilterFXBox < kBlendModeCount) ? controls.FilterFXBox : 17;
+    BlendLayer(merged, layer, static_cast<BlendMode>(mode), OpacityFromBar(controls.FilterBar));
+    return merged;
+}
+
+PreparationHooks PreparationHooksFor(Session& session) {
+    PreparationHooks hooks;
+    hooks.filter = [&session](const Image& source) { return ProcessFilter(source, session.controls); };
+    hooks.engine = [&session](Image& picture) {
+        UiHost* ui = session.ui;
+        DitherProgress progress = [ui](int maximum, int value) {
+            ui->SetProgress(maximum, value);
+            ui->Pump();
+        };
+        if (ApplyEngine(picture, session.controls, session.table, progress)) {
+            const std::string roundTrip = session.folders.work + "/tmp~.png";
+            WritePngFile(picture, roundTrip);
+            picture = ReadImageFile(roundTrip);
+        }
+    };
+    return hooks;
+}
+
+}  // namespace tessarium

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/Preparation.h"
+#include "shell/Session.h"
+
+namespace tessarium {
+
+// The source picture rendered with the photo filter: a layer of the filter colour over the picture, with the
+// blend mode of FilterFXBox and the opacity of FilterBar, merged into one picture.
+Image ProcessFilter(const Image& source, const MainControls& controls);
+
+// The filter and the grayscale or dither engine of the session's controls, for the matching passes. When an
+// engine ran, the prepared picture goes through "tmp~.png" in the work folder and is read back, so the
+// picture the pass matches is exactly what was saved.
+PreparationHooks PreparationHooksFor(Session& session);
+
+}  // namespace tessarium

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "shell/Session.h"
+
+namespace tessarium {
+
+// Writes the table, the settings and (when a mosaic exists) the brick layout to `path`, with the Lego or the
+// Ministeck writer by the library type. Throws PlatformError when the file cannot be written; an existing file
+// is then left as it was.
+void SaveProjectFile(Session& session, const std::string& path);
+
+// "Save project": asks for a name (interface texts 120 and 121, proposing "MyProject"), confirms before
+// replacing an existing project (texts 247, 248, 249) and saves it in the data folder's Projects folder.
+// Returns false when the user cancelled or the save failed (the failure is shown).
+bool SaveAsProject(Session& session);
+
+// "Open project": reads the project's table and settings, loads its picture and re-runs the mosaic, which then
+// takes the stored bricks instead of fitting new ones. Returns false when the project or its picture could not
+// be read (the reason is shown).
+bool OpenProjectFile(Session& session, const std::string& path);
+
+}  // namespace tessarium

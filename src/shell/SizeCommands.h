@@ -1,0 +1,27 @@
+#pragma once
+#include "shell/Session.h"
+
+namespace tessarium {
+
+enum class SizeSource { HorSize, VerSize, Other };
+
+// The size bookkeeping after a change of a size control: multiplier limit, memory estimate, automatic
+// vertical size, the size panel and the load label. Nothing happens while a project is being opened.
+void SizeChange(Session& session, SizeSource source);
+
+// The memory estimate of the result picture for the current size and multiplier, in MB.
+float MemoryEstimateMB(const Session& session);
+
+// Number of colours checked in the colour list.
+int ActiveColourCount(const ColourTable& table);
+
+}  // namespace tessarium
+
+namespace tessarium {
+
+// "Bricked like a wall" switched on or off: the stud cell ratio (1.2, or 0.6056783 for a Duplo layout, on a
+// wall; 1 in top view) and the options a wall excludes (pictures for the layout, automatic crop, 3D studs).
+// Switching it off asks the caller to reload the source picture, as the wall changed how it was sized.
+void SetSidewaysMosaic(Session& session, bool on);
+
+}  // namespace tessarium

@@ -1,0 +1,85 @@
+#include "shell/TableCommands.h"
+
+#include <filesystem>
+
+#include "colourtable/Dataset.h"
+#include "engine/ColourCharts.h"
+#include "platform/AtomicFile.h"
+#include "platform/PlatformError.h"
+#include "shell/LibraryClassification.h"
+
+namespace tessarium {
+
+namespace {
+
+std::string MissingPicturesMessage(const Session& session, const std::vector<std::string>& missing) {
+    std::string text = session.texts.Text(156) + "\n\n";
+    for (const std::string& line : missing) text += line + "\n";
+    text += "\n" + session.texts.Text(157) + "\n" + session.texts.Text(158);
+    return text;
+}
+
+void ApplyLibrarySelection(MainControls& controls, LibrarySelection library) {
+    if (library == LibrarySelection::Lego) {
+        controls.RBLegoLib = true;
+        controls.RBMinisteckLib = false;
+    } else if (library == LibrarySelection::Ministeck) {
+        controls.RBLegoLib = false;
+        controls.RBMinisteckLib = true;
+    }
+}
+
+}  // namespace
+
+std::string TableStatusText(const std::string& text46, const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() >= 4) name.erase(name.size() - 4);
+    return text46 + ": " + name;
+}
+
+bool ReadTableFile(Session& session, const std::string& path) {
+    UiHost& ui = *session.ui;
+    session.view.MosaicBtnEnabled = false;
+    DatasetReadContext context{session.table, session.controls, session.sourceFile, session.projectGrid,
+                               &session.bricks};
+    DatasetReadResult result;
+    try {
+        ReadDataset(path, context, result);
+    } catch (const PlatformError& error) {
+        session.view.MosaicBtnEnabled = true;
+        if (session.engine.OpeningProject) ApplyColourChecks(session.table, result.activeColours);
+        ui.ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+        return false;
+    }
+    ComputeShades(session.table, session.controls.DepthSpin, session.controls.ShadeEdit);
+    if (!result.missingPictures.empty())
+        ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),
+                       MessageButtons::Ok);
+    ApplyLibrarySelection(session.controls, result.library);
+    session.view.StatusPanel = TableStatusText(session.texts.Text(46), path);
+    LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
+    session.view.TypePanel = TableKindText(kind, session.controls.RBLegoLib);
+    if (session.engine.OpeningProject) {
+        ApplyColourChecks(session.table, result.activeColours);
+        session.projectHasBricks = result.hasData;
+    }
+    DrawBrickColourChart(session.brickChart, session.table);
+    session.view.MosaicBtnEnabled = true;
+    if (result.mandatoryMissing) ui.ShowMessage(MessageKind::Error, kDatasetReadErrorMessage, MessageButtons::Ok);
+    return true;
+}
+
+bool ReadCurrentTable(Session& session) {
+    if (!FileExists(session.tableFile)) session.tableFile = session.previousTableFile;
+    if (!FileExists(session.tableFile))
+        session.tableFile = session.folders.work + "/" + kBuiltinTableFileName;
+    return ReadTableFile(session, session.tableFile);
+}
+
+bool OpenTable(Session& session, const std::string& path) {
+    session.previousTableFile = session.tableFile;
+    session.tableFile = path;
+    return ReadTableFile(session, path);
+}
+
+}  // namespace tessarium

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/ResultRenderer.h"
+#include "layout/BrickLayout.h"
+#include "platform/AtomicFile.h"
+#include "shell/MosaicPipeline.h"
+#include "shell/PictureCommands.h"
+#include "shell/ProjectCommands.h"
+#include "shell/SizeCommands.h"
+#include "shell/SessionFixture.h"
+#include "shell/TableCommands.h"
+
+namespace tessarium::testing {
+namespace {
+
+class Pipeline : public SessionTest {
+protected:
+    void LoadBuiltinAndPicture(const std::string& photo, int width) {
+        std::string builtin = WriteBuiltinTable(session.folders.work);
+        ASSERT_TRUE(ReadTableFile(session, builtin));
+        session.sourceFile = Photo(photo);
+        session.controls.HorSize = width;
+        LoadPicture(session);
+        session.resultBase = (root / "results" / "out_result").string();
+    }
+};
+
+TEST_F(Pipeline, BuiltinTableRunCoversEveryStudAndRestoresTheButton) {
+    LoadBuiltinAndPicture("rocket.jpg", 48);
+    MosaicApproach(session);
+    const EngineState& e = session.engine;
+    EXPECT_EQ(e.W, 48);
+    EXPECT_EQ(e.H, 32);  // 427 / 640 of 48, from the 512 x 342 working copy
+    EXPECT_TRUE(e.MosaicExists);
+    EXPECT_FALSE(e.Busy);
+    EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
+    EXPECT_EQ(StudsOfUsage(session), e.W * e.H);
+    EXPECT_EQ(session.resultImage.width, 48 * 20);
+    EXPECT_EQ(session.resultImage.height, 32 * 20);
+    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    EXPECT_FALSE(session.view.mosaicButtonCancels);
+    EXPECT_GT(e.UsedColourCount, 1);
+    EXPECT_EQ(session.view.ColorUsedLbl, std::to_string(e.UsedColourCount));
+    EXPECT_TRUE(FileExists(session.resultBase + ".jpg"));
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+    // The builder records every stud with the piece over it.
+    EXPECT_EQ(session.builder.W, 48);
+    EXPECT_EQ(session.builder.H, 32);
+}
+
+TEST_F(Pipeline, RunWhileBusyDoesNothing) {
+    LoadBuiltinAndPicture("rocket.jpg", 32);
+    session.engine.Busy = true;
+    MosaicApproach(session);
+    EXPECT_FALSE(session.engine.MosaicExists);
+    EXPECT_EQ(ui.pumps, 0);
+}
+
+TEST_F(Pipeline, WallConfirmationAnsweredNoChangesNothing) {
+    LoadBuiltinAndPicture("rocket.jpg", 32);
+    SetSidewaysMosaic(session, true);
+    ui.answers.push_back(Answer::No);
+    MosaicApproach(session);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_FALSE(session.engine.MosaicExists);
+    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    EXPECT_EQ(session.table.stones[1].width, 1);  // no stone was turned
+}
+
+TEST_F(Pipeline, WallRunTurnsStonesBackAndUsesTallerRows) {
+    LoadBuiltinAndPicture("rocket.jpg", 40);
+    SetSidewaysMosaic(session, true);
+    LoadPicture(session);
+    MosaicApproach(session);
+    ASSERT_TRUE(session.engine.MosaicExists);
+    for (const Stone& stone : session.table.stones) EXPECT_FALSE(stone.width == 2 && stone.height == 1);
+    EXPECT_EQ(session.resultImage.height, session.engine.H * 24);  // 20 + round(0.2 * 20)
+    EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
+    for (const BrickCell& cell : session.bricks.cells)
+        if (cell.studhor > 0) EXPECT_EQ(cell.studver, 1);  // every stone one row high on a wall
+}
+
+TEST_F(Pipeline, CancelDuringMatchingSkipsSavingButRefreshesTheBuilder) {
+    LoadBuiltinAndPicture("rocket.jpg", 48);
+    ui.onPump = [&]() {
+        if (ui.pumps == 5) CancelMosaicCreation(session);
+    };
+    MosaicApproach(session);
+    EXPECT_FALSE(FileExists(session.resultBase + ".jpg"));
+    EXPECT_FALSE(session.engine.Busy);
+    EXPECT_TRUE(session.engine.KeepRunning);
+    EXPECT_EQ(session.builder.W, 48);
+    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    // Rows after the cancel were never matched.
+    EXPECT_EQ(session.mosaic.Colour(0, session.mosaic.height - 1), -1);
+}
+
+TEST_F(Pipeline, TwinColoursCoverEveryStudOnceAndAnUncheckedTwinPlacesNothing) {
+    // Two whites with the same RGB, both active: each stud belongs to the twin that won it.
+    UseTable(session, MakeTable({{"White", 255, 255, 255},
+                                 {"Pearl White", 255, 255, 255},
+                                 {"Black", 33, 33, 33},
+                                 {"Red", 179, 0, 6},
+                                 {"Blue", 0, 87, 166}}));
+    session.sourceFile = Photo("astronaut.png");
+    session.controls.HorSize = 64;
+    LoadPicture(session);
+    session.resultBase = (root / "results" / "twins").string();
+    MosaicApproach(session);
+    ASSERT_TRUE(session.engine.MosaicExists);
+    EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
+    EXPECT_EQ(StudsOfUsage(session), 64 * 64);
+
+    for (BrickColour& c : session.table.colours) c.inUse = true;
+    session.table.colours[0].inUse = false;
+    MosaicApproach(session);
+    EXPECT_EQ(StudsOfUsage(session), 64 * 64);
+    for (int s = 0; s < session.usage.stones; ++s) EXPECT_EQ(session.usage.At(s, 0), 0);
+}
+
+TEST_F(Pipeline, FullBrickLinkTableCoversEveryStudExactlyOnce) {
+    UseTable(session, MakeTable(BrickLinkColours()));
+    ASSERT_GE(session.table.ColourCount(), 200);
+    session.sourceFile = Photo("coffee.png");
+    session.controls.HorSize = 64;
+    LoadPicture(session);
+    session.resultBase = (root / "results" / "bricklink").string();
+    MosaicApproach(session);
+    const EngineState& e = session.engine;
+    EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
+    EXPECT_EQ(CoveredStuds(session.bricks), e.W * e.H);
+    EXPECT_EQ(StudsOfUsage(session), e.W * e.H);
+}
+
+TEST_F(Pipeline, ColourLimitLeavesThatManyColours) {
+    LoadBuiltinAndPicture("astronaut.png", 48);
+    session.controls.ColLimit = 4;
+    MosaicApproach(session);
+    EXPECT_EQ(session.engine.UsedColourCount, 4);
+    EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
+}
+
+TEST_F(Pipeline, ProjectReopensToTheSameBricks) {
+    LoadBuiltinAndPicture("chelsea.bmp", 40);
+    session.controls.VerSize = 30;  // not the picture's aspect: the project's size must survive
+    SizeChange(session, SizeSource::VerSize);
+    MosaicApproach(session);
+    ASSERT_TRUE(session.engine.MosaicExists);
+    const std::string project = (root / "data" / "p.xml").string();
+    SaveProjectFile(session, project);
+
+    ScriptedUiHost otherUi;
+    Session reopened;
+    InitSession(reopened, otherUi);
+    ASSERT_TRUE(ReadTableFile(reopened, WriteBuiltinTable(reopened.folders.work)));
+    ASSERT_TRUE(OpenProjectFile(reopened, project));
+    EXPECT_EQ(reopened.engine.W, 40);
+    EXPECT_EQ(reopened.engine.H, 30);
+    ASSERT_EQ(reopened.bricks.cells.size(), session.bricks.cells.size());
+    for (size_t i = 0; i < session.bricks.cells.size(); ++i) {
+        EXPECT_EQ(reopened.bricks.cells[i].color, session.bricks.cells[i].color);
+        EXPECT_EQ(reopened.bricks.cells[i].studhor, session.bricks.cells[i].studhor);
+        EXPECT_EQ(reopened.bricks.cells[i].studver, session.bricks.cells[i].studver);
+    }
+    EXPECT_FLOAT_EQ(reopened.engine.EstimatedCost, session.engine.EstimatedCost);
+    EXPECT_EQ(reopened.resultImage.pixels, session.resultImage.pixels);
+}
+
+}  // namespace
+}  // namespace tessarium::testing
