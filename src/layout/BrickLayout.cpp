@@ -16,6 +16,28 @@ constexpr int kArmRight = 8;
 
 bool IsLCorner(const BrickCell& cell) { return cell.studhor < 0 && cell.studver >= 1 && cell.studver <= 4; }
 
+// The stone kind a stored brick is counted as. A project stores only a brick's size, and a table may hold
+// several kinds of one size (3004 and 3065 are both 1 x 2), so the kind is the one fitting would have laid:
+// the first kind of that size in the colour's stone order that is available in the colour and whose amount
+// is not yet used up. Only when none qualifies is the size lookup's kind taken, as before.
+int RestoredStoneKind(const ColourTable& table, const BrickCell& cell, const UsageMatrix& usage,
+                      std::vector<std::vector<int>>& orders) {
+    const int shorter = std::min(cell.studhor, cell.studver);
+    const int longer = std::max(cell.studhor, cell.studver);
+    if (longer >= kStoneBySizeDim) return -1;
+    std::vector<int>& order = orders[static_cast<size_t>(cell.color)];
+    if (order.empty()) order = StoneOrder(table, cell.color);
+    for (int s : order) {
+        const Stone& stone = table.stones[s];
+        if (std::min(stone.width, stone.height) != shorter || std::max(stone.width, stone.height) != longer) continue;
+        const StoneColour& entry = table.Entry(s, cell.color);
+        if (!entry.available) continue;
+        if (entry.amount > 0 && usage.At(s, cell.color) >= entry.amount) continue;
+        return s;
+    }
+    return table.stoneBySize[shorter][longer];
+}
+
 }  // namespace
 
 void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& grid, UsageMatrix& usage,
@@ -27,6 +49,7 @@ void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& 
     estimatedCost = 0.0f;
 
     for (BrickColour& colour : table.colours) colour.inUse = false;
+    std::vector<std::vector<int>> orders(static_cast<size_t>(N));
 
     for (int i = 0; i < grid.W; ++i) {
         for (int j = 0; j < grid.H; ++j) {
@@ -38,9 +61,7 @@ void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& 
 
             int stone = -1;
             if (cell.studhor > 0 && cell.studver > 0) {
-                int shorter = std::min(cell.studhor, cell.studver);
-                int longer = std::max(cell.studhor, cell.studver);
-                if (longer < kStoneBySizeDim) stone = table.stoneBySize[shorter][longer];
+                stone = RestoredStoneKind(table, cell, usage, orders);
             } else if (IsLCorner(cell)) {
                 stone = table.lShapeIndex;
             }

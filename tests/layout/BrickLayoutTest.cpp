@@ -109,6 +109,33 @@ TEST(RestoreBrickLayout, GivesTheSameCountsAsTheFittingThatMadeTheGrid) {
     EXPECT_FLOAT_EQ(cost, fittedCost);
 }
 
+TEST(RestoreBrickLayout, CountsEqualSizeKindsAsFittingLaidThem) {
+    // Two 1 x 2 kinds: the cheaper one is laid first, the dearer one (the later kind, which the size lookup
+    // holds) only where the cheaper one is not available or used up.
+    ColourTable table = MakeTable({{"White", 255, 255, 255}, {"Red", 200, 0, 0}}, {{1, 1}, {1, 2}, {1, 2}});
+    for (int c = 0; c < 2; ++c) {
+        table.Entry(0, c).cost = 10;
+        table.Entry(1, c).cost = 4;
+        table.Entry(2, c).cost = 9;
+    }
+    table.Entry(1, 1).available = false;  // red has only the dear 1 x 2
+    table.Entry(1, 0).amount = 2;         // white has two cheap ones
+    MosaicGrid mosaic = testing::MakeMosaic(table, {"000000", "111111"});
+    BrickGrid fitted;
+    UsageMatrix fittedUsage;
+    float fittedCost = 0;
+    FitBricks(mosaic, testing::Census(mosaic, 2), table, testing::NoExclusions(table), false, fitted, fittedUsage,
+              fittedCost);
+    ASSERT_EQ(fittedUsage.At(1, 0), 2);
+    ASSERT_GT(fittedUsage.At(2, 0), 0);
+    BrickGrid restored;
+    UsageMatrix usage;
+    float cost = 0;
+    RestoreBrickLayout(fitted, table, restored, usage, cost);
+    EXPECT_EQ(usage.cells, fittedUsage.cells);
+    EXPECT_FLOAT_EQ(cost, fittedCost);
+}
+
 TEST(CheckCoverage, ComparesCoveredStudsWithTheMosaicSize) {
     BrickGrid grid;
     grid.Reset(4, 2);
