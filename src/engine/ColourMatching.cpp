@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/UiHost.h"
@@ -202,79 +203,111 @@ int Winner(const Palette& palette, Scratch& scratch) {
     return RankSortWinnerAmongTies(scratch.positions.data(), ties, palette.colourCount) - 1;
 }
 
-int WinnerForPixel(Argb pixel, bool includeHue, const Palette& palette, Scratch& scratch) {
-    const int R = RedOf(pixel), G = GreenOf(pixel), B = BlueOf(pixel);
-    const int active = palette.Active();
-    const int* pr = palette.red.data();
-    const int* pg = palette.green.data();
-    const int* pb = palette.blue.data();
-    const int* ph = palette.hue.data();
-    int* out = scratch.scores.data();
-    if (includeHue) {
-        const int hp = HueByte(R, G, B);
-#pragma omp simd
-        for (int j = 0; j < active; ++j) {
-            const int dh = std::abs(hp - ph[j]);
-            const int h = std::min(dh, 255 - dh);
-            out[j] = Score4(std::abs(R - pr[j]), std::abs(G - pg[j]), std::abs(B - pb[j]), h);
-        }
-    } else {
-#pragma omp simd
-        for (int j = 0; j < active; ++j) {
-            out[j] = Score4(std::abs(R - pr[j]), std::abs(G - pg[j]), std::abs(B - pb[j]), 0);
+// The checked colours ordered by R + G + B, for pass M. A score is at least the sum of its four differences
+// (every weight is 1 or more), which is at least |(R + G + B) - (Ri + Gi + Bi)|; colours whose channel sum
+// lies further from the pixel's than the best score so far can neither beat nor tie it and are not scored.
+struct SumOrder {
+    std::vector<int> sum, red, green, blue, hue, key;   // key = table index + 1
+
+    explicit SumOrder(const Palette& palette) {
+        const int active = palette.Active();
+        std::vector<int> order(static_cast<size_t>(active));
+        for (int j = 0; j < active; ++j) order[j] = j;
+        auto sumOf = [&](int j) { return palette.red[j] + palette.green[j] + palette.blue[j]; };
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return sumOf(x) < sumOf(y); });
+        for (int j : order) {
+            sum.push_back(sumOf(j));
+            red.push_back(palette.red[j]);
+            green.push_back(palette.green[j]);
+            blue.push_back(palette.blue[j]);
+            hue.push_back(palette.hue[j]);
+            key.push_back(palette.index[j] + 1);
         }
     }
-    return Winner(palette, scratch);
+};
+
+// The winner of one pixel colour: the lowest score, and among equal lowest scores the one the rank sort of
+// all N scores puts first. Unchecked colours score kInactiveScore, above every real score, so they can
+// only tie among themselves, and only when no colour is checked: then the sort moves nothing and colour 0
+// wins.
+int WinnerForPixel(Argb pixel, bool includeHue, const Palette& palette, const SumOrder& order, Scratch& scratch) {
+    const int active = palette.Active();
+    if (active == 0) return 0;
+    const int R = RedOf(pixel), G = GreenOf(pixel), B = BlueOf(pixel);
+    const int P = R + G + B;
+    const int hp = includeHue ? HueByte(R, G, B) : 0;
+    std::vector<int>& ties = scratch.positions;   // keys of the colours with the best score so far
+    ties.clear();
+    int best = std::numeric_limits<int>::max();
+    auto visit = [&](int j) {
+        int h = 0;
+        if (includeHue) {
+            const int dh = std::abs(hp - order.hue[j]);
+            h = std::min(dh, 255 - dh);
+        }
+        const int score = Score4(std::abs(R - order.red[j]), std::abs(G - order.green[j]), std::abs(B - order.blue[j]), h);
+        if (score < best) {
+            best = score;
+            ties.clear();
+            ties.push_back(order.key[j]);
+        } else if (score == best) {
+            ties.push_back(order.key[j]);
+        }
+    };
+    int hi = static_cast<int>(std::lower_bound(order.sum.begin(), order.sum.end(), P) - order.sum.begin());
+    int lo = hi - 1;
+    for (;;) {
+        const bool below = lo >= 0 && P - order.sum[lo] <= best;
+        const bool above = hi < active && order.sum[hi] - P <= best;
+        if (below && (!above || P - order.sum[lo] <= order.sum[hi] - P)) {
+            visit(lo--);
+        } else if (above) {
+            visit(hi++);
+        } else {
+            break;
+        }
+    }
+    if (ties.size() == 1) return ties[0] - 1;
+    std::sort(ties.begin(), ties.end());
+    return RankSortWinnerAmongTies(ties.data(), static_cast<int>(ties.size()), palette.colourCount) - 1;
 }
 
 // Winner per distinct pixel colour: open addressing over the opaque 32-bit value (never 0, so 0 marks an
-// empty slot).
+// empty slot), sized once for the whole picture (at most half full), so a slot stays valid for the pass and
+// a colour met again in a later band is not scored again.
 class ColourCache {
 public:
     static constexpr int kPending = -2;
+    struct Entry {
+        Argb key = 0;
+        int winner = kPending;
+    };
 
-    // Looks the colour up; inserts it as pending and returns true when it was not there.
-    bool InsertIfNew(Argb key) {
-        if ((count_ + 1) * 2 > keys_.size()) Grow();
-        size_t slot = Slot(key);
-        while (keys_[slot] != 0) {
-            if (keys_[slot] == key) return false;
-            slot = (slot + 1) & (keys_.size() - 1);
+    explicit ColourCache(size_t pixels) {
+        size_t size = 1024;
+        while (size < 2 * std::min<size_t>(pixels, size_t{1} << 24)) size *= 2;
+        entries_.resize(size);
+        mask_ = size - 1;
+    }
+    // The slot of a colour; `added` tells whether it was not there before.
+    size_t Insert(Argb key, bool& added) {
+        size_t slot = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask_;
+        while (entries_[slot].key != 0) {
+            if (entries_[slot].key == key) {
+                added = false;
+                return slot;
+            }
+            slot = (slot + 1) & mask_;
         }
-        keys_[slot] = key;
-        values_[slot] = kPending;
-        ++count_;
-        return true;
-    }
-    void Set(Argb key, int value) { values_[Find(key)] = value; }
-    int Get(Argb key) const { return values_[Find(key)]; }
-
-private:
-    std::vector<Argb> keys_ = std::vector<Argb>(1024, 0);
-    std::vector<int> values_ = std::vector<int>(1024, kPending);
-    size_t count_ = 0;
-
-    size_t Slot(Argb key) const {
-        return static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & (keys_.size() - 1);
-    }
-    size_t Find(Argb key) const {
-        size_t slot = Slot(key);
-        while (keys_[slot] != key) slot = (slot + 1) & (keys_.size() - 1);
+        entries_[slot].key = key;
+        added = true;
         return slot;
     }
-    void Grow() {
-        std::vector<Argb> oldKeys = std::move(keys_);
-        std::vector<int> oldValues = std::move(values_);
-        keys_.assign(oldKeys.size() * 2, 0);
-        values_.assign(oldKeys.size() * 2, kPending);
-        for (size_t i = 0; i < oldKeys.size(); ++i) {
-            if (oldKeys[i] == 0) continue;
-            size_t slot = Slot(oldKeys[i]);
-            while (keys_[slot] != 0) slot = (slot + 1) & (keys_.size() - 1);
-            keys_[slot] = oldKeys[i];
-            values_[slot] = oldValues[i];
-        }
-    }
+    Entry& operator[](size_t slot) { return entries_[slot]; }
+
+private:
+    std::vector<Entry> entries_;
+    size_t mask_ = 0;
 };
 
 void Progress(const PassCallbacks& callbacks, int maximum, int value) {
@@ -295,25 +328,36 @@ void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue
     if (W <= 0 || H <= 0) return;
 
     const Palette palette(table);
-    ColourCache cache;
-    std::vector<Argb> pending;
-    std::vector<int> results;
-    // Rows are matched in bands: the new colours of a band are scored in parallel, then its rows are written
-    // one by one with a pump after each, exactly as a row-by-row pass would.
+    const SumOrder order(palette);
+    ColourCache cache(static_cast<size_t>(W) * H);
+    // Rows are matched in bands: the new colours of a band are scored in parallel, then its rows are
+    // written one by one with a pump after each, exactly as a row-by-row pass would.
     const int band = std::max(1, 16384 / W);
-    int bandEnd = 0;   // rows below this are scored
+    int bandStart = 0, bandEnd = 0;   // rows bandStart..bandEnd-1 are scored
+    std::vector<size_t> slots;         // cache slot per pixel of the band
+    std::vector<size_t> pending;       // slots of colours new in the band
+    std::vector<int> results;
 
     Progress(callbacks, H - 1, 0);
     for (int y = 0; y < H; ++y) {
         if (keepRunning) {
             if (y >= bandEnd) {
+                bandStart = y;
                 bandEnd = std::min(H, y + band);
+                slots.resize(static_cast<size_t>(bandEnd - bandStart) * W);
                 pending.clear();
-                for (int yy = y; yy < bandEnd; ++yy) {
-                    for (int x = 0; x < W; ++x) {
-                        const Argb key = Opaque(prepared.At(x, yy));
-                        if (cache.InsertIfNew(key)) pending.push_back(key);
+                Argb previous = 0;
+                size_t previousSlot = 0;
+                const Argb* pixels = &prepared.pixels[static_cast<size_t>(bandStart) * W];
+                for (size_t i = 0; i < slots.size(); ++i) {
+                    const Argb key = Opaque(pixels[i]);
+                    if (key != previous) {
+                        bool added = false;
+                        previousSlot = cache.Insert(key, added);
+                        previous = key;
+                        if (added) pending.push_back(previousSlot);
                     }
+                    slots[i] = previousSlot;
                 }
                 results.resize(pending.size());
                 const long count = static_cast<long>(pending.size());
@@ -321,12 +365,15 @@ void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue
                 {
                     Scratch scratch(palette);
 #pragma omp for schedule(dynamic, 64)
-                    for (long i = 0; i < count; ++i) results[i] = WinnerForPixel(pending[i], includeHue, palette, scratch);
+                    for (long i = 0; i < count; ++i) {
+                        results[i] = WinnerForPixel(cache[pending[i]].key, includeHue, palette, order, scratch);
+                    }
                 }
-                for (size_t i = 0; i < pending.size(); ++i) cache.Set(pending[i], results[i]);
+                for (size_t i = 0; i < pending.size(); ++i) cache[pending[i]].winner = results[i];
             }
+            const size_t* rowSlots = &slots[static_cast<size_t>(y - bandStart) * W];
             for (int x = 0; x < W; ++x) {
-                const int winner = cache.Get(Opaque(prepared.At(x, y)));
+                const int winner = cache[rowSlots[x]].winner;
                 if (winner < palette.colourCount) grid.Set(x, y, winner, palette.rgb[winner]);
             }
         }
@@ -337,7 +384,61 @@ void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue
 
 namespace {
 
-int WinnerForBlock(const Image& picture, int a, int u, int v, const Palette& palette, Scratch& scratch) {
+// One channel of the palette for the block sums: its distinct levels in ascending order, and for every
+// checked colour the position of its level in that list.
+struct ChannelLevels {
+    std::vector<int> levels;
+    std::vector<int> position;   // per checked colour
+
+    explicit ChannelLevels(const std::vector<int>& values) {
+        levels = values;
+        std::sort(levels.begin(), levels.end());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        for (int v : values) {
+            position.push_back(static_cast<int>(std::lower_bound(levels.begin(), levels.end(), v) - levels.begin()));
+        }
+    }
+};
+
+// sum over the block's values x of |x - level| for every level of the channel. With the values sorted and
+// k of them below the level: level * k - (sum of those k) + (sum of the others) - level * (n - k). Exact
+// integers, the same sums as adding the differences one by one.
+void ChannelSums(int* values, int n, const ChannelLevels& channel, int* sums) {
+    for (int i = 1; i < n; ++i) {   // insertion sort of at most 25 values
+        const int x = values[i];
+        int j = i;
+        while (j > 0 && values[j - 1] > x) {
+            values[j] = values[j - 1];
+            --j;
+        }
+        values[j] = x;
+    }
+    int prefix[kMaxBlock * kMaxBlock + 1];
+    prefix[0] = 0;
+    for (int i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + values[i];
+    const int total = prefix[n];
+    int k = 0;
+    const int levels = static_cast<int>(channel.levels.size());
+    for (int t = 0; t < levels; ++t) {
+        const int level = channel.levels[t];
+        while (k < n && values[k] < level) ++k;
+        sums[t] = level * k - prefix[k] + (total - prefix[k]) - level * (n - k);
+    }
+}
+
+struct BlockPalette {
+    ChannelLevels red, green, blue;
+    explicit BlockPalette(const Palette& palette) : red(palette.red), green(palette.green), blue(palette.blue) {}
+};
+
+struct BlockScratch {
+    std::vector<int> sumsR, sumsG, sumsB;
+    explicit BlockScratch(const BlockPalette& p)
+        : sumsR(p.red.levels.size() + 1), sumsG(p.green.levels.size() + 1), sumsB(p.blue.levels.size() + 1) {}
+};
+
+int WinnerForBlock(const Image& picture, int a, int u, int v, const Palette& palette, const BlockPalette& levels,
+                   Scratch& scratch, BlockScratch& sums) {
     int br[kMaxBlock * kMaxBlock], bg[kMaxBlock * kMaxBlock], bb[kMaxBlock * kMaxBlock];
     const int cells = a * a;
     int p = 0;
@@ -350,21 +451,18 @@ int WinnerForBlock(const Image& picture, int a, int u, int v, const Palette& pal
             ++p;
         }
     }
+    ChannelSums(br, cells, levels.red, sums.sumsR.data());
+    ChannelSums(bg, cells, levels.green, sums.sumsG.data());
+    ChannelSums(bb, cells, levels.blue, sums.sumsB.data());
     const int active = palette.Active();
-    const int* pr = palette.red.data();
-    const int* pg = palette.green.data();
-    const int* pb = palette.blue.data();
+    const int* ir = levels.red.position.data();
+    const int* ig = levels.green.position.data();
+    const int* ib = levels.blue.position.data();
+    const int* sr = sums.sumsR.data();
+    const int* sg = sums.sumsG.data();
+    const int* sb = sums.sumsB.data();
     int* out = scratch.scores.data();
-#pragma omp simd
-    for (int j = 0; j < active; ++j) {
-        int sR = 0, sG = 0, sB = 0;
-        for (int q = 0; q < cells; ++q) {
-            sR += std::abs(br[q] - pr[j]);
-            sG += std::abs(bg[q] - pg[j]);
-            sB += std::abs(bb[q] - pb[j]);
-        }
-        out[j] = Score3(sR, sG, sB);
-    }
+    for (int j = 0; j < active; ++j) out[j] = Score3(sr[ir[j]], sg[ig[j]], sb[ib[j]]);
     return Winner(palette, scratch);
 }
 
@@ -381,9 +479,10 @@ void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter,
     for (size_t i = 0; i < grid.rgb.size(); ++i) grid.rgb[i] = Opaque(small.pixels[i]);
 
     const Palette palette(table);
+    const BlockPalette levels(palette);
     // Columns are scored in parallel a band at a time and then written one by one, each followed by the
     // progress, the pump and the cancel check of a column-by-column pass.
-    const int band = std::max(1, 2048 / H);
+    const int band = std::max(1, 8192 / H);
     std::vector<int> winners;
     Progress(callbacks, H - 1, 0);
     for (int u0 = 0; u0 < W; u0 += band) {
@@ -393,10 +492,11 @@ void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter,
 #pragma omp parallel if (count > 64)
         {
             Scratch scratch(palette);
+            BlockScratch sums(levels);
 #pragma omp for schedule(dynamic, 16)
             for (long i = 0; i < count; ++i) {
                 const int u = u0 + static_cast<int>(i / H), v = static_cast<int>(i % H);
-                winners[i] = WinnerForBlock(prepared, a, u, v, palette, scratch);
+                winners[i] = WinnerForBlock(prepared, a, u, v, palette, levels, scratch, sums);
             }
         }
         for (int u = u0; u < u1; ++u) {
