@@ -225,6 +225,10 @@ int Run(const Options& o) {
         MosaicApproach(session);
     }
     if (!host.Errors().empty()) return 1;
+    if (!session.engine.MosaicExists) {
+        std::fprintf(stderr, "tessarium-cli: no mosaic was made\n");
+        return 1;
+    }
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
     return 0;

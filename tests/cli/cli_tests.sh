@@ -7,6 +7,8 @@ cli="${1:?usage: cli_tests.sh CLI REPO_ROOT}"
 root="${2:?usage: cli_tests.sh CLI REPO_ROOT}"
 work="$(mktemp -d "${TMPDIR:-/tmp}/tessarium-cli-tests.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
+# Keep the program's work and data folders inside the test folder.
+export TESSARIUM_WORK_DIR="$work/workdir" TESSARIUM_DATA_DIR="$work/datadir"
 failures=0
 
 fail() {
@@ -58,6 +60,45 @@ expect_exit 2 noargs "$cli" table
 expect_exit 2 twofiles "$cli" table a.xml b.xml
 expect_exit 2 badoption "$cli" table --builtin --frobnicate
 expect_exit 2 nowrite "$cli" table --builtin --write
+
+# ---- mosaic ----------------------------------------------------------------------------------------------------
+
+# The bundled sample with the built-in table: the README's main job.
+expect_exit 0 sample "$cli" mosaic --out "$work/sample"
+expect_line sample '^48 x 32 studs, [1-8] colours used, [0-9]+ stones placed, estimated cost [0-9]+\.[0-9]{2} EUR'
+[ -s "$work/sample/rocket_result.jpg" ] || fail "sample: no result picture"
+
+# A real photo with options, saved as a project; the project re-opens to the same stones and cost.
+cp "$root/tests/data/photos/chelsea.bmp" "$work/chelsea.bmp"
+expect_exit 0 chelsea "$cli" mosaic "$work/chelsea.bmp" --width 40 --accuracy H --hue --save-project "$work/p.xml"
+expect_line chelsea '^40 x 27 studs'
+[ -s "$work/chelsea_result.jpg" ] || fail "chelsea: the result is not saved beside the picture"
+grep -q '<data>' "$work/p.xml" || fail "chelsea: the project holds no brick layout"
+expect_exit 0 reopen "$cli" mosaic --open-project "$work/p.xml" --out "$work/reopened"
+summary() { sed -E 's/; result .*//' "$work/$1.out"; }
+[ "$(summary chelsea)" = "$(summary reopen)" ] || fail "reopen: $(summary reopen) differs from $(summary chelsea)"
+[ -s "$work/reopened/chelsea_result.jpg" ] || fail "reopen: no result picture in --out"
+
+# Wall mode asks first; without --yes the answer is No and nothing is made.
+expect_exit 1 wallno "$cli" mosaic "$work/chelsea.bmp" --wall --out "$work/wallno"
+[ ! -e "$work/wallno/chelsea_result.jpg" ] || fail "wallno: a result was made although the question was answered No"
+expect_exit 0 wallyes "$cli" mosaic "$work/chelsea.bmp" --wall --yes --out "$work/wallyes"
+
+# Colour choice and limits.
+expect_exit 0 colours "$cli" mosaic "$work/chelsea.bmp" --colours 1,11 --out "$work/colours"
+expect_line colours ' [12] colours used'
+expect_exit 0 limit "$cli" mosaic "$work/chelsea.bmp" --limit 3 --out "$work/limit"
+expect_line limit ' 3 colours used'
+
+# Errors: bad options exit 2, missing or broken files exit 1 with a message naming them.
+expect_exit 2 badwidth "$cli" mosaic --width 5
+expect_exit 2 badaccuracy "$cli" mosaic --accuracy Q
+expect_exit 2 unknowncolour "$cli" mosaic --colours NoSuchColour
+expect_exit 1 nopicture "$cli" mosaic "$work/none.jpg"
+grep -q 'none.jpg' "$work/nopicture.err" || fail "nopicture: the message does not name the file"
+head -c 2000 "$root/tests/data/photos/rocket.jpg" >"$work/broken.jpg"
+expect_exit 1 brokenpicture "$cli" mosaic "$work/broken.jpg"
+grep -q 'broken.jpg' "$work/brokenpicture.err" || fail "brokenpicture: the message does not name the file"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
