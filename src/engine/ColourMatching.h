@@ -60,7 +60,8 @@ int RankSortWinnerAmongTies(const int* positions, int count, int n);
 // each row progress (maximum H - 1, value y) is set and the message loop pumped, also for skipped rows.
 // A cancelled pass therefore leaves the later rows as they came from the prepared picture, with index -1.
 // The result equals the literal procedure (score every colour, rank-sort all N scores for every stud); it
-// is computed once per distinct pixel colour, with rows split over the cores.
+// is computed once per distinct pixel colour, skipping colours that provably cannot win or tie, with the
+// distinct colours of a band of rows split over the cores.
 void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue, MosaicGrid& grid,
                 bool& keepRunning, const PassCallbacks& callbacks = {});
 
