@@ -75,6 +75,20 @@ struct Session {
     std::vector<int> ministeckSets, ministeckStrips;   // Ministeck sets and strips per colour
     std::string ministeckSetPrice = "0.15", ministeckStripPrice = "0.15";  // the price edits as typed
     bool startupComplete = false;
+
+    // Start-up and configuration ("LegoConfig.ini"; the option controls above are read and written too).
+    int skinIndex = 3;                    // index of the skin in the program's skin list
+    std::string CurrentLanguage = "English";   // language name = language file name without ".lan"
+    std::vector<std::string> LanguageNames;    // language files found, in search order, at most 24
+    int CurrentLanguageIndex = 1;         // 1-based position of CurrentLanguage in LanguageNames (1 when absent)
+    int CodecBox = 100;                   // video codec index; 100 means "not configured"
+    bool Startmaximized1 = false;         // check of the menu item "Start maximized"
+    std::string catalogueVersion = "1.4.5.25";  // version of the BrickLink data files (curcatLbl)
+    int CurBox = 0;                       // currency list index (see CurrencyItems)
+    std::string CurrencyEdit = "100";     // text of the Currency edit: the unity as typed
+    std::vector<std::string> configuredPictures;  // the raw Files entries of the configuration
+    std::vector<std::string> recentPictures;      // recent pictures, most recent first, at most 10
+    std::string updateAddress;            // http:// address of the update information ("" = not configured)
 };
 
 }  // namespace tessarium
