@@ -1,0 +1,355 @@
+#include "outputs/Blueprint.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "engine/ResultFiles.h"
+#include "platform/Folders.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+
+namespace tessarium {
+
+namespace {
+
+// Points between the two columns of the key and between its lines; side of a key square.
+constexpr int kKeyColumnStep = 340;
+constexpr int kKeyLineStep = 20;
+constexpr int kKeySquare = 20;
+
+constexpr double kGrey = 128.0 / 255.0;
+
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::string LowerCase(std::string text) {
+    // Only ASCII letters change, so the bytes of other UTF-8 characters stay intact.
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A drawing surface with the conventions of a GDI canvas: text is placed by the top-left corner of its line
+// (not by its baseline), rectangles are filled with the brush and outlined with a 1-point pen.
+class Page {
+public:
+    explicit Page(cairo_t* cr) : cr_(cr) {
+        cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        SetFontSize(kBlueprintFontSize);
+        cairo_set_line_width(cr_, 1.0);
+        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    }
+
+    int FontSize() const { return fontSize_; }
+    void SetFontSize(int size) {
+        fontSize_ = size;
+        cairo_set_font_size(cr_, size);
+    }
+    void SetFontColour(double r, double g, double b) { font_[0] = r, font_[1] = g, font_[2] = b; }
+
+    void Text(double x, double y, const std::string& text) {
+        cairo_font_extents_t extents;
+        cairo_font_extents(cr_, &extents);
+        cairo_set_source_rgb(cr_, font_[0], font_[1], font_[2]);
+        cairo_move_to(cr_, x, y + extents.ascent);
+        cairo_show_text(cr_, text.c_str());
+        cairo_new_path(cr_);
+    }
+
+    // Fills the path built by the caller with the brush (RGB 0..255) and outlines it with the white pen.
+    void FillAndOutline(int r, int g, int b) {
+        cairo_close_path(cr_);
+        cairo_set_source_rgb(cr_, r / 255.0, g / 255.0, b / 255.0);
+        cairo_fill_preserve(cr_);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_stroke(cr_);
+    }
+
+    void Rectangle(double x1, double y1, double x2, double y2, int r, int g, int b) {
+        cairo_rectangle(cr_, x1, y1, x2 - x1, y2 - y1);
+        FillAndOutline(r, g, b);
+    }
+
+    cairo_t* Context() const { return cr_; }
+
+    void Finish() {
+        cairo_show_page(cr_);
+        Check();
+    }
+    void Check() const {
+        cairo_status_t status = cairo_status(cr_);
+        if (status != CAIRO_STATUS_SUCCESS)
+            throw PlatformError(std::string("Cannot draw the blueprint: ") + cairo_status_to_string(status));
+    }
+
+private:
+    cairo_t* cr_;
+    int fontSize_ = kBlueprintFontSize;
+    double font_[3] = {0, 0, 0};
+};
+
+// Cell offsets (column, row) of the two arms of an L-shape seen from its corner, by orientation 1..4.
+struct Offset {
+    int dx, dy;
+};
+constexpr Offset kLShapeArms[4][2] = {
+    {{1, 0}, {0, -1}},   // 1: right, above
+    {{1, 0}, {0, 1}},    // 2: right, below
+    {{0, 1}, {-1, 0}},   // 3: below, left
+    {{0, -1}, {-1, 0}},  // 4: above, left
+};
+
+struct Geometry {
+    int I = 1;       // stud size in points
+    double ox = 0;   // page offsets: stud column j lies at I x j - ox
+    double oy = 0;
+};
+
+void CheckColour(const ColourTable& table, int colour, int column, int row) {
+    if (colour < 0 || colour >= table.ColourCount())
+        throw PlatformError("The brick at column " + std::to_string(column + 1) + ", row " +
+                            std::to_string(row + 1) + " has colour " + std::to_string(colour) +
+                            ", which the colour table (" + std::to_string(table.ColourCount()) +
+                            " colours) does not hold");
+}
+
+void Label(Page& page, const BrickColour& colour, int index, double x, double y) {
+    const int r = BlueprintCap(colour.red), g = BlueprintCap(colour.green), b = BlueprintCap(colour.blue);
+    if (BlueprintLabelBlack(r, g, b)) page.SetFontColour(0, 0, 0);
+    else page.SetFontColour(1, 1, 1);
+    page.Text(x + 2, y + 2, std::to_string(index));
+}
+
+void DrawRectanglePiece(Page& page, const Geometry& geo, const BrickColour& colour, int index, int j, int k,
+                        const BrickCell& cell) {
+    const double x = geo.I * j - geo.ox, y = geo.I * k - geo.oy;
+    page.Rectangle(x, y, geo.I * (j + cell.studhor) - geo.ox + 1, geo.I * (k + cell.studver) - geo.oy + 1,
+                   BlueprintCap(colour.red), BlueprintCap(colour.green), BlueprintCap(colour.blue));
+    Label(page, colour, index, x, y);
+}
+
+// An L-shape covers three quarters of a 2 x 2 square. The outline runs clockwise round that square with the
+// missing quarter cut out; like the rectangles it reaches one point further at its right and bottom sides.
+void DrawLShapePiece(Page& page, const Geometry& geo, const BrickColour& colour, int index, int j, int k,
+                     int orientation) {
+    const Offset* arms = kLShapeArms[orientation - 1];
+    const int left = std::min({0, arms[0].dx, arms[1].dx});
+    const int top = std::min({0, arms[0].dy, arms[1].dy});
+    // Quarter of the 2 x 2 square (relative to its top-left) that the piece does not cover.
+    bool covered[2][2] = {};
+    covered[-left][-top] = true;
+    for (int a = 0; a < 2; ++a) covered[arms[a].dx - left][arms[a].dy - top] = true;
+    int mx = 0, my = 0;
+    for (int u = 0; u < 2; ++u)
+        for (int v = 0; v < 2; ++v)
+            if (!covered[u][v]) mx = u, my = v;
+
+    // Corners of the outline in stud units within the square, clockwise from the top-left.
+    struct Point {
+        int u, v;
+    };
+    std::vector<Point> outline;
+    if (mx == 1 && my == 0) outline = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}};
+    else if (mx == 1 && my == 1) outline = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    else if (mx == 0 && my == 1) outline = {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {0, 1}};
+    else outline = {{1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 1}, {1, 1}};
+
+    cairo_t* cr = page.Context();
+    for (size_t p = 0; p < outline.size(); ++p) {
+        const double x = geo.I * (j + left + outline[p].u) - geo.ox + (outline[p].u == 2 ? 1 : 0);
+        const double y = geo.I * (k + top + outline[p].v) - geo.oy + (outline[p].v == 2 ? 1 : 0);
+        if (p == 0) cairo_move_to(cr, x, y);
+        else cairo_line_to(cr, x, y);
+    }
+    page.FillAndOutline(BlueprintCap(colour.red), BlueprintCap(colour.green), BlueprintCap(colour.blue));
+    Label(page, colour, index, geo.I * j - geo.ox, geo.I * k - geo.oy);
+}
+
+void DrawGridPage(Page& page, const BlueprintInputs& in, const BlueprintPage& where, int I) {
+    const int PH = in.studsAcross, PV = in.studsDown, M = kBlueprintMargin;
+    const BrickGrid& grid = in.bricks;
+    Geometry geo;
+    geo.I = I;
+    geo.ox = static_cast<double>(I) * PH * (where.a - 1) - M;
+    geo.oy = static_cast<double>(I) * PV * (where.b - 1) - M;
+
+    const int lastColumn = std::min(where.firstColumn + PH, grid.W);
+    const int lastRow = std::min(where.firstRow + PV, grid.H);
+    for (int j = where.firstColumn; j < lastColumn; ++j) {
+        for (int k = where.firstRow; k < lastRow; ++k) {
+            const BrickCell& cell = grid.At(j, k);
+            const bool rectangle = cell.studhor > 0 && cell.studver > 0;
+            const bool lCorner = cell.studhor == -2 && cell.studver >= 1 && cell.studver <= 4;
+            if (!rectangle && !lCorner) continue;
+            CheckColour(in.table, cell.color, j, k);
+            const BrickColour& colour = in.table.colours[cell.color];
+            if (rectangle) DrawRectanglePiece(page, geo, colour, cell.color, j, k, cell);
+            else DrawLShapePiece(page, geo, colour, cell.color, j, k, cell.studver);
+        }
+    }
+
+    page.SetFontColour(kGrey, kGrey, kGrey);
+    const int base = page.FontSize();
+    page.SetFontSize(RoundHalfEven(base * 1.5));
+    page.Text(10, 10, Format("%d,%d", where.a, where.b));
+    page.SetFontSize(RoundHalfEven(page.FontSize() / 1.5));
+
+    const int numberOffset = M - RoundHalfEven(page.FontSize() * 2.5);
+    for (int o = 0; o < PH; ++o) page.Text(M + I * o + 3, numberOffset, std::to_string(o + 1));
+    for (int t = 0; t < PV; ++t) page.Text(numberOffset, M + I * t + 3, std::to_string(t + 1));
+}
+
+// The key lists the colours two per line. Lines that would run into the bottom margin continue on a new page
+// at the same height as the first line, so every colour of a large table gets its entry.
+int DrawKey(Page& page, const BlueprintInputs& in, PaperSize paper, int I) {
+    const int M = kBlueprintMargin;
+    const std::string word = LowerCase(in.colourWord);
+    const int N = in.table.ColourCount();
+    const int top = 5 * I;
+    const int linesPerPage = std::max(1, static_cast<int>((paper.height - M - top) / kKeyLineStep));
+    const int lines = (N + 1) / 2;
+    int pages = 0;
+
+    auto title = [&]() {
+        page.SetFontColour(0, 0, 0);
+        const int base = page.FontSize();
+        page.SetFontSize(base * 2);
+        page.Text(M, I + 23, "Tessarium " + word + " codes");
+        page.SetFontSize(base);
+    };
+    title();
+    for (int line = 0; line < lines; ++line) {
+        if (line > 0 && line % linesPerPage == 0) {
+            page.Finish();
+            ++pages;
+        }
+        const int y = top + kKeyLineStep * (line % linesPerPage);
+        for (int side = 0; side < 2; ++side) {
+            const int e = 2 * line + side;
+            if (e > N - 1) continue;
+            const BrickColour& colour = in.table.colours[e];
+            const int x = M + side * kKeyColumnStep;
+            page.Rectangle(x, y, x + kKeySquare, y + kKeySquare, BlueprintCap(colour.red),
+                           BlueprintCap(colour.green), BlueprintCap(colour.blue));
+            page.SetFontColour(0, 0, 0);
+            page.Text(x + 23, y + 3, Format("%d = %s (%s: %d)", e, colour.name.c_str(), word.c_str(), colour.number));
+        }
+    }
+    page.Finish();
+    return pages + 1;
+}
+
+}  // namespace
+
+PaperSize BlueprintPaper(bool metric) { return metric ? kPaperA4 : kPaperLetter; }
+
+BlueprintPageCount CountBlueprintPages(int W, int H, int studsAcross, int studsDown) {
+    if (studsAcross < 1 || studsDown < 1)
+        throw PlatformError("A blueprint page must hold at least one stud across and down (asked for " +
+                            std::to_string(studsAcross) + " x " + std::to_string(studsDown) + ")");
+    // The smallest n >= 1 with W / PH <= n: a ceiling division on whole numbers, which is exact.
+    BlueprintPageCount count;
+    count.across = std::max(1, (std::max(W, 0) + studsAcross - 1) / studsAcross);
+    count.down = std::max(1, (std::max(H, 0) + studsDown - 1) / studsDown);
+    return count;
+}
+
+int BlueprintStudSize(PaperSize paper, int studsAcross, int studsDown) {
+    const double fit = std::min(paper.width / studsAcross, paper.height / studsDown);
+    return std::max(1, RoundHalfEven(0.9 * fit));
+}
+
+std::vector<BlueprintPage> BlueprintPageOrder(const BlueprintPageCount& count, int studsAcross, int studsDown) {
+    std::vector<BlueprintPage> pages;
+    pages.reserve(static_cast<size_t>(count.Total()));
+    for (int a = 1; a <= count.across; ++a)
+        for (int b = 1; b <= count.down; ++b) pages.push_back({a, b, (a - 1) * studsAcross, (b - 1) * studsDown});
+    return pages;
+}
+
+std::string BlueprintFileName(const std::string& resultsFolder, const std::string& sourcePicture) {
+    return resultsFolder + "/" + NameWithoutExtension(FileNameWithoutFolder(sourcePicture)) + ".pdf";
+}
+
+bool BlueprintFileHeld(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        // Missing (or a link to nothing): a new file can be written. Any other failure to look at it is not.
+        const int error = errno;
+        return error != ENOENT && error != ENOTDIR;
+    }
+    // Only a regular file can be replaced by the new document.
+    if (!S_ISREG(info.st_mode)) return true;
+    const int fd = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return true;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) {
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        held = fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+    close(fd);
+    return held;
+}
+
+bool BlueprintLabelBlack(int red, int green, int blue) {
+    // HSL lightness = (max + min) / 2 on 0..1, above 0.5 exactly when max + min > 255.
+    const int high = std::max({red, green, blue}), low = std::min({red, green, blue});
+    return high + low > 255;
+}
+
+BlueprintDocument DrawBlueprint(const BlueprintInputs& in) {
+    const int PH = in.studsAcross, PV = in.studsDown;
+    const BlueprintPageCount count = CountBlueprintPages(in.bricks.W, in.bricks.H, PH, PV);
+    const PaperSize paper = BlueprintPaper(in.metric);
+    const int I = BlueprintStudSize(paper, PH, PV);
+
+    BlueprintDocument doc;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &doc.pdf, paper.width, paper.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        std::string reason = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        throw PlatformError("Cannot create the blueprint document: " + reason);
+    }
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Tessarium document");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, "Tessarium PDF print");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "Tessarium");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, "Tessarium, mosaic, blueprint");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tessarium");
+
+    cairo_t* cr = cairo_create(surface);
+    Page page(cr);
+    try {
+        for (const BlueprintPage& where : BlueprintPageOrder(count, PH, PV)) {
+            DrawGridPage(page, in, where, I);
+            page.Finish();
+            ++doc.pages;
+        }
+        doc.pages += DrawKey(page, in, paper, I);
+    } catch (const PlatformError& error) {
+        // Keep what was drawn: the page in progress ends the document.
+        doc.error = error.what();
+        cairo_show_page(cr);
+        ++doc.pages;
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS && doc.error.empty())
+        doc.error = std::string("Cannot finish the blueprint document: ") + cairo_status_to_string(status);
+    return doc;
+}
+
+}  // namespace tessarium
