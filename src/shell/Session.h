@@ -36,6 +36,26 @@ struct MainWindowView {
     int gaugeMax = 0, gaugeValue = 0;
     int fitZoom = 100;                    // zoom that fits the result into the right view
     int viewWidth = 800, viewHeight = 600;  // client size of the right view, for the fit zoom
+
+    // Picture preparation panels: labels, enabled states and lists that the preparation commands set.
+    std::string Label1 = "Filter transparency: 50%";   // the filter bar's label
+    std::string ContrastLbl = "Contrast: 0", SatLbl = "Saturation: 0";
+    std::string MixLbl = "Dither mix: 100%";
+    std::string CostLbl;                  // Ministeck cost range
+    int selectionAspectW = 48, selectionAspectH = 48;   // selections on the left view keep this aspect
+    bool CBAutoSizeEnabled = true, CBAutoCropEnabled = true, VerSizeEnabled = true;
+    bool CB3DEnabled = true, CBSidewaysEnabled = true, RBUsePictEnabled = false;
+    bool Bricklink1Enabled = true, ControlLibBtnEnabled = true;
+    bool StripPanelVisible = false, TabCostVisible = false, ShowEditBtnVisible = true;
+    std::vector<std::string> BaseBoxItems{"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"};
+};
+
+// Layer 1 of the left view: the photo filter, a picture of the filter colour blended over the source picture.
+struct FilterLayer {
+    Image picture;                        // PictureWidth x PictureHeight of the filter colour; empty until built
+    int opacity = 128;                    // 0..255
+    int mode = 17;                        // blend mode index ("XFader")
+    bool visible = false;
 };
 
 // All program-lifetime state: the user's choices (named after the controls that show them), the current
@@ -69,6 +89,10 @@ struct Session {
     std::string sourceFile;               // the picture being worked on
     Image originalPicture;                // the loaded picture after rotation and resampling, untouched
     Image sourcePicture;                  // the same after the colour adjustments: what matching reads
+    FilterLayer filterLayer;              // the photo filter over the source picture in the left view
+    Image pictureView;                    // the left view as shown: source picture with the visible filter merged
+    std::string loadedPicture;            // file and rotation of the working copy, so a new picture drops the
+    bool loadedRotated = false;           // crop selection made on the previous one
     std::string resultBase;               // results folder + "/" + source name without extension + "_result"
     std::string resultsFolder;
     float ministeckCost = 0;              // the Ministeck cost estimate in currency units
