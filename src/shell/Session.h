@@ -58,6 +58,14 @@ struct FilterLayer {
     bool visible = false;
 };
 
+// The "Print special" panel: studs across and down one blueprint page, the page count it shows, and whether
+// its window is open.
+struct PrintSpecialPanel {
+    double PrintHor = 32, PrintVer = 32;  // studs per page, 16..256 in steps of 2
+    std::string PagesLbl = "0";           // number of grid pages
+    bool shown = false;
+};
+
 // All program-lifetime state: the user's choices (named after the controls that show them), the current
 // colour table and every single instance the engine re-dimensions on each run.
 struct Session {
@@ -113,6 +121,10 @@ struct Session {
     std::vector<std::string> configuredPictures;  // the raw Files entries of the configuration
     std::vector<std::string> recentPictures;      // recent pictures, most recent first, at most 10
     std::string updateAddress;            // http:// address of the update information ("" = not configured)
+
+    // The PDF blueprint ("Print special").
+    PrintSpecialPanel printPanel;
+    bool BlueprintBusy = false;           // set while a blueprint is being made
 };
 
 }  // namespace tessarium
