@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ struct MainWindowView {
     bool gaugeVisible = false;
     int gaugeMax = 0, gaugeValue = 0;
     int fitZoom = 100;                    // zoom that fits the result into the right view
+    int zoomBarMaximum = 200;             // the result view's zoom bar (100 after a Ministeck fitting)
+    // Set by the library type (Lego or Ministeck): cost range label, baseplate list and what is shown.
+    std::string CostLbl;                  // "Max cost: 0 - 0 USD"; the Ministeck cost range
+    std::vector<std::string> BaseBoxItems;
+    bool StripPanelVisible = false;       // the Ministeck set and strip prices
+    bool CB3DEnabled = true;
+    bool ControlLibBtnEnabled = true;     // "Picture library"
+    bool TabCostVisible = false;          // the " Cost " tab
+    bool ShowEditBtnVisible = true;       // the builder's "Edit" button
     int viewWidth = 800, viewHeight = 600;  // client size of the right view, for the fit zoom
 
     // Picture preparation panels: labels, enabled states and lists that the preparation commands set.
@@ -106,6 +116,7 @@ struct Session {
     float ministeckCost = 0;              // the Ministeck cost estimate in currency units
     std::vector<int> ministeckSets, ministeckStrips;   // Ministeck sets and strips per colour
     std::string ministeckSetPrice = "0.15", ministeckStripPrice = "0.15";  // the price edits as typed
+    int64_t ministeckSeed = -1;           // seed of the Ministeck random lay; -1: from the clock (every run differs)
     bool startupComplete = false;
 
     // Start-up and configuration ("LegoConfig.ini"; the option controls above are read and written too).
