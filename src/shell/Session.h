@@ -51,13 +51,10 @@ struct MainWindowView {
     std::string Label1 = "Filter transparency: 50%";   // the filter bar's label
     std::string ContrastLbl = "Contrast: 0", SatLbl = "Saturation: 0";
     std::string MixLbl = "Dither mix: 100%";
-    std::string CostLbl;                  // Ministeck cost range
     int selectionAspectW = 48, selectionAspectH = 48;   // selections on the left view keep this aspect
     bool CBAutoSizeEnabled = true, CBAutoCropEnabled = true, VerSizeEnabled = true;
-    bool CB3DEnabled = true, CBSidewaysEnabled = true, RBUsePictEnabled = false;
-    bool Bricklink1Enabled = true, ControlLibBtnEnabled = true;
-    bool StripPanelVisible = false, TabCostVisible = false, ShowEditBtnVisible = true;
-    std::vector<std::string> BaseBoxItems{"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"};
+    bool CBSidewaysEnabled = true, RBUsePictEnabled = false;
+    bool Bricklink1Enabled = true;
 };
 
 // Layer 1 of the left view: the photo filter, a picture of the filter colour blended over the source picture.
