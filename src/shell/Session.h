@@ -73,6 +73,15 @@ struct PrintSpecialPanel {
     bool shown = false;
 };
 
+// Choices of the settings panels that no command reads yet (colour sorting, picture library, video). The
+// panels show and keep them here, named after their controls, until their commands use them.
+struct PanelChoices {
+    bool SortBox1 = false, SortBox2 = false, SortBox3 = false, SortBox4 = true;   // Hue, RGB, Perceptive, Original
+    std::string SepEdit = "_";            // name separator of the picture library
+    int VideoSizeBox = 2;                 // output size of the video mosaic
+    int FrameCountBar = 1000;             // frames to extract (10..5000)
+};
+
 // All program-lifetime state: the user's choices (named after the controls that show them), the current
 // colour table and every single instance the engine re-dimensions on each run.
 struct Session {
@@ -82,6 +91,7 @@ struct Session {
     MainControls controls;
     CropSelection crop;
     MainWindowView view;
+    PanelChoices panels;
 
     ColourTable table;
     std::string tableFile, previousTableFile;
