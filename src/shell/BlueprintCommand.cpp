@@ -1,0 +1,94 @@
+#include "shell/BlueprintCommand.h"
+
+#include <new>
+
+#include "engine/ResultFiles.h"
+#include "outputs/Blueprint.h"
+#include "platform/AtomicFile.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+
+namespace tessarium {
+
+namespace {
+
+// Clears BlueprintBusy however the generation ends.
+class BusyFlag {
+public:
+    explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyFlag() { flag_ = false; }
+    BusyFlag(const BusyFlag&) = delete;
+    BusyFlag& operator=(const BusyFlag&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The normal blueprint. Combo tables get this one too until their own variant (square and round plates in
+// BrickLink colours) exists.
+bool MakeBlueprint(Session& session, const std::string& path) {
+    if (session.BlueprintBusy) return false;
+    BusyFlag busy(session.BlueprintBusy);
+    const BlueprintInputs inputs{session.table,
+                                 session.bricks,
+                                 RoundHalfEven(session.printPanel.PrintHor),
+                                 RoundHalfEven(session.printPanel.PrintVer),
+                                 session.controls.CBMetric,
+                                 session.texts.Text(263)};
+    try {
+        BlueprintDocument document = DrawBlueprint(inputs);
+        WriteFileAtomic(path, document.pdf);
+        session.ui->ShellOpen(path);
+        if (!document.error.empty())
+            session.ui->ShowMessage(MessageKind::Error, document.error, MessageButtons::Ok);
+        return true;
+    } catch (const PlatformError& error) {
+        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+    } catch (const std::bad_alloc&) {
+        session.ui->ShowMessage(MessageKind::Error, "Not enough memory for the blueprint of " + path,
+                                MessageButtons::Ok);
+    }
+    return false;
+}
+
+}  // namespace
+
+void PrintSpecial(Session& session) {
+    if (!session.engine.MosaicExists) return;
+    session.printPanel.shown = true;
+    CalculateSpecialPages(session);
+}
+
+void CalculateSpecialPages(Session& session) {
+    const PrintSpecialPanel& panel = session.printPanel;
+    try {
+        BlueprintPageCount count = CountBlueprintPages(session.engine.W, session.engine.H,
+                                                       RoundHalfEven(panel.PrintHor), RoundHalfEven(panel.PrintVer));
+        session.printPanel.PagesLbl = Format("%d", count.Total());
+    } catch (const PlatformError&) {
+        session.printPanel.PagesLbl = "0";
+    }
+}
+
+void PrintCancel(Session& session) { session.printPanel.shown = false; }
+
+std::string BlueprintPath(const Session& session) {
+    std::string folder = session.resultsFolder;
+    if (folder.empty()) folder = DefineSaveName(session.sourceFile).resultsFolder;
+    return BlueprintFileName(folder, session.sourceFile);
+}
+
+bool PrintSpecialPages(Session& session) {
+    if (!session.engine.MosaicExists || session.sourceFile.empty()) return false;
+    const std::string path = BlueprintPath(session);
+    if (BlueprintFileHeld(path)) {
+        session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(281) + "\r" + session.texts.Text(282),
+                                MessageButtons::Ok);
+        return false;
+    }
+    if (!MakeBlueprint(session, path)) return false;
+    session.printPanel.shown = false;
+    return true;
+}
+
+}  // namespace tessarium

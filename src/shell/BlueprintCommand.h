@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "shell/Session.h"
+
+namespace tessarium {
+
+// "Print special": opens the panel that makes the PDF blueprint and updates its page count. Does nothing when
+// no mosaic exists.
+void PrintSpecial(Session& session);
+
+// Change of the studs across or down one page: PagesLbl := pages across x pages down for the current mosaic
+// ("0" when the panel holds a page size below one stud).
+void CalculateSpecialPages(Session& session);
+
+// The panel's Cancel: marks the panel as not shown.
+void PrintCancel(Session& session);
+
+// The file the blueprint goes to: the results folder (the picture's folder when none is set yet) + "/" + the
+// source picture's name with ".pdf" for its extension.
+std::string BlueprintPath(const Session& session);
+
+// The panel's Print: writes the blueprint of the current layout (A4 when CBMetric is set, US Letter otherwise)
+// and opens it with the desktop. When the file exists and cannot be replaced (another program holds it), shows
+// the warning of texts 281 and 282, writes nothing and leaves the panel open. A request while BlueprintBusy is
+// set does nothing. A document whose drawing stopped part-way is still saved and opened, then the error is
+// shown. Returns true when a file was written; the panel is then closed.
+bool PrintSpecialPages(Session& session);
+
+}  // namespace tessarium
