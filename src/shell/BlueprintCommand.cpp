@@ -66,7 +66,7 @@ void CalculateSpecialPages(Session& session) {
                                                        RoundHalfEven(panel.PrintHor), RoundHalfEven(panel.PrintVer));
         session.printPanel.PagesLbl = Format("%d", count.Total());
     } catch (const PlatformError&) {
-        session.printPanel.PagesLbl = "0";
+        session.printPanel.PagesLbl = std::string(1, '0');  // not = "0": GCC 12 warns wrongly about that
     }
 }
 
