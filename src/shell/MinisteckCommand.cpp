@@ -1,13 +1,74 @@
 #include "shell/MinisteckCommand.h"
 
-#include "platform/PlatformError.h"
+#include "engine/MinisteckLibrary.h"
+#include "engine/ResultRenderer.h"
+#include "layout/MinisteckFitting.h"
 
 namespace tessarium {
 
-void RunMinisteckFitting(Session&) {
-    // Ministeck pieces (with their L-shapes) are laid by their own fitting, which this version does not have
-    // yet; end the run with a clear message rather than a result without pieces.
-    throw PlatformError("Ministeck pieces cannot be laid by this version of Tessarium yet; choose the Lego library");
+namespace {
+
+MinisteckRandom RandomFor(const Session& session) {
+    if (session.ministeckSeed >= 0) return MinisteckRandom(static_cast<uint64_t>(session.ministeckSeed));
+    return MinisteckRandom();
+}
+
+}  // namespace
+
+void RunMinisteckFitting(Session& session) {
+    EngineState& engine = session.engine;
+    const MainControls& c = session.controls;
+    // Ministeck pieces are flat tiles seen from the top: they are drawn square whatever the stud cell ratio.
+    RenderContext drawing = MakeRenderContext(session.table, engine, c);
+    drawing.Ministeck = true;
+    drawing.CellRatio = 1.0f;
+
+    MinisteckOptions options{c.CBMini1x1, c.CBMiniLshap, c.CBMiniOpt};
+    MinisteckRandom random = RandomFor(session);
+    FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
+    MinisteckWork work{session.bricks, session.usage, engine.EstimatedCost, session.resultImage, drawing};
+    MinisteckFitResult fit =
+        FitMinisteck(session.mosaic, session.census, session.table, options, random, work, control);
+    if (!fit.completed) return;
+
+    if (c.CB3D && !engine.Iterating) DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work);
+    session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
+                                   session.resultImage.height);
+    session.view.zoomBarMaximum = 100;
+
+    MinisteckCount count = CountSetsAndStrips(session.table, session.usage, MinisteckPrice(session.ministeckSetPrice),
+                                              MinisteckPrice(session.ministeckStripPrice));
+    session.ministeckSets = count.sets;
+    session.ministeckStrips = count.strips;
+    session.ministeckCost = count.cost;
+    session.view.EstLbl = MinisteckEstimateText(session.texts.Text(129), count.cost, session.currency);
+}
+
+void MinisteckCostRange(Session& session) {
+    MinisteckRange range = tessarium::MinisteckCostRange(
+        session.engine.W, session.engine.H, MinisteckPrice(session.ministeckSetPrice),
+        MinisteckPrice(session.ministeckStripPrice));
+    session.view.CostLbl = MinisteckCostRangeText(session.texts.Text(122), range, session.currency);
+    session.view.EstLbl = MinisteckZeroEstimateText(session.texts.Text(129), session.currency);
+}
+
+void ApplyLibraryType(Session& session) {
+    MainControls& c = session.controls;
+    const bool ministeck = !c.RBLegoLib;
+    LibraryTypeLayout layout = LibraryTypeFor(ministeck, c.CBMetric);
+    session.view.BaseBoxItems = layout.baseplates;
+    c.BaseBox = 0;
+    session.view.StripPanelVisible = layout.StripPanelVisible;
+    c.CB3D = layout.CB3DChecked;
+    session.view.CB3DEnabled = layout.CB3DEnabled;
+    session.view.ControlLibBtnEnabled = layout.ControlLibBtnEnabled;
+    session.view.TabCostVisible = layout.TabCostVisible;
+    session.view.ShowEditBtnVisible = layout.ShowEditBtnVisible;
+}
+
+MinisteckOverviewModel MinisteckOverview(const Session& session, bool costMode) {
+    return BuildMinisteckOverview(session.table, session.usage, costMode, session.texts.Text(233),
+                                  session.texts.Text(234), session.texts.Text(124));
 }
 
 }  // namespace tessarium
