@@ -2,8 +2,8 @@
 
 #include "engine/ColourCharts.h"
 #include "engine/ColourMatching.h"
+#include "engine/MatchingPass.h"
 #include "engine/MosaicSize.h"
-#include "engine/Preparation.h"
 #include "engine/ResultFiles.h"
 #include "engine/ResultRenderer.h"
 #include "engine/StudCensus.h"
@@ -21,12 +21,6 @@
 namespace tessarium {
 
 namespace {
-
-PassCallbacks Callbacks(Session& session) {
-    UiHost* ui = session.ui;
-    return PassCallbacks{[ui](int maximum, int value) { ui->SetProgress(maximum, value); },
-                         [ui]() { ui->Pump(); }};
-}
 
 bool HasStoneOfWidth(const ColourTable& table, int width) {
     for (const Stone& stone : table.stones)
@@ -144,20 +138,8 @@ void Restore(Session& session) {
 }  // namespace
 
 void RunMatchingPass(Session& session) {
-    MainControls& c = session.controls;
-    EngineState& engine = session.engine;
-    PreparationHooks hooks = PreparationHooksFor(session);
-    if (c.RBTypeOne) {
-        bool crop = !c.CBSideways;
-        Image prepared = PreparePassPicture(session.sourcePicture, c, engine, session.crop, 1, crop, hooks);
-        MatchPassM(prepared, session.table, c.CBHue, session.mosaic, engine.KeepRunning, Callbacks(session));
-    } else {
-        const int a = c.RBTypeTwo ? 3 : 5;
-        const int r = c.RBTypeTwo ? 1 : 2;
-        Image prepared = PreparePassPicture(session.sourcePicture, c, engine, session.crop, a, true, hooks);
-        MatchPassBlocks(prepared, a, r, PassFilter(c), session.table, session.mosaic, engine.KeepRunning,
-                        Callbacks(session));
-    }
+    RunMatchingPass(session.sourcePicture, session.controls, session.engine, session.crop, session.table,
+                    session.mosaic, CallbacksFor(*session.ui), PreparationHooksFor(session));
 }
 
 void RunCensusAndFitting(Session& session) {
