@@ -1,0 +1,232 @@
+#include "shell/Configuration.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "colourtable/ColourTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+
+namespace tessarium {
+
+namespace {
+
+constexpr const char* kDirectories = "Directories";
+constexpr const char* kSettings = "Settings";
+constexpr const char* kFiles = "Files";
+// Not one of the original keys: where the update information lives (see UpdateCheck.h).
+constexpr const char* kUpdate = "Update";
+
+constexpr const char* kDefaultTableFile = "Emergency.xml";
+
+double Clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
+int Clamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+// A list index outside its list selects nothing in the window; the designed item is the sensible choice.
+int IndexOrDefault(int value, int count, int fallback) { return value >= 0 && value < count ? value : fallback; }
+
+}  // namespace
+
+std::string ConfigurationPath(const Folders& folders) {
+    return JoinPath(JoinPath(folders.data, "Settings"), kConfigurationFileName);
+}
+
+std::string RecentPictureKey(int position) { return Format("Source_%2.2d", position); }
+
+std::string ResolveTableFile(const std::string& tableFile, const std::string& previousTableFile,
+                             const std::string& workFolder) {
+    if (!tableFile.empty() && FileExists(tableFile)) return tableFile;
+    if (!previousTableFile.empty() && FileExists(previousTableFile)) return previousTableFile;
+    return JoinPath(workFolder, kBuiltinTableFileName);
+}
+
+bool ReadConfiguration(Session& session) {
+    const std::string path = ConfigurationPath(session.folders);
+    if (!FileExists(path)) {
+        session.tableFile = JoinPath(session.folders.work, kBuiltinTableFileName);
+        return false;
+    }
+    const IniFile ini = IniFile::Load(path);
+    MainControls& c = session.controls;
+
+    session.folders.sources = ini.ReadString(kDirectories, "SourceFolder", JoinPath(session.folders.data, "Sources"));
+    session.resultsFolder = ini.ReadString(kDirectories, "ResultFolder", "");
+    session.folders.results = session.resultsFolder;
+    session.previousTableFile = ini.ReadString(kDirectories, "OldDataFile", kDefaultTableFile);
+    session.tableFile = ini.ReadString(kDirectories, "DataFile", kDefaultTableFile);
+
+    session.skinIndex = ini.ReadInteger(kSettings, "Skin", 3);
+    session.CurrentLanguage = ini.ReadString(kSettings, "Language", "English");
+    // Spin edits and track bars hold only values inside their range, as the controls do when set.
+    c.HorSize = Clamp(ini.ReadFloat(kSettings, "TilesHorizontal", 96), 16.0, c.HorMax);
+    c.BaseBox = std::max(0, ini.ReadInteger(kSettings, "BasePlate", 0));
+    c.CBAutoCrop = ini.ReadBool(kSettings, "Autocrop", true);
+    c.CBBoard = ini.ReadBool(kSettings, "ApplyPlateSize", false);
+    c.CBAutoSize = ini.ReadBool(kSettings, "AutoVerSize", true);
+    c.CBSharp = ini.ReadBool(kSettings, "SharpEdges", false);
+    c.FilterBar = Clamp(ini.ReadInteger(kSettings, "FilterTransparency", 50), 0, 100);
+    c.FilterFXBox = IndexOrDefault(ini.ReadInteger(kSettings, "FilterEffect", 17), 44, 17);
+    session.CodecBox = ini.ReadInteger(kSettings, "Codec", 3);
+    c.CB3D = ini.ReadBool(kSettings, "Show3D", true);
+    c.DepthSpin = Clamp(ini.ReadFloat(kSettings, "BrickDepth", 5), 1.0, 10.0);
+    c.MultSpin = Clamp(ini.ReadFloat(kSettings, "SizeMultiplier", 20), 0.0, c.MultMax);
+    c.ShadeEdit = Clamp(ini.ReadFloat(kSettings, "ShadeDepth", 8), 4.0, 24.0);
+    c.CBAutoSave = ini.ReadBool(kSettings, "AutomaticSave", true);
+    c.RBMosaic = ini.ReadBool(kSettings, "ApplyMosaic", false);
+    c.RBUsePict = ini.ReadBool(kSettings, "UsePictures", false);
+    c.RBSaveColorMap = ini.ReadBool(kSettings, "SaveColorMap", false);
+    c.CBBMP = ini.ReadBool(kSettings, "SaveAsBMP", false);
+    c.CBJPG = ini.ReadBool(kSettings, "SaveAsJPG", true);
+    c.CBXLS = ini.ReadBool(kSettings, "SaveXMLOutput", true);
+    c.RBLegoLib = ini.ReadBool(kSettings, "LibraryType", true);
+    c.RBMinisteckLib = !c.RBLegoLib;
+    session.CurBox = IndexOrDefault(ini.ReadInteger(kSettings, "Currency", 0), static_cast<int>(CurrencyItems().size()), 0);
+    session.CurrencyEdit = ini.ReadString(kSettings, "Unity", "100");
+    session.Startmaximized1 = ini.ReadBool(kSettings, "ScreenSize", false);
+    c.CBMini1x1 = ini.ReadBool(kSettings, "Use1x1", false);
+    c.CBMiniLshap = ini.ReadBool(kSettings, "UseLshape", true);
+    c.CBMiniOpt = ini.ReadBool(kSettings, "UptimizeMini", true);
+    c.CBGuides = ini.ReadBool(kSettings, "ShowGuides", false);
+    session.catalogueVersion = ini.ReadString(kSettings, "Catalogue", "1.4.5.25");
+    session.updateAddress = ini.ReadString(kUpdate, "Address", session.updateAddress);
+
+    session.configuredPictures.clear();
+    for (int i = 1; i <= kRecentPictureLimit; ++i)
+        session.configuredPictures.push_back(ini.ReadString(kFiles, RecentPictureKey(i), ""));
+
+    session.tableFile = ResolveTableFile(session.tableFile, session.previousTableFile, session.folders.work);
+    return true;
+}
+
+void WriteConfiguration(Session& session) {
+    const std::string folder = JoinPath(session.folders.data, "Settings");
+    const std::string path = ConfigurationPath(session.folders);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw PlatformError("Unable to write to " + path);
+
+    // Start from what is there, so entries the program does not own survive the write.
+    IniFile ini;
+    try {
+        ini = IniFile::Load(path);
+    } catch (const PlatformError&) {
+        ini = IniFile();
+    }
+    const MainControls& c = session.controls;
+
+    ini.WriteInteger(kSettings, "Skin", session.skinIndex);
+    ini.WriteString(kSettings, "Language", session.CurrentLanguage);
+    ini.WriteFloat(kSettings, "TilesHorizontal", c.HorSize);
+    ini.WriteInteger(kSettings, "BasePlate", c.BaseBox);
+    ini.WriteBool(kSettings, "Autocrop", c.CBAutoCrop);
+    ini.WriteBool(kSettings, "ApplyPlateSize", c.CBBoard);
+    ini.WriteBool(kSettings, "AutoVerSize", c.CBAutoSize);
+    ini.WriteBool(kSettings, "SharpEdges", c.CBSharp);
+    ini.WriteInteger(kSettings, "FilterTransparency", c.FilterBar);
+    ini.WriteInteger(kSettings, "FilterEffect", c.FilterFXBox);
+    ini.WriteInteger(kSettings, "Codec", session.CodecBox);
+    ini.WriteBool(kSettings, "Show3D", c.CB3D);
+    ini.WriteFloat(kSettings, "BrickDepth", c.DepthSpin);
+    ini.WriteFloat(kSettings, "ShadeDepth", c.ShadeEdit);
+    ini.WriteFloat(kSettings, "SizeMultiplier", c.MultSpin);
+    ini.WriteBool(kSettings, "AutomaticSave", c.CBAutoSave);
+    ini.WriteBool(kSettings, "SaveColorMap", c.RBSaveColorMap);
+    ini.WriteBool(kSettings, "SaveAsBMP", c.CBBMP);
+    ini.WriteBool(kSettings, "SaveAsJPG", c.CBJPG);
+    ini.WriteBool(kSettings, "SaveXMLOutput", c.CBXLS);
+    ini.WriteBool(kSettings, "ApplyMosaic", c.RBMosaic);
+    ini.WriteBool(kSettings, "UsePictures", c.RBUsePict);
+    ini.WriteBool(kSettings, "LibraryType", c.RBLegoLib);
+    ini.WriteInteger(kSettings, "Currency", session.CurBox);
+    ini.WriteInteger(kSettings, "Unity", session.table.unity);
+
+    ini.WriteString(kDirectories, "DataFile", session.tableFile);
+    ini.WriteString(kDirectories, "OldDataFile", session.previousTableFile);
+    ini.WriteString(kDirectories, "SourceFolder", session.folders.sources);
+    ini.WriteString(kDirectories, "ResultFolder", session.resultsFolder);
+
+    ini.WriteBool(kSettings, "ScreenSize", session.Startmaximized1);
+    ini.WriteBool(kSettings, "Use1x1", c.CBMini1x1);
+    ini.WriteBool(kSettings, "UseLshape", c.CBMiniLshap);
+    ini.WriteBool(kSettings, "UptimizeMini", c.CBMiniOpt);
+    ini.WriteBool(kSettings, "ShowGuides", c.CBGuides);
+    ini.WriteString(kSettings, "Catalogue", session.catalogueVersion);
+    ini.WriteString(kUpdate, "Address", session.updateAddress);
+
+    const int count = std::min(kRecentPictureLimit, static_cast<int>(session.recentPictures.size()));
+    for (int i = 1; i <= count; ++i) ini.WriteString(kFiles, RecentPictureKey(i), session.recentPictures[i - 1]);
+
+    ini.Save(path);
+}
+
+bool ReadCurrency(Session& session) {
+    const std::string path = ConfigurationPath(session.folders);
+    if (!FileExists(path)) return false;
+    const IniFile ini = IniFile::Load(path);
+    session.CurBox = IndexOrDefault(ini.ReadInteger(kSettings, "Currency", 0), static_cast<int>(CurrencyItems().size()), 0);
+    session.CurrencyEdit = ini.ReadString(kSettings, "Unity", "100");
+    session.currency = CurrencyCode(session.CurBox);
+    int unity = 0;
+    // A unity of 0 or less would divide every price by nothing; the edit refuses it too.
+    if (ParseInt(session.CurrencyEdit, unity) && unity > 0) session.table.unity = unity;
+    return true;
+}
+
+std::string CurrencyCode(int index) {
+    const auto& items = CurrencyItems();
+    if (index < 0 || index >= static_cast<int>(items.size())) return "";
+    return items[index].substr(0, 3);
+}
+
+const std::vector<std::string>& CurrencyItems() {
+    static const std::vector<std::string> items = {
+        "EUR - Euro", "USD - US Dollar", "GBP - British Pound", "CAD - Canadian Dollar", "CNY - Chinese Yuan Renminbi",
+        "INR - Indian Rupee", "AUD - Australian Dollar", "CHF - Swiss Franc", "JPY - Japanese Yen",
+        "SGD - Singapore Dollar", "HKD - Hong Kong Dollar", "IDR - Indonesian Rupiah", "BRL - Brazilian Real",
+        "SEK - Swedish Krona", "DKK - Danish Krone", "NOK - Norwegian Krone", "TRY - Turkish Lira",
+        "AED - UAE Dirham", "AFN - Afghan Afghani", "ALL - Albanian Lek", "AMD - Armenian Dram",
+        "ANG - Netherlands Antillean Guilder", "AOA - Angolan Kwanza", "ARS - Argentine Peso", "AWG - Aruban Florin",
+        "AZN - Azerbaijani Manat", "BAM - Bosnia-Herzegovina Convertible Mark", "BBD - Barbadian Dollar",
+        "BDT - Bangladeshi Taka", "BGN - Bulgarian Lev", "BHD - Bahraini Dinar", "BIF - Burundian Franc",
+        "BMD - Bermudian Dollar", "BND - Brunei Dollar", "BOB - Bolivian Boliviano", "BSD - Bahamian Dollar",
+        "BTN - Bhutanese Ngultrum", "BWP - Botswana Pula", "BYR - Belarusian Ruble", "BZD - Belize Dollar",
+        "CDF - Congolese Franc", "CLP - Chilean Peso", "COP - Colombian Peso", "CRC - Costa Rican Colon",
+        "CUC - Cuban Convertible Peso", "CUP - Cuban Peso", "CVE - Cape Verdean Escudo", "CZK - Czech Koruna",
+        "DJF - Djiboutian Franc", "DOP - Dominican Peso", "DZD - Algerian Dinar", "EGP - Egyptian Pound",
+        "ERN - Eritrean Nakfa", "ETB - Ethiopian Birr", "FJD - Fijian Dollar", "FKP - Falkland Islands Pound",
+        "GEL - Georgian Lari", "GGP - Guernsey Pound", "GHS - Ghanaian Cedi", "GIP - Gibraltar Pound",
+        "GMD - Gambian Dalasi", "GNF - Guinean Franc", "GTQ - Guatemalan Quetzal", "GYD - Guyanese Dollar",
+        "HNL - Honduran Lempira", "HRK - Croatian Kuna", "HTG - Haitian Gourde", "HUF - Hungarian Forint",
+        "ILS - Israeli Shekel", "IMP - Isle of Man Pound", "IQD - Iraqi Dinar", "IRR - Iranian Rial",
+        "ISK - Icelandic Krona", "JEP - Jersey Pound", "JMD - Jamaican Dollar", "JOD - Jordanian Dinar",
+        "KES - Kenyan Shilling", "KGS - Kyrgyzstani Som", "KHR - Cambodian Riel", "KMF - Comorian Franc",
+        "KPW - North Korean Won", "KRW - South Korean Won", "KWD - Kuwaiti Dinar", "KYD - Cayman Islands Dollar",
+        "KZT - Kazakhstani Tenge", "LAK - Lao Kip", "LBP - Lebanese Pound", "LKR - Sri Lankan Rupee",
+        "LRD - Liberian Dollar", "LSL - Lesotho Loti", "LTL - Lithuanian Litas", "LVL - Latvian Lats",
+        "LYD - Libyan Dinar", "MAD - Moroccan Dirham", "MDL - Moldovan Leu", "MGA - Malagasy Ariary",
+        "MKD - Macedonian Denar", "MMK - Myanmar Kyat", "MNT - Mongolian Tugrik", "MOP - Macanese Pataca",
+        "MRO - Mauritanian Ouguiya", "MUR - Mauritian Rupee", "MVR - Maldivian Rufiyaa", "MWK - Malawian Kwacha",
+        "MXN - Mexican Peso", "MYR - Malaysian Ringgit", "MZN - Mozambican Metical", "NAD - Namibian Dollar",
+        "NGN - Nigerian Naira", "NIO - Nicaraguan Cordoba", "NPR - Nepalese Rupee", "NZD - New Zealand Dollar",
+        "OMR - Omani Rial", "PAB - Panamanian Balboa", "PEN - Peruvian Sol", "PGK - Papua New Guinean Kina",
+        "PHP - Philippine Peso", "PKR - Pakistani Rupee", "PLN - Polish Zloty", "PYG - Paraguayan Guarani",
+        "QAR - Qatari Riyal", "RON - Romanian Leu", "RSD - Serbian Dinar", "RUB - Russian Ruble",
+        "RWF - Rwandan Franc", "SAR - Saudi Riyal", "SBD - Solomon Islands Dollar", "SCR - Seychellois Rupee",
+        "SDG - Sudanese Pound", "SHP - Saint Helena Pound", "SLL - Sierra Leonean Leone", "SOS - Somali Shilling",
+        "SPL - Seborga Luigino", "SRD - Surinamese Dollar", "STD - Sao Tome and Principe Dobra",
+        "SVC - Salvadoran Colon", "SYP - Syrian Pound", "SZL - Swazi Lilangeni", "THB - Thai Baht",
+        "TJS - Tajikistani Somoni", "TMT - Turkmenistani Manat", "TND - Tunisian Dinar", "TOP - Tongan Pa'anga",
+        "TTD - Trinidad and Tobago Dollar", "TVD - Tuvaluan Dollar", "TWD - New Taiwan Dollar",
+        "TZS - Tanzanian Shilling", "UAH - Ukrainian Hryvnia", "UGX - Ugandan Shilling", "UYU - Uruguayan Peso",
+        "UZS - Uzbekistani Som", "VEF - Venezuelan Bolivar", "VND - Vietnamese Dong", "VUV - Vanuatu Vatu",
+        "WST - Samoan Tala", "XAF - Central African CFA Franc", "XAG - Silver Ounce", "XAU - Gold Ounce",
+        "XBT - Bitcoin", "XCD - East Caribbean Dollar", "XDR - IMF Special Drawing Rights",
+        "XOF - West African CFA Franc", "XPD - Palladium Ounce", "XPF - CFP Franc", "XPT - Platinum Ounce",
+        "YER - Yemeni Rial", "ZAR - South African Rand", "ZMW - Zambian Kwacha", "ZWD - Zimbabwean Dollar"};
+    return items;
+}
+
+}  // namespace tessarium
