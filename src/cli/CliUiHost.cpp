@@ -45,6 +45,7 @@ Answer CliUiHost::ShowMessage(MessageKind kind, const std::string& text, Message
 bool CliUiHost::AskText(const std::string&, const std::string&, std::string&) { return false; }
 bool CliUiHost::ChooseOpenFile(const FileDialogRequest&, std::string&) { return false; }
 bool CliUiHost::ChooseSaveFile(const FileDialogRequest&, std::string&) { return false; }
+bool CliUiHost::ChooseColour(const std::string&, Argb&) { return false; }
 bool CliUiHost::ShellOpen(const std::string&) { return false; }
 
 void CliUiHost::ShowProgress(bool visible) {

@@ -16,6 +16,8 @@ public:
     bool AskText(const std::string& caption, const std::string& prompt, std::string& value) override;
     bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) override;
     bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) override;
+    // There is no colour dialog on the command line: colours come from options (--filter-colour).
+    bool ChooseColour(const std::string& title, Argb& colour) override;
     void ShowProgress(bool visible) override;
     void SetProgress(int maximum, int value) override;
     void Pump() override {}

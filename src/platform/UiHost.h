@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Image.h"
+
 namespace tessarium {
 
 enum class MessageKind { Warning, Error, Information, Confirmation };
@@ -29,6 +31,13 @@ public:
     // File dialogs; false on Cancel.
     virtual bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) = 0;
     virtual bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) = 0;
+    // Colour dialog with the title, seeded with `colour`; on OK the chosen colour (opaque) is stored in `colour`.
+    // false on Cancel, and where there is no colour dialog (the default).
+    virtual bool ChooseColour(const std::string& title, Argb& colour) {
+        (void)title;
+        (void)colour;
+        return false;
+    }
 
     // The progress gauge of the status bar.
     virtual void ShowProgress(bool visible) = 0;

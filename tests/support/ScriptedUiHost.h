@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/UiHost.h"
@@ -21,6 +22,8 @@ public:
     std::deque<Answer> answers;              // taken in order by Yes/No questions; Yes when empty
     std::deque<std::string> texts;           // answers of input dialogs; Cancel when empty
     std::deque<std::string> files;           // answers of file dialogs; Cancel when empty
+    std::deque<Argb> colours;                // answers of colour dialogs; Cancel when empty
+    std::vector<std::pair<std::string, Argb>> colourDialogs;   // title and seed colour of each colour dialog
     std::vector<Message> messages;
     std::vector<std::string> opened;
     std::function<void()> onPump;
@@ -38,6 +41,13 @@ public:
     bool AskText(const std::string&, const std::string&, std::string& value) override { return Take(texts, value); }
     bool ChooseOpenFile(const FileDialogRequest&, std::string& path) override { return Take(files, path); }
     bool ChooseSaveFile(const FileDialogRequest&, std::string& path) override { return Take(files, path); }
+    bool ChooseColour(const std::string& title, Argb& colour) override {
+        colourDialogs.emplace_back(title, colour);
+        if (colours.empty()) return false;
+        colour = colours.front();
+        colours.pop_front();
+        return true;
+    }
     void ShowProgress(bool) override {}
     void SetProgress(int maximum, int value) override {
         progressMax = maximum;
