@@ -7,6 +7,7 @@
 #include "platform/Adjust.h"
 #include "platform/ImageIO.h"
 #include "platform/Numeric.h"
+#include "shell/FilterCommands.h"
 #include "shell/SizeCommands.h"
 
 namespace tessarium {
@@ -17,6 +18,10 @@ void ColorTweakChange(Session& session) {
     ApplyColourTweaks(session.sourcePicture, c.RedSpin, c.GreenSpin, c.BlueSpin, c.ContrastBar, c.SatBar);
     DrawPictureColourChart(session.pictureChart, session.sourcePicture, RoundHalfEven(c.HorSize),
                            RoundHalfEven(c.VerSize));
+    const InterfaceTexts& t = session.texts;
+    session.view.ContrastLbl = Format("%s: %d", t.Text(333).c_str(), c.ContrastBar);
+    session.view.SatLbl = Format("%s: %d", t.Text(334).c_str(), c.SatBar);
+    RefreshPictureView(session);
 }
 
 void LoadPicture(Session& session) {
@@ -28,8 +33,16 @@ void LoadPicture(Session& session) {
     session.originalPicture = MakeWorkingCopy(loaded, session.controls.CBVer);
     session.engine.PictureWidth = session.originalPicture.width;
     session.engine.PictureHeight = session.originalPicture.height;
+    // A crop selection belongs to the picture it was made on; another picture (or the same one turned) starts
+    // without one, so its crop is not cut from the previous picture's coordinates.
+    if (session.sourceFile != session.loadedPicture || session.controls.CBVer != session.loadedRotated)
+        session.crop = CropSelection{};
+    session.loadedPicture = session.sourceFile;
+    session.loadedRotated = session.controls.CBVer;
     // The adjustments the controls show apply to every picture loaded, not only after the next change.
     ColorTweakChange(session);
+    // The filter layer follows the new picture's size, or is hidden when the filter is off.
+    ApplyFilter(session);
 
     MainControls& c = session.controls;
     session.engine.W = RoundHalfEven(c.HorSize);

@@ -1,0 +1,61 @@
+#include "shell/FilterCommands.h"
+
+#include "engine/DitherEngines.h"
+#include "platform/Blend.h"
+#include "platform/Numeric.h"
+
+namespace tessarium {
+
+namespace {
+
+// The list holds the modes 0..43; an index from an old or edited project outside it takes the default, as the
+// matching passes do.
+int ValidBlendMode(int index) { return (index >= 0 && index < kBlendModeCount) ? index : 17; }
+
+}  // namespace
+
+Image PictureViewImage(const Image& source, const FilterLayer& layer) {
+    Image view = source;
+    if (layer.visible && !layer.picture.Empty() && !view.Empty())
+        BlendLayer(view, layer.picture, static_cast<BlendMode>(ValidBlendMode(layer.mode)), layer.opacity);
+    return view;
+}
+
+void RefreshPictureView(Session& session) {
+    session.pictureView = PictureViewImage(session.sourcePicture, session.filterLayer);
+}
+
+void ApplyFilter(Session& session) {
+    const MainControls& c = session.controls;
+    FilterLayer& layer = session.filterLayer;
+    if (c.CBFilter) {
+        const int width = session.engine.PictureWidth, height = session.engine.PictureHeight;
+        layer.picture = (width > 0 && height > 0) ? Image(width, height, Opaque(c.FilterColour)) : Image();
+        layer.opacity = OpacityFromBar(c.FilterBar);
+        // The mode as well, so the view always shows what the matching passes will render.
+        layer.mode = ValidBlendMode(c.FilterFXBox);
+    }
+    layer.visible = c.CBFilter;
+    RefreshPictureView(session);
+}
+
+void FilterShapeMouseUp(Session& session) {
+    Argb colour = Opaque(session.controls.FilterColour);
+    if (!session.ui->ChooseColour("Set color", colour)) return;
+    session.controls.FilterColour = Opaque(colour);
+    ApplyFilter(session);
+}
+
+void FilterBarChange(Session& session) {
+    const MainControls& c = session.controls;
+    session.view.Label1 = Format("%s: %d", session.texts.Text(118).c_str(), c.FilterBar) + "%";
+    session.filterLayer.mode = ValidBlendMode(c.FilterFXBox);
+    session.filterLayer.opacity = OpacityFromBar(c.FilterBar);
+    RefreshPictureView(session);
+}
+
+void MixBarChange(Session& session) {
+    session.view.MixLbl = MixBarChange(session.texts.Text(20), session.controls.MixBar);
+}
+
+}  // namespace tessarium
