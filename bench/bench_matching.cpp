@@ -25,8 +25,8 @@
 namespace tessarium {
 namespace {
 
-std::string photoPath = "/work/shared/data/photos/astronaut.png";
-std::string coloursPath = "/work/shared/data/bricklink/colours.csv";
+std::string photoPath = TESSARIUM_SOURCE_DIR "/tests/data/photos/astronaut.png";
+std::string coloursPath = TESSARIUM_SOURCE_DIR "/tests/data/bricklink/colours.csv";
 constexpr int kColours = 200;
 constexpr int kStudsM = 512;    // pass M: 512 x 512 studs
 constexpr int kStudsHX = 128;   // passes H and X: 128 x 128 studs (384 or 640 pixels square)

@@ -14,7 +14,7 @@
 namespace tessarium {
 namespace {
 
-const char* kPhoto = TESSARIUM_TEST_DIR "/engine/fixtures/rocket_portrait.jpg";
+const char* kPhoto = TESSARIUM_TEST_DIR "/data/photos/rocket_portrait.jpg";
 
 ColourTable BuiltInEight() {
     ColourTable table;

@@ -42,7 +42,7 @@ inline ColourTable TableOf(const std::vector<BrickColour>& colours, int stones =
 // The BrickLink colours (colorId,name,hex; real data with 17 RGB values shared by several colours), the
 // first `limit` rows in file order.
 inline ColourTable BrickLinkTable(int limit = 1000) {
-    const std::string path = std::string(TESSARIUM_TEST_DIR) + "/engine/fixtures/bricklink_colours.csv";
+    const std::string path = std::string(TESSARIUM_TEST_DIR) + "/data/bricklink/colours.csv";
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
     std::string line;
