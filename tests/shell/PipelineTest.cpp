@@ -121,6 +121,31 @@ TEST_F(Pipeline, TwinColoursCoverEveryStudOnceAndAnUncheckedTwinPlacesNothing) {
     for (int s = 0; s < session.usage.stones; ++s) EXPECT_EQ(session.usage.At(s, 0), 0);
 }
 
+TEST_F(Pipeline, ProjectWithTwinColoursReopensWithTheSameColourIndices) {
+    UseTable(session, MakeTable({{"White", 255, 255, 255},
+                                 {"Black", 33, 33, 33},
+                                 {"Pearl White", 255, 255, 255},
+                                 {"Red", 179, 0, 6}}));
+    session.sourceFile = Photo("astronaut.png");
+    session.controls.HorSize = 32;
+    LoadPicture(session);
+    MosaicApproach(session);
+    ASSERT_TRUE(session.engine.MosaicExists);
+    const std::string project = (root / "data" / "twins.xml").string();
+    SaveProjectFile(session, project);
+
+    ScriptedUiHost otherUi;
+    Session reopened;
+    InitSession(reopened, otherUi);
+    ASSERT_TRUE(ReadTableFile(reopened, WriteBuiltinTable(reopened.folders.work)));
+    ASSERT_TRUE(OpenProjectFile(reopened, project));
+    ASSERT_EQ(reopened.table.ColourCount(), 4);
+    ASSERT_EQ(reopened.bricks.cells.size(), session.bricks.cells.size());
+    for (size_t i = 0; i < session.bricks.cells.size(); ++i)
+        EXPECT_EQ(reopened.bricks.cells[i].color, session.bricks.cells[i].color);
+    EXPECT_EQ(reopened.usage.cells, session.usage.cells);
+}
+
 TEST_F(Pipeline, FullBrickLinkTableCoversEveryStudExactlyOnce) {
     UseTable(session, MakeTable(BrickLinkColours()));
     ASSERT_GE(session.table.ColourCount(), 200);
@@ -133,6 +158,14 @@ TEST_F(Pipeline, FullBrickLinkTableCoversEveryStudExactlyOnce) {
     EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
     EXPECT_EQ(CoveredStuds(session.bricks), e.W * e.H);
     EXPECT_EQ(StudsOfUsage(session), e.W * e.H);
+    // The photo needs colours whose RGB another colour shares, and the studs of such a colour are its own.
+    int usedTwins = 0;
+    for (int c = 0; c < session.table.ColourCount(); ++c) {
+        if (!session.colourUsed[c]) continue;
+        for (int d = 0; d < session.table.ColourCount(); ++d)
+            if (d != c && session.table.colours[d].argb == session.table.colours[c].argb) ++usedTwins;
+    }
+    EXPECT_GT(usedTwins, 0);
 }
 
 TEST_F(Pipeline, ColourLimitLeavesThatManyColours) {
