@@ -266,6 +266,19 @@ void BlendLayer(Image& base, const Image& layer, BlendMode mode, int opacity) {
     if (w <= 0 || h <= 0 || opacity == 0) return;
     const int modeIndex = static_cast<int>(mode);
     if (modeIndex < 0 || modeIndex >= kBlendModeCount) mode = BlendMode::Normal;
+    if (mode == BlendMode::Multiply && opacity == 255) {
+        // The 3D studs of every result: the same values as the general path (a * b / 255 never lies on a half,
+        // and full opacity gives the blend itself), in integers.
+        auto multiply = [](int a, int b) { return (a * b + 127) / 255; };
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Argb a = base.At(x, y), b = layer.At(x, y);
+                base.At(x, y) = MakeArgb(multiply(RedOf(a), RedOf(b)), multiply(GreenOf(a), GreenOf(b)),
+                                         multiply(BlueOf(a), BlueOf(b)), AlphaOf(a));
+            }
+        }
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const Argb a = base.At(x, y);

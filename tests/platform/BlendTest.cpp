@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Blend.h"
+#include "platform/Numeric.h"
 
 namespace tessarium {
 namespace {
@@ -149,6 +150,29 @@ TEST(OpacityFromBar, RoundsHalvesToEven) {
     for (BarCase c : {BarCase{0, 0}, {100, 255}, {50, 128}, {10, 26}, {30, 76}, {70, 178}, {90, 230}, {1, 3}}) {
         EXPECT_EQ(OpacityFromBar(c.position), c.opacity) << c.position;
     }
+}
+
+}  // namespace
+}  // namespace tessarium
+
+namespace tessarium {
+namespace {
+
+TEST(BlendLayer, FullOpacityMultiplyMatchesTheFormulaForEveryPair) {
+    Image base(256, 256), layer(256, 256);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            base.At(a, b) = MakeArgb(a, b, 255 - a);
+            layer.At(a, b) = MakeArgb(b, a, 255 - b);
+        }
+    Image expected = base;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            auto product = [](int x, int y) { return RoundHalfEven(x * y / 255.0); };
+            expected.At(a, b) = MakeArgb(product(a, b), product(b, a), product(255 - a, 255 - b));
+        }
+    BlendLayer(base, layer, BlendMode::Multiply, 255);
+    EXPECT_EQ(base.pixels, expected.pixels);
 }
 
 }  // namespace
