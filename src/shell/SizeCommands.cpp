@@ -2,6 +2,9 @@
 
 #include "engine/MosaicSize.h"
 #include "platform/Numeric.h"
+#include "platform/PlatformError.h"
+#include "shell/MinisteckCommand.h"
+#include "shell/PictureCommands.h"
 
 namespace tessarium {
 
@@ -28,6 +31,10 @@ void SizeChange(Session& session, SizeSource source) {
     if (!result.changed) return;
     session.view.SizePanel = result.sizeText;
     session.view.Threshold = result.loadText;
+    // Selections on the left view keep the mosaic's aspect.
+    session.view.selectionAspectW = session.engine.W;
+    session.view.selectionAspectH = session.engine.H;
+    if (!session.controls.RBLegoLib) MinisteckCostRange(session);
 }
 
 }  // namespace tessarium
@@ -43,10 +50,32 @@ void SetSidewaysMosaic(Session& session, bool on) {
         c.CBAutoSize = true;
         c.CBAutoCrop = false;
         c.CB3D = false;
+        session.view.CB3DEnabled = false;
     } else {
         session.engine.CellRatio = 1.0f;
+        // Ministeck pieces have no 3D studs: the check stays off and disabled there.
         c.CB3D = !c.RBMinisteckLib;
+        session.view.CB3DEnabled = !c.RBMinisteckLib;
         c.CBAutoCrop = true;
+    }
+    // The vertical size follows the picture's aspect automatically on a wall; only the top view lets the user
+    // set it and crop.
+    session.view.CBAutoSizeEnabled = !on;
+    session.view.CBAutoCropEnabled = !on;
+    session.view.VerSizeEnabled = !on;
+    if (on) {
+        // Rows of a wall are taller: the automatic vertical size is taken again with the wall's cell ratio.
+        if (session.startupComplete && session.engine.PictureWidth > 0) {
+            SetAutomaticSize(c, session.engine);
+            SizeChange(session, SizeSource::VerSize);
+        }
+    } else if (!session.sourceFile.empty() && !session.originalPicture.Empty()) {
+        // Back in top view the source picture is loaded again, which also takes its vertical size again.
+        try {
+            LoadPicture(session);
+        } catch (const PlatformError& error) {
+            session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+        }
     }
 }
 

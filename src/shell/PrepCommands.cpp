@@ -1,0 +1,53 @@
+#include "shell/PrepCommands.h"
+
+#include "engine/MosaicSize.h"
+#include "platform/PlatformError.h"
+#include "shell/MinisteckCommand.h"
+#include "shell/PictureCommands.h"
+#include "shell/SizeCommands.h"
+
+namespace tessarium {
+
+void SetBoardSize(Session& session) {
+    if (session.engine.OpeningProject) return;
+    SetBoardSize(session.controls, session.engine, session.controls.RBMinisteckLib);
+    SizeChange(session, SizeSource::Other);
+}
+
+void SetLibraryType(Session& session) {
+    MainControls& c = session.controls;
+    if (session.startupComplete) ApplyLibraryType(session);
+    SizeChange(session, SizeSource::Other);
+    if (c.RBLegoLib) {
+        session.view.CBSidewaysEnabled = true;
+    } else {
+        // Unchecking the wall switches wall mode off properly (cell ratio, crop, picture), not just the check.
+        if (c.CBSideways) SetSidewaysMosaic(session, false);
+        c.CBSideways = false;
+        session.view.CBSidewaysEnabled = false;
+    }
+    session.view.Bricklink1Enabled = c.RBLegoLib;
+}
+
+void RotateOriginal(Session& session) {
+    if (session.sourceFile.empty()) return;
+    try {
+        LoadPicture(session);
+    } catch (const PlatformError& error) {
+        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+    }
+}
+
+void ResetColors(Session& session, bool fromMosaic) {
+    for (BrickColour& colour : session.table.colours)
+        if (colour.enabled) colour.inUse = true;
+    MainControls& c = session.controls;
+    session.view.RBUsePictEnabled = c.RBMosaic;
+    if (fromMosaic) {
+        c.RBTypeOne = true;
+        c.RBTypeTwo = false;
+        c.RBTypeThree = false;
+    }
+}
+
+}  // namespace tessarium
