@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <vector>
 
@@ -83,6 +85,17 @@ std::string NoProxyList() {
     return list;
 }
 
+// The process's file mode creation mask, read without changing it (umask() can only be read by setting it,
+// which would race with other threads creating files).
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    return 022;
+}
+
 }  // namespace
 
 bool ParseHttpAddress(const std::string& url, std::string& host, int& port) {
@@ -145,6 +158,8 @@ void DownloadFile(const std::string& url, const std::string& path, const Downloa
     transfer.maxBytes = options.maxBytes;
     transfer.fd = ::mkstemp(tempName.data());
     if (transfer.fd < 0) throw PlatformError("Cannot write \"" + path + "\": " + std::strerror(errno));
+    // mkstemp makes the file private; a finished download gets the mode of any new file of this user.
+    ::fchmod(transfer.fd, 0666 & ~ProcessUmask());
     const std::string temp(tempName.data());
 
     CURL* curl = curl_easy_init();

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "platform/IniFile.h"
+#include "platform/Numeric.h"
+#include "shell/Languages.h"
+#include "shell/SessionFixture.h"
+
+namespace tessarium::testing {
+namespace {
+
+std::string ShippedLanguage(const std::string& name) {
+    return std::string(TESSARIUM_SOURCE_DIR) + "/data/Languages/" + name + ".lan";
+}
+
+// The printf conversions of a text ("%s", "%3.2f", ...), in order; "%%" is not one.
+std::vector<std::string> Conversions(const std::string& text) {
+    static const std::regex conversion("%%|%[-+ #0]*[0-9]*(\\.[0-9]+)?[diouxXeEfgGcsp]");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), conversion); it != std::sregex_iterator(); ++it)
+        if (it->str() != "%%") found.push_back(it->str());
+    return found;
+}
+
+// The raw key=value lines of section "interface", to see keys the INI reader would silently merge or skip.
+std::map<std::string, std::string> InterfaceLines(const std::string& path) {
+    std::ifstream in(path);
+    std::map<std::string, std::string> lines;
+    std::string line;
+    bool inInterface = false;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '[') {
+            inInterface = line == "[interface]";
+            continue;
+        }
+        if (!inInterface || line.empty() || line[0] == ';') continue;
+        size_t equals = line.find('=');
+        EXPECT_NE(equals, std::string::npos) << line;
+        if (equals == std::string::npos) continue;
+        EXPECT_TRUE(lines.emplace(line.substr(0, equals), line.substr(equals + 1)).second)
+            << "key twice: " << line;
+    }
+    return lines;
+}
+
+TEST(ShippedLanguages, EveryFileHoldsAll350TextsAndNothingElse) {
+    for (const std::string name : {"English", "Deutsch"}) {
+        SCOPED_TRACE(name);
+        auto lines = InterfaceLines(ShippedLanguage(name));
+        EXPECT_EQ(lines.size(), 350u);
+        for (int k = 1; k <= 350; ++k) {
+            auto it = lines.find(std::to_string(k));
+            ASSERT_NE(it, lines.end()) << "key " << k;
+            EXPECT_FALSE(it->second.empty()) << "key " << k;
+            // Values are trimmed by INI rules, so a designed space must come from the spacing rules instead.
+            if (it->second.empty()) continue;
+            EXPECT_NE(it->second.front(), ' ') << "key " << k << " starts with a blank";
+            EXPECT_NE(it->second.back(), ' ') << "key " << k << " ends with a blank";
+        }
+    }
+}
+
+TEST(ShippedLanguages, NoTextCarriesAFormatAndTranslationsKeepThePunctuationTheCodeRelies) {
+    // Every interface text is either shown as it stands or inserted through "%s", so none may hold a
+    // conversion of its own; both files must agree on that text by text.
+    InterfaceTexts english, german;
+    english.Load(ShippedLanguage("English"));
+    german.Load(ShippedLanguage("Deutsch"));
+    for (int k = 1; k <= 350; ++k) {
+        EXPECT_TRUE(Conversions(english.Text(k)).empty()) << "English " << k << ": " << english.Text(k);
+        EXPECT_EQ(Conversions(german.Text(k)), Conversions(english.Text(k))) << "Deutsch " << k;
+    }
+    // Texts put in front of ": " or given a ":" by their binding must not end in a colon themselves.
+    for (int k : {20, 106, 118, 119, 122, 129, 140, 141, 142, 143, 152, 220, 221, 255, 260, 261, 263, 264, 272, 280,
+                  283, 310, 333, 334, 335, 336, 337, 338}) {
+        EXPECT_NE(english.Text(k).back(), ':') << k;
+        EXPECT_NE(german.Text(k).back(), ':') << k;
+    }
+}
+
+TEST(ShippedLanguages, EveryBoundCaptionHasAText) {
+    InterfaceTexts english;
+    english.Load(ShippedLanguage("English"));
+    for (LanguageForm form : {LanguageForm::MainWindow, LanguageForm::TableEditor, LanguageForm::Builder,
+                              LanguageForm::BrickLinkForm, LanguageForm::PrintOptions}) {
+        for (const CaptionRule& rule : CaptionRules(form)) {
+            EXPECT_GE(rule.text, 1);
+            EXPECT_LE(rule.text, 350);
+            EXPECT_FALSE(english.Text(rule.text).empty()) << rule.control;
+        }
+    }
+    auto captions = FormCaptions(LanguageForm::MainWindow, english, 100);
+    std::map<std::string, std::string> main;
+    for (const BoundCaption& c : captions) main[c.control] = c.text;
+    EXPECT_EQ(main["MosaicBtn"], "Create mosaic");
+    EXPECT_EQ(main["Createmosaic1"], "Create mosaic");
+    EXPECT_EQ(main["CBMini1x1"], " Minimize use of 1x1");
+    EXPECT_EQ(main["TabPref"], "  Preferences ");
+    EXPECT_EQ(main["MosLbl"], "Tessarium \xC2\xA9");
+    EXPECT_EQ(main["Savetable1"], "Save table as...");
+    EXPECT_EQ(main["Label18"], "Number of colors used:");
+    EXPECT_EQ(main["MixLbl"], " Dither mix 100%");
+
+    auto editor = FormCaptions(LanguageForm::TableEditor, english, 250);
+    auto find = [&](const std::vector<BoundCaption>& list, const std::string& control, BindingKind kind) {
+        for (const BoundCaption& c : list)
+            if (c.control == control && c.kind == kind) return c.text;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(find(editor, "RBCost", BindingKind::Caption), "Prices (1/250)");
+    EXPECT_EQ(find(editor, "RBCost", BindingKind::Hint), english.Text(167));
+    EXPECT_EQ(find(editor, "SaveasMinisteck1", BindingKind::Caption), "Save table as Ministeck");
+    auto builder = FormCaptions(LanguageForm::Builder, english, 100);
+    EXPECT_EQ(find(builder, "TForm3", BindingKind::WindowTitle), "Tessarium - Mosaic Builder");
+    EXPECT_EQ(find(builder, "AvailLbl", BindingKind::Caption), english.Text(289));
+    auto print = FormCaptions(LanguageForm::PrintOptions, english, 100);
+    EXPECT_EQ(find(print, "Orient1", BindingKind::Caption), " Landscape");
+    EXPECT_EQ(find(print, "OKBtn", BindingKind::Caption), "OK");
+}
+
+class Languages : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        session.folders.program = (root / "program").string();
+        std::filesystem::create_directories(root / "program" / "Languages");
+    }
+    void WriteLanguage(const std::string& fileName, const std::string& body) {
+        std::ofstream(root / "program" / "Languages" / fileName) << body;
+    }
+};
+
+TEST_F(Languages, SpacingRulesAndEmptyValues) {
+    WriteLanguage("Test.lan", "[interface]\n4=Minimize use of 1x1\n57=Preferences\n6=\n75=\n[other]\n1=ignored\n");
+    session.CurrentLanguage = "Test";
+    BuildLanguageMenu(session);
+    LoadLanguage(session);
+    EXPECT_EQ(session.texts.Text(4), " Minimize use of 1x1");
+    EXPECT_EQ(session.texts.Text(57), "  Preferences ");
+    EXPECT_EQ(session.texts.Text(1), "");
+    std::map<std::string, std::string> main;
+    for (const BoundCaption& c : FormCaptions(LanguageForm::MainWindow, session.texts, 100)) main[c.control] = c.text;
+    EXPECT_EQ(main["CBMini1x1"], " Minimize use of 1x1");
+    EXPECT_EQ(main["TabPref"], "  Preferences ");
+    EXPECT_EQ(main["ControlPrefBtn"], "  Preferences ");
+    EXPECT_EQ(main["CostBtn"], "");          // an empty value leaves the caption empty
+    EXPECT_EQ(main["Savetable1"], "...");    // only the added characters remain
+    EXPECT_EQ(main["CBXLS"], " ");           // a missing key: only the leading space of the spacing rules
+    EXPECT_EQ(session.view.MosaicBtnCaption, "");
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Languages, TwoFilesGiveTwoNumberedItemsAndChoosingOneRelabels) {
+    WriteLanguage("English.lan", "[interface]\n1=Create mosaic\n21=Grayscale\n57=Preferences\n");
+    WriteLanguage("Deutsch.lan", "[interface]\n1=Mosaik erstellen\n21=Graustufen\n57=Einstellungen\n");
+    WriteLanguage("notes.txt", "[interface]\n1=not a language\n");
+    std::filesystem::create_directories(root / "program" / "Languages" / "Folder.lan");
+    session.CurrentLanguage = "English";
+    BuildLanguageMenu(session);
+    ASSERT_EQ(session.LanguageNames, (std::vector<std::string>{"Deutsch", "English"}));
+    EXPECT_EQ(LanguageMenuCaptions(session.LanguageNames),
+              (std::vector<std::string>{" 1.  Deutsch", " 2.  English"}));
+    EXPECT_EQ(session.CurrentLanguageIndex, 2);
+    LoadLanguage(session);
+    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+
+    session.controls.GrayEngineBox = 0;
+    ASSERT_TRUE(ChangeLanguage(session, 0));
+    EXPECT_EQ(session.CurrentLanguage, "Deutsch");
+    EXPECT_EQ(session.CurrentLanguageIndex, 1);
+    EXPECT_EQ(session.view.MosaicBtnCaption, "Mosaik erstellen");
+    EXPECT_EQ(session.controls.GrayEngineBox, 2);
+    EXPECT_EQ(GrayEngineItems(session.texts)[0], " Graustufen");
+    std::map<std::string, std::string> main;
+    for (const BoundCaption& c : FormCaptions(LanguageForm::MainWindow, session.texts, 100)) main[c.control] = c.text;
+    EXPECT_EQ(main["TabPref"], "  Einstellungen ");
+    EXPECT_FALSE(ChangeLanguage(session, 2));
+    EXPECT_EQ(session.CurrentLanguage, "Deutsch");
+}
+
+TEST_F(Languages, ConfiguredLanguageWithoutAFileLeavesItemOneAndEmptyTexts) {
+    WriteLanguage("English.lan", "[interface]\n1=Create mosaic\n");
+    session.CurrentLanguage = "Klingon";
+    BuildLanguageMenu(session);
+    EXPECT_EQ(session.CurrentLanguageIndex, 1);
+    LoadLanguage(session);
+    EXPECT_EQ(session.texts.Text(1), "");
+    EXPECT_EQ(session.texts.Text(4), " ");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A name that points out of the languages folder is not followed.
+    std::ofstream(root / "program" / "Evil.lan") << "[interface]\n1=outside\n";
+    session.CurrentLanguage = "../Evil";
+    LoadLanguage(session);
+    EXPECT_EQ(session.texts.Text(1), "");
+    EXPECT_EQ(LanguageFile(session.folders, "../Evil"), "");
+}
+
+TEST_F(Languages, AtMost24LanguagesAreListed) {
+    for (int i = 1; i <= 30; ++i) WriteLanguage(Format("L%02d.lan", i), "[interface]\n1=x\n");
+    WriteLanguage("upper.LAN", "[interface]\n1=x\n");
+    session.CurrentLanguage = "L30";
+    BuildLanguageMenu(session);
+    ASSERT_EQ(session.LanguageNames.size(), 24u);
+    EXPECT_EQ(session.LanguageNames.front(), "L01");
+    EXPECT_EQ(session.LanguageNames.back(), "L24");
+    EXPECT_EQ(session.CurrentLanguageIndex, 1);   // L30 is beyond the list
+    EXPECT_EQ(LanguageMenuCaptions(session.LanguageNames)[23], "24.  L24");
+    EXPECT_EQ(FindLanguageNames((root / "missing").string()), std::vector<std::string>{});
+}
+
+TEST_F(Languages, ShippedFilesLoadThroughTheProgramFolder) {
+    session.folders.program = std::string(TESSARIUM_BIN_DIR);
+    session.CurrentLanguage = "Deutsch";
+    BuildLanguageMenu(session);
+    ASSERT_GE(session.LanguageNames.size(), 2u);
+    EXPECT_EQ(session.LanguageNames[session.CurrentLanguageIndex - 1], "Deutsch");
+    LoadLanguage(session);
+    EXPECT_EQ(session.texts.Text(1), "Mosaik erstellen");
+    EXPECT_EQ(PopupTexts(session.texts)[0], session.texts.Text(130));
+    EXPECT_EQ(PopupTexts(session.texts)[24], session.texts.Text(154));
+}
+
+}  // namespace
+}  // namespace tessarium::testing
