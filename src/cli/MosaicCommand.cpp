@@ -16,6 +16,7 @@
 #include "platform/Folders.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "shell/BlueprintCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/ProjectCommands.h"
@@ -45,6 +46,9 @@ constexpr const char* kUsage =
     "  --out DIR             folder for the results (default: the picture's folder)\n"
     "  --bmp                 also save the result as BMP\n"
     "  --xls                 also write the parts-list workbook\n"
+    "  --pdf                 also write the PDF blueprint (PICTURE name with .pdf, in the results folder)\n"
+    "  --page-studs N[xM]    studs across (and down) one blueprint page, 16..256 (default 32)\n"
+    "  --unit metric|inch    paper of the blueprint: A4 (metric, the default) or US Letter (inch)\n"
     "  --save-project FILE   save the project (table, settings and bricks) after the run\n"
     "  --open-project FILE   open a project and rebuild its mosaic from the stored bricks\n"
     "  --yes                 answer Yes to confirmations (the wall question)\n";
@@ -56,6 +60,9 @@ struct Options {
     char accuracy = 'M';
     bool hue = false, wall = false, no3d = false, sharp = false, noAutocrop = false;
     bool bmp = false, xls = false, yes = false;
+    bool pdf = false;
+    int pageAcross = 32, pageDown = 32;   // studs per blueprint page
+    std::optional<bool> metric;           // --unit
     std::string colours;
     std::string outDir;
     std::string saveProject, openProject;
@@ -102,7 +109,18 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--out") o.outDir = value();
         else if (arg == "--bmp") o.bmp = true;
         else if (arg == "--xls") o.xls = true;
-        else if (arg == "--save-project") o.saveProject = value();
+        else if (arg == "--pdf") o.pdf = true;
+        else if (arg == "--page-studs") {
+            std::string v = value();
+            size_t x = v.find_first_of("xX");
+            o.pageAcross = ParseNumber(arg, v.substr(0, x), 16, 256);
+            o.pageDown = x == std::string::npos ? o.pageAcross : ParseNumber(arg, v.substr(x + 1), 16, 256);
+        } else if (arg == "--unit") {
+            std::string u = value();
+            if (u == "metric") o.metric = true;
+            else if (u == "inch" || u == "inches") o.metric = false;
+            else throw UsageError("--unit takes metric or inch, not \"" + u + "\"");
+        } else if (arg == "--save-project") o.saveProject = value();
         else if (arg == "--open-project") o.openProject = value();
         else if (arg == "--yes") o.yes = true;
         else if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
@@ -231,6 +249,18 @@ int Run(const Options& o) {
     }
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
+    if (o.pdf) {
+        // "Print special", then the panel's Print with the page size and paper asked for.
+        PrintSpecial(session);
+        session.printPanel.PrintHor = o.pageAcross;
+        session.printPanel.PrintVer = o.pageDown;
+        if (o.metric) session.controls.CBMetric = *o.metric;
+        CalculateSpecialPages(session);
+        if (!PrintSpecialPages(session)) return 1;
+        std::printf("blueprint %s, %s grid pages\n", BlueprintPath(session).c_str(),
+                    session.printPanel.PagesLbl.c_str());
+        if (!host.Errors().empty()) return 1;
+    }
     return 0;
 }
 
