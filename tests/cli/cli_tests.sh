@@ -100,6 +100,38 @@ head -c 2000 "$root/tests/data/photos/rocket.jpg" >"$work/broken.jpg"
 expect_exit 1 brokenpicture "$cli" mosaic "$work/broken.jpg"
 grep -q 'broken.jpg' "$work/brokenpicture.err" || fail "brokenpicture: the message does not name the file"
 
+# ---- blueprint and workbook ------------------------------------------------------------------------------------
+
+# 64 x 43 studs on pages of 32 x 32: 2 x 2 grid pages, then the colour key, on A4.
+expect_exit 0 pdfxls "$cli" mosaic "$work/chelsea.bmp" --width 64 --pdf --xls --out "$work/pdfxls"
+expect_line pdfxls '^blueprint .*/pdfxls/chelsea\.pdf, 4 grid pages$'
+[ -s "$work/pdfxls/chelsea.pdf" ] || fail "pdfxls: no blueprint"
+[ -s "$work/pdfxls/chelsea_result.xls" ] || fail "pdfxls: no workbook"
+qpdf --check "$work/pdfxls/chelsea.pdf" >"$work/qpdf.out" 2>&1 || fail "pdfxls: qpdf --check: $(tail -n 3 "$work/qpdf.out")"
+pdfinfo "$work/pdfxls/chelsea.pdf" >"$work/pdfinfo.out" 2>&1
+grep -Eq '^Pages: +5$' "$work/pdfinfo.out" || fail "pdfxls: the blueprint should have 5 pages"
+grep -Eq '^Page size: +595 x 842 pts \(A4\)' "$work/pdfinfo.out" || fail "pdfxls: the blueprint is not A4"
+/usr/bin/python3 -c 'import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1])
+assert book.nsheets >= 2 and book.sheet_by_index(0).nrows > 0' "$work/pdfxls/chelsea_result.xls" \
+    >"$work/xlrd.out" 2>&1 || fail "pdfxls: xlrd cannot read the workbook: $(tail -n 2 "$work/xlrd.out")"
+
+# Inches give US Letter; pages of 16 across and 48 down make 4 x 1 grid pages.
+expect_exit 0 letter "$cli" mosaic "$work/chelsea.bmp" --width 64 --pdf --page-studs 16x48 --unit inch --out "$work/letter"
+expect_line letter ', 4 grid pages$'
+pdfinfo "$work/letter/chelsea.pdf" 2>&1 | grep -Eq '^Page size: +612 x 792 pts \(letter\)' ||
+    fail "letter: the blueprint is not US Letter"
+
+# A blueprint that cannot replace what is in its place: a warning, exit code 1, and that thing stays.
+mkdir -p "$work/held/chelsea.pdf"
+expect_exit 1 held "$cli" mosaic "$work/chelsea.bmp" --pdf --out "$work/held"
+grep -q 'warning: ' "$work/held.err" || fail "held: no warning about the blueprint file"
+[ -d "$work/held/chelsea.pdf" ] || fail "held: the folder in the blueprint's place was replaced"
+
+expect_exit 2 badpagestuds "$cli" mosaic --pdf --page-studs 8
+expect_exit 2 badpagestuds2 "$cli" mosaic --pdf --page-studs 32x300
+expect_exit 2 badunit "$cli" mosaic --pdf --unit furlong
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
