@@ -1,13 +1,200 @@
 #pragma once
+#include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shell/Session.h"
+#include "shell/SizeCommands.h"
+#include "ui/ControlBinder.h"
+#include "ui/QtUiHost.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QMenu;
+class QProgressBar;
+class QScrollBar;
+class QSlider;
 
 namespace tessarium::ui {
 
-// The main window (TForm1): source picture, result, colour list and the commands.
+class ColourList;
+class ImageView;
+class PopupWindow;
+class SettingsPages;
+
+// The main window (TForm1): the source picture (Img_L), the result (Img_R), the colour list with "Create mosaic",
+// the left column of command buttons, the settings panels, the menu and the status bar. It holds the program's
+// Session and binds its widgets to it; every command is a few lines that call the shell's handlers and then
+// show the session again.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Session& session() { return session_; }
+    QtUiHost& host() { return *host_; }
+    SettingsPages& settings() { return *settings_; }
+
+    // Commands of the menu and the buttons.
+    void MosaicBtnClick();                 // Create mosaic, or Cancel while a run is active
+    void OpenNewPicture();
+    void OpenOldPicture(int index);        // 0-based position in "Open picture"
+    void SaveFinalMosaic();
+    void OpenTableCommand();
+    void OpenProjectCommand();
+    void SaveProjectCommand();
+    enum class FolderKind { Results, Sources, Bricks };
+    void OpenFolders(FolderKind kind);
+    void ShowMosaicResult();
+    void ShowSpreadsheetResult();
+    void ChangeSkin();
+    void SetScreenSize(bool maximized);
+    void ChangeLanguageItem(int index);
+    void AboutUs();
+    void ShowHelp();
+    void ExitClick();
+    void ChangeTab(int panel);
+    void HideLeftPanel();
+    void ResetColors(bool fromPhotoMosaic);
+
+    // Opens a picture as "New picture" does after its dialog.
+    bool UsePicture(const std::string& path);
+
+    // Shows the session in the widgets; `pictures` also refreshes the two views and the charts.
+    void SyncFromSession(bool pictures = true);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Window construction (MainWindow.cpp, MainMenu.cpp, StatusPanels.cpp, SettingsPanels.cpp).
+    void BuildWindow();
+    QWidget* BuildLeftColumn();
+    QWidget* BuildResultView();
+    QWidget* BuildColourColumn();
+    void BuildMenus();
+    void RebuildRecentMenu();
+    void RebuildLanguageMenu();
+    void BuildStatusBar();
+    void ShowDateTime();
+    void BuildSettingsPanels();
+    QWidget* BuildSizePanel();
+    QWidget* BuildMatchingPanel();
+    QWidget* BuildPreferencesPanel();
+    QWidget* BuildFiltersPanel();
+    QWidget* BuildVideoPanel();
+    QWidget* BuildMinisteckPricePanel();
+
+    // Start-up and closing (WindowLifecycle.cpp).
+    void FormCreate();
+    void FormActivate();
+    void WriteConfigurationSafely();
+    void ApplyCaptions();
+
+    // Handlers of the settings panels (PanelHandlers.cpp).
+    void OnSizeChange(SizeSource source);
+    void OnAutoSize();
+    void OnBoardSize();
+    void OnSideways();
+    void OnReloadPicture();
+    void OnLibraryType();
+    void OnColourTweak();
+    void OnFilter();
+    void OnFilterBar();
+    void OnFilterShape();
+    void OnMixBar();
+    void OnDepth();
+    void OnUsePictures();
+    void OnMetric();
+    void OnCurrency();
+    void OnUnity();
+    void OnColourCheck(int colour, bool checked);
+
+    // The result view (ResultView.cpp): zoom, panning and the follow-me label.
+    void ZoomBarChange(int position);
+    void ZoomToFit(bool fit);
+    void ShowResultPicture();
+    void ResultMousePressed(QPoint pos, Qt::MouseButton button);
+    void ResultMouseMoved(QPoint pos, Qt::MouseButtons buttons);
+    void ResultMouseReleased();
+    void ShowFollowMeLabel();
+    // The source view's selection (SaveSelection).
+    void SourceMousePressed(QPoint pos, Qt::MouseButton button);
+    void SourceMouseMoved(QPoint pos, Qt::MouseButtons buttons);
+    void SourceMouseReleased();
+
+    // Runs a command that may throw a platform error and shows the error as the general error display.
+    template <typename F>
+    void Guarded(F&& command);
+    // Commands that replace the picture, the table or the sizes wait until a run has ended.
+    bool RefuseWhileBusy();
+
+    Session session_;
+    std::unique_ptr<QtUiHost> host_;
+    ControlBinder binder_;
+    SettingsPages* settings_ = nullptr;
+    QPointer<PopupWindow> aboutPopup_;
+
+    QWidget* leftColumn_ = nullptr;
+    QLabel* label22_ = nullptr;
+    bool leftPanelHidden_ = false;
+    int leftPanelWidth_ = 0;
+
+    ImageView* imgL_ = nullptr;
+    ImageView* imgR_ = nullptr;
+    QSlider* zoomBar_ = nullptr;
+    QLabel* brickLbl_ = nullptr;
+    ColourList* colorsList_ = nullptr;
+    QPushButton* mosaicBtn_ = nullptr;
+    QLabel* pictCols_ = nullptr;
+    QLabel* libCols_ = nullptr;
+    QProgressBar* progGauge_ = nullptr;
+    QComboBox* cbMetric_ = nullptr;
+    int metricIndex_ = 1;                  // CBMetric: 0 "Inches", 1 "Metric"
+    QTimer dateTimer_;
+
+    QMenu* openPictureMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QActionGroup* recentGroup_ = nullptr;
+    QActionGroup* languageGroup_ = nullptr;
+
+    // Panning in the result view.
+    bool dragging_ = false;
+    QPoint dragStartMouse_, dragStartScroll_;
+    // Selecting on the source view.
+    bool selecting_ = false;
+    QPoint selectionStart_, selectionEnd_;
+
+    // The pictures last handed to the views, so a sync only redraws what changed.
+    Image shownSource_, shownResult_, shownBrickChart_, shownPictureChart_;
+    bool activated_ = false;
+    bool closeAfterRun_ = false;
 };
+
+}  // namespace tessarium::ui
+
+#include "platform/PlatformError.h"
+
+namespace tessarium::ui {
+
+template <typename F>
+void MainWindow::Guarded(F&& command) {
+    try {
+        command();
+    } catch (const std::exception& error) {
+        // The general error display: the command ends, the window shows what state it left.
+        host_->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+    }
+    SyncFromSession();
+}
 
 }  // namespace tessarium::ui

@@ -1,0 +1,54 @@
+// The captions of the main window from the interface texts of the current language.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "shell/Languages.h"
+#include "ui/MainWindow.h"
+
+namespace tessarium::ui {
+
+void MainWindow::ApplyCaptions() {
+    for (const BoundCaption& bound : FormCaptions(LanguageForm::MainWindow, session_.texts, session_.table.unity)) {
+        const QString name = QString::fromStdString(bound.control);
+        const QString text = QString::fromStdString(bound.text);
+        for (QObject* object : findChildren<QObject*>(name)) {
+            if (bound.kind == BindingKind::Hint) {
+                if (auto* widget = qobject_cast<QWidget*>(object)) widget->setToolTip(text);
+            } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+                menu->setTitle(text);
+            } else if (auto* action = qobject_cast<QAction*>(object)) {
+                action->setText(text);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+                button->setText(text);
+            } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+                group->setTitle(text);
+            } else if (auto* label = qobject_cast<QLabel*>(object)) {
+                label->setText(text);
+            } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+                widget->setWindowTitle(text);   // pages of the page control: their tab caption
+            }
+        }
+    }
+    // Captions the language file holds without binding them to a control.
+    auto text = [this](int number, const char* suffix = "") {
+        return QString::fromStdString(session_.texts.Text(number)) + suffix;
+    };
+    for (auto [name, caption] : {std::pair{"PictColsLbl", text(346)}, {"LibColsLbl", text(342)},
+                                 {"SepLbl", text(92, ":")}}) {
+        if (auto* label = findChild<QLabel*>(name)) label->setText(caption);
+    }
+    if (auto* sort = findChild<QAbstractButton*>("SortBox2")) sort->setText(" " + text(294));
+    if (auto* gray = findChild<QComboBox*>("GrayEngineBox")) {
+        QSignalBlocker block(gray);
+        gray->clear();
+        for (const std::string& item : GrayEngineItems(session_.texts)) gray->addItem(QString::fromStdString(item));
+        gray->setCurrentIndex(session_.controls.GrayEngineBox);
+    }
+}
+
+}  // namespace tessarium::ui

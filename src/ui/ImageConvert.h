@@ -1,0 +1,17 @@
+#pragma once
+#include <QImage>
+
+#include "platform/Image.h"
+
+namespace tessarium::ui {
+
+// A copy of a core picture as an opaque Qt image. Both keep 0xAARRGGBB words, so rows copy one to one.
+QImage ToQImage(const Image& image);
+
+// A Qt image as a core picture (opaque).
+Image FromQImage(const QImage& image);
+
+// Same size and pixels: the views redraw only what changed.
+bool SamePicture(const Image& a, const Image& b);
+
+}  // namespace tessarium::ui

@@ -1,0 +1,57 @@
+#pragma once
+#include <QImage>
+#include <QRect>
+#include <QScrollArea>
+
+namespace tessarium::ui {
+
+class ImageCanvas;
+
+// A picture view. In zoom mode the picture is shown at a zoom in percent inside scroll bars and centred while
+// it is smaller than the view (the result view Img_R); in fit mode it is shrunk or enlarged to fill the view
+// with its aspect kept (the source view Img_L). Mouse events are reported in view coordinates together with
+// the picture pixel under the mouse; a selection rectangle in picture pixels can be drawn over the picture.
+class ImageView : public QScrollArea {
+    Q_OBJECT
+public:
+    enum class Mode { Zoom, Fit };
+    explicit ImageView(Mode mode, QWidget* parent = nullptr);
+
+    void SetImage(const QImage& image);
+    const QImage& Picture() const;
+    bool HasPicture() const { return !Picture().isNull(); }
+
+    // Zoom mode: the zoom in percent (at least 1). Fit mode: the zoom that fills the view.
+    void SetZoom(int percent);
+    int Zoom() const;
+    // The zoom that fits the whole picture into the view, rounded to whole percent.
+    int FitZoom() const;
+
+    // Where the picture's top-left corner lies in view coordinates (negative when scrolled away).
+    QPoint PictureOrigin() const;
+    // The picture pixel under a point of the view.
+    QPoint PicturePixelAt(const QPoint& viewPos) const;
+
+    void SetSelection(const QRect& pictureRect);   // an empty rectangle hides it
+    QRect Selection() const;
+
+signals:
+    void mousePressed(QPoint viewPos, Qt::MouseButton button);
+    void mouseMoved(QPoint viewPos, Qt::MouseButtons buttons);
+    void mouseReleased(QPoint viewPos, Qt::MouseButton button);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void Relayout();
+
+    Mode mode_;
+    ImageCanvas* canvas_;
+    int zoom_ = 100;
+};
+
+}  // namespace tessarium::ui

@@ -1,0 +1,23 @@
+#pragma once
+#include <QWidget>
+
+namespace tessarium::ui {
+
+// The program's run-time floating window: a tool window that stays on top of its owner, with a caption and a
+// fixed client size, centred on the owner. The settings panels and the About box are shown in one.
+class PopupWindow : public QWidget {
+    Q_OBJECT
+public:
+    PopupWindow(QWidget* owner, const QString& caption, QSize clientSize);
+
+    void SetClientSize(QSize size);
+    void CentreOnOwner();
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+}  // namespace tessarium::ui

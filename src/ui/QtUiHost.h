@@ -1,0 +1,42 @@
+#pragma once
+#include <QPointer>
+#include <QProgressBar>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "platform/UiHost.h"
+
+namespace tessarium::ui {
+
+// "Description|*.a;*.b|Description|*.c" as Qt writes it: "Description (*.a *.b);;Description (*.c)". A pattern
+// list the description already shows in parentheses is replaced by the real one, so it is not shown twice.
+QString QtFileFilter(const std::string& filter);
+
+// The UiHost of the desktop program: Qt message boxes, input and file dialogs owned by the main window, the
+// status bar's gauge, the message loop and the desktop's file opener.
+class QtUiHost : public UiHost {
+public:
+    explicit QtUiHost(QWidget* owner) : owner_(owner) {}
+
+    void SetGauge(QProgressBar* gauge) { gauge_ = gauge; }
+    // Runs before every pump, so the window shows what the command changed (captions, labels, gauge).
+    void SetBeforePump(std::function<void()> hook) { beforePump_ = std::move(hook); }
+
+    Answer ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) override;
+    bool AskText(const std::string& caption, const std::string& prompt, std::string& value) override;
+    bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) override;
+    bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) override;
+    bool ChooseColour(const std::string& title, Argb& colour) override;
+    void ShowProgress(bool visible) override;
+    void SetProgress(int maximum, int value) override;
+    void Pump() override;
+    bool ShellOpen(const std::string& target) override;
+
+private:
+    QPointer<QWidget> owner_;
+    QPointer<QProgressBar> gauge_;
+    std::function<void()> beforePump_;
+};
+
+}  // namespace tessarium::ui

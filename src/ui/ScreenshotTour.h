@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+namespace tessarium::ui {
+
+class MainWindow;
+
+// Developer option "--screenshot DIR [PICTURE]": opens the picture (when given), creates the mosaic and saves
+// pictures of the main window ("main.png"), of the settings popup with each panel ("panel-N-<page>.png") and
+// of the About popup ("about.png") into DIR. Returns the program's exit code.
+int RunScreenshotTour(MainWindow& window, const QString& folder, const QString& picture);
+
+}  // namespace tessarium::ui

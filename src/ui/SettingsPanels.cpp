@@ -1,0 +1,383 @@
+// The six settings panels. Every control carries its control name and is bound to the session field of the
+// same name; a change runs the panel handler of PanelHandlers.cpp.
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/Configuration.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsPages.h"
+
+namespace tessarium::ui {
+
+namespace {
+
+QGroupBox* Group(QWidget* parent, const char* name, const QString& title) {
+    auto* group = new QGroupBox(title, parent);
+    group->setObjectName(name);
+    return group;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    if (name) label->setObjectName(name);
+    return label;
+}
+
+QWidget* Panel(const char* name) {
+    auto* panel = new QFrame();
+    panel->setObjectName(name);
+    panel->setFrameShape(QFrame::NoFrame);
+    return panel;
+}
+
+const QStringList& BlendModeNames() {
+    static const QStringList names = {
+        "Normal", "Additive", "Difference", "Divide", "Multiply", "OR", "AND", "XOR", "Lighten", "Darken",
+        "Average ", "Screen", "Negation", "Exclusion", "Overlay", "Hard Light", "Soft Light", "XFader",
+        "Color Edge", "Color Burn", "Inverse Color Dodge", "Inverse Color Burn", "Soft Dodge", "Soft Burn",
+        "Reflect", "Glow", "Freeze", "Eat", "Subtractive", "Interpolation", "Stamp", "Red", "Green", "Blue", "Hue",
+        "Saturation", "Color", "Luminosity", "Stereo BW", "Stereo Color", "Stereo Color Dubois", "Stereo Even",
+        "Stereo Odd", "Luminosity 2"};
+    return names;
+}
+
+const QStringList& VideoSizeNames() {
+    static const QStringList names = {
+        "800 x 600  (4:3)",    "1024 x 768  (4:3)",   "1280 x 720  (16:9)",  "1280 x 960  (4:3)",
+        "1280 x 1024  (5:4)",  "1360 x 768  (16:9)",  "1366 x 768  (16:9)",  "1440 x 900  (16:10)",
+        "1600 x 900  (16:9)",  "1600 x 1200  (4:3)",  "1920 x 1080  (16:9)", "1920 x 1200  (16:10)",
+        "2048 x 1152  (16:9)", "2560 x 1440  (16:9)", "2560 x 1600  (16:10)"};
+    return names;
+}
+
+}  // namespace
+
+void MainWindow::BuildSettingsPanels() {
+    settings_ = new SettingsPages(this);
+    settings_->AddPage("TabSize", BuildSizePanel());
+    settings_->AddPage("TabTools", BuildMatchingPanel());
+    settings_->AddPage("TabPref", BuildPreferencesPanel());
+    settings_->AddPage("TabPre", BuildFiltersPanel());
+    settings_->AddPage("TabVideo", BuildVideoPanel());
+    settings_->AddPage("TabCost", BuildMinisteckPricePanel());
+}
+
+QWidget* MainWindow::BuildSizePanel() {
+    MainControls& c = session_.controls;
+    QWidget* panel = Panel("SizePanelBox");
+    auto* layout = new QVBoxLayout(panel);
+
+    QGroupBox* size = Group(panel, "GroupBox2", " Mosaic size ");
+    auto* grid = new QGridLayout(size);
+    grid->addWidget(Label(size, nullptr, "Horizontal:"), 0, 0);
+    grid->addWidget(binder_.Spin(size, "HorSize", 16, 1296, &c.HorSize, [this] { OnSizeChange(SizeSource::HorSize); }),
+                    0, 1);
+    grid->addWidget(Label(size, "Label3", "studs"), 0, 2);
+    grid->addWidget(Label(size, "Label7", "16 - 1296 studs"), 0, 3);
+    grid->addWidget(Label(size, nullptr, "Vertical:"), 1, 0);
+    grid->addWidget(binder_.Spin(size, "VerSize", 16, 1296, &c.VerSize, [this] { OnSizeChange(SizeSource::VerSize); }),
+                    1, 1);
+    grid->addWidget(Label(size, "Label2", "studs"), 1, 2);
+    grid->addWidget(Label(size, "Label5", "16 - 1296 studs"), 1, 3);
+    grid->addWidget(binder_.Check(size, "CBAutoSize", " Automatic vertical size", &c.CBAutoSize, [this] { OnAutoSize(); }),
+                    2, 0, 1, 4);
+    grid->addWidget(binder_.Check(size, "CBAutoCrop", " Automatic crop according to size", &c.CBAutoCrop), 3, 0, 1, 4);
+    grid->addWidget(binder_.Check(size, "CBSideways", " Bricked like a wall", &c.CBSideways, [this] { OnSideways(); }),
+                    4, 0, 1, 4);
+    grid->addWidget(binder_.Check(size, "CBVer", " Rotate source", &c.CBVer, [this] { OnReloadPicture(); }), 5, 0, 1, 4);
+    grid->addWidget(binder_.Check(size, "CBSharp", " Preserve sharp edges (resize)", &c.CBSharp,
+                                  [this] { OnLibraryType(); }),
+                    6, 0, 1, 4);
+    layout->addWidget(size);
+
+    QGroupBox* base = Group(panel, "BaseGroup", " Baseplate ");
+    auto* baseRow = new QHBoxLayout(base);
+    baseRow->addWidget(binder_.Check(base, "CBBoard", " Apply", &c.CBBoard, [this] { OnBoardSize(); }));
+    QComboBox* baseBox = binder_.Combo(base, "BaseBox", {"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"}, &c.BaseBox,
+                                       [this] { OnBoardSize(); });
+    baseRow->addWidget(baseBox, 1);
+    layout->addWidget(base);
+
+    auto* mult = new QHBoxLayout();
+    mult->addWidget(Label(panel, "Label6", "Output size multiplier:"));
+    mult->addWidget(binder_.Spin(panel, "MultSpin", 0, 60, &c.MultSpin, [this] { OnSizeChange(SizeSource::Other); }));
+    mult->addStretch(1);
+    layout->addLayout(mult);
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget* MainWindow::BuildMatchingPanel() {
+    MainControls& c = session_.controls;
+    PanelChoices& p = session_.panels;
+    QWidget* panel = Panel("MatchingPanelBox");
+    auto* columns = new QHBoxLayout(panel);
+    auto* left = new QVBoxLayout();
+    auto* right = new QVBoxLayout();
+    columns->addLayout(left);
+    columns->addLayout(right);
+
+    QGroupBox* match = Group(panel, "MatchGroup", " Accuracy ");
+    auto* matchLayout = new QVBoxLayout(match);
+    auto reset = [this] { ResetColors(false); };
+    matchLayout->addWidget(binder_.Radio(match, "RBTypeOne", " M  (1 pixel per stud)", &c.RBTypeOne, reset));
+    matchLayout->addWidget(binder_.Radio(match, "RBTypeTwo", " H  (3 x 3 pixels per stud)", &c.RBTypeTwo, reset));
+    matchLayout->addWidget(binder_.Radio(match, "RBTypeThree", " X  (5 x 5 pixels per stud)", &c.RBTypeThree, reset));
+    matchLayout->addWidget(binder_.Check(match, "CBHue", " Include hue factor", &c.CBHue));
+    left->addWidget(match);
+
+    QGroupBox* thresholds = Group(panel, "ThresholdGroup", "Thresholds:");
+    auto* thresholdGrid = new QGridLayout(thresholds);
+    thresholdGrid->addWidget(Label(thresholds, "Label24", "Threshold of used:"), 0, 0);
+    thresholdGrid->addWidget(binder_.Spin(thresholds, "UsedLimit", 0, 1000000, &c.UsedLimit,
+                                          [this] { OnSizeChange(SizeSource::Other); }),
+                             0, 1);
+    thresholdGrid->addWidget(Label(thresholds, "Label25", "Limit to # of colours:"), 1, 0);
+    thresholdGrid->addWidget(binder_.Spin(thresholds, "ColLimit", 0, 100000, &c.ColLimit,
+                                          [this] { OnSizeChange(SizeSource::Other); }),
+                             1, 1);
+    thresholdGrid->addWidget(binder_.Check(thresholds, "CBIters", " Show intermediate results", &c.CBIters,
+                                           [this] { OnReloadPicture(); }),
+                             2, 0, 1, 2);
+    left->addWidget(thresholds);
+
+    QGroupBox* sorting = Group(panel, "ColorsortGroup", " Colour sorting ");
+    auto* sortLayout = new QHBoxLayout(sorting);
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox1", " Hue", &p.SortBox1));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox2", " RGB", &p.SortBox2));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox3", " Perceptive", &p.SortBox3));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox4", " Original", &p.SortBox4));
+    left->addWidget(sorting);
+    left->addStretch(1);
+
+    QGroupBox* mode = Group(panel, "ColorModeGroup", " Color mode ");
+    auto* modeGrid = new QGridLayout(mode);
+    modeGrid->addWidget(binder_.Radio(mode, "RBFullColor", " Full color", &c.RBFullColor, reset), 0, 0, 1, 2);
+    modeGrid->addWidget(binder_.Radio(mode, "RBGrayScale", " Grayscale", &c.RBGrayScale, reset), 1, 0);
+    modeGrid->addWidget(binder_.Combo(mode, "GrayEngineBox",
+                                      {"Grayscale", "Black & white (auto)", "Black & white (max)", "Dithered (2 colors)",
+                                       "Floyd-Steinberg"},
+                                      &c.GrayEngineBox),
+                        1, 1);
+    modeGrid->addWidget(binder_.Radio(mode, "RBColorDither", " Dithered", &c.RBColorDither, reset), 2, 0, 1, 2);
+    modeGrid->addWidget(Label(mode, "Label26", "Dither method"), 3, 0);
+    modeGrid->addWidget(binder_.Combo(mode, "ColorDitherBox", {"Floyd-Steinberg", "Atkinson", "Stucki"},
+                                      &c.ColorDitherBox),
+                        3, 1);
+    modeGrid->addWidget(Label(mode, "MixLbl", "Dither mix: 100%"), 4, 0, 1, 2);
+    QSlider* mix = binder_.Bar(mode, "MixBar", 0, 100, &c.MixBar, [this] { OnMixBar(); });
+    mix->setSingleStep(2);
+    mix->setPageStep(2);
+    modeGrid->addWidget(mix, 5, 0, 1, 2);
+    right->addWidget(mode);
+
+    QGroupBox* library = Group(panel, "MosaicGroup", " Picture library ");
+    auto* libraryGrid = new QGridLayout(library);
+    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.RBMosaic, [this] { ResetColors(true); }), 0,
+                           0, 1, 2);
+    libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.RBUsePict,
+                                         [this] { OnUsePictures(); }),
+                           1, 0, 1, 2);
+    libraryGrid->addWidget(Label(library, "SepLbl", "Name separator:"), 2, 0);
+    QLineEdit* separator = binder_.Edit(library, "SepEdit", &p.SepEdit);
+    separator->setMaximumWidth(40);
+    libraryGrid->addWidget(separator, 2, 1);
+    right->addWidget(library);
+    right->addStretch(1);
+    return panel;
+}
+
+QWidget* MainWindow::BuildPreferencesPanel() {
+    MainControls& c = session_.controls;
+    QWidget* panel = Panel("PrefPanelBox");
+    auto* columns = new QHBoxLayout(panel);
+    auto* left = new QVBoxLayout();
+    auto* right = new QVBoxLayout();
+    columns->addLayout(left);
+    columns->addLayout(right);
+
+    QGroupBox* result = Group(panel, "GroupBox3", " Result picture ");
+    auto* resultGrid = new QGridLayout(result);
+    resultGrid->addWidget(binder_.Check(result, "CB3D", " Show brick in 3D", &c.CB3D), 0, 0, 1, 2);
+    resultGrid->addWidget(Label(result, "Label10", "Depth intensity"), 1, 0);
+    resultGrid->addWidget(binder_.Spin(result, "DepthSpin", 1, 10, &c.DepthSpin, [this] { OnDepth(); }), 1, 1);
+    resultGrid->addWidget(Label(result, "Label9", "Shade color depth"), 2, 0);
+    QSpinBox* shade = binder_.Spin(result, "ShadeEdit", 4, 24, &c.ShadeEdit, [this] { OnDepth(); });
+    shade->setSingleStep(2);
+    resultGrid->addWidget(shade, 2, 1);
+    left->addWidget(result);
+
+    QGroupBox* saving = Group(panel, "GroupBox5", " Saving ");
+    auto* savingLayout = new QVBoxLayout(saving);
+    savingLayout->addWidget(binder_.Check(saving, "CBAutoSave", " Save the result automatically", &c.CBAutoSave));
+    auto* formats = new QHBoxLayout();
+    formats->addWidget(Label(saving, "Label19", "Save the result as"));
+    formats->addWidget(binder_.Check(saving, "CBJPG", " JPG", &c.CBJPG));
+    formats->addWidget(binder_.Check(saving, "CBBMP", " BMP", &c.CBBMP));
+    formats->addStretch(1);
+    savingLayout->addLayout(formats);
+    savingLayout->addWidget(binder_.Check(saving, "CBXLS", " Save output as Excel", &c.CBXLS));
+    savingLayout->addWidget(binder_.Check(saving, "RBSaveColorMap", " Save each color as bitmap", &c.RBSaveColorMap));
+    left->addWidget(saving);
+    left->addStretch(1);
+
+    QGroupBox* library = Group(panel, "LibColGroupBox", " Library type ");
+    auto* libraryLayout = new QVBoxLayout(library);
+    auto* kinds = new QHBoxLayout();
+    kinds->addWidget(binder_.Radio(library, "RBLegoLib", " Lego", &c.RBLegoLib, [this] { OnLibraryType(); }));
+    kinds->addWidget(binder_.Radio(library, "RBMinisteckLib", " Ministeck", &c.RBMinisteckLib,
+                                   [this] { OnLibraryType(); }));
+    libraryLayout->addLayout(kinds);
+    libraryLayout->addWidget(binder_.Check(library, "CBGuides", " Guidelines in overviews", &c.CBGuides,
+                                           [this] { OnLibraryType(); }));
+    right->addWidget(library);
+
+    QGroupBox* ministeck = Group(panel, "MiniCostBox", " Ministeck cost options ");
+    auto* ministeckLayout = new QVBoxLayout(ministeck);
+    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMini1x1", " Minimize use of 1x1", &c.CBMini1x1,
+                                             [this] { ResetColors(false); }));
+    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniOpt", " Optmize for cost", &c.CBMiniOpt,
+                                             [this] { OnReloadPicture(); }));
+    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniLshap", " Use L-shapes", &c.CBMiniLshap,
+                                             [this] { OnUsePictures(); }));
+    right->addWidget(ministeck);
+
+    QGroupBox* money = Group(panel, "CurrencyGroup", " Prices ");
+    auto* moneyGrid = new QGridLayout(money);
+    QStringList currencyItems;
+    for (const std::string& item : CurrencyItems()) currencyItems << QString::fromStdString(item);
+    QComboBox* currencies = binder_.Combo(money, "CurBox", currencyItems, &session_.CurBox, [this] { OnCurrency(); });
+    currencies->setMaxVisibleItems(20);
+    moneyGrid->addWidget(Label(money, "Label12", "Currency:"), 0, 0);
+    moneyGrid->addWidget(currencies, 0, 1, 1, 2);
+    moneyGrid->addWidget(Label(money, "Label14", "Price units"), 1, 0);
+    QLineEdit* unity = binder_.Edit(money, "Currency", &session_.CurrencyEdit, [this] { OnUnity(); });
+    unity->setMaximumWidth(70);
+    moneyGrid->addWidget(unity, 1, 1);
+    moneyGrid->addWidget(Label(money, "Label15", "per unit of the currency"), 1, 2);
+    right->addWidget(money);
+    right->addStretch(1);
+    return panel;
+}
+
+QWidget* MainWindow::BuildFiltersPanel() {
+    MainControls& c = session_.controls;
+    QWidget* panel = Panel("PrepPanelBox");
+    auto* layout = new QVBoxLayout(panel);
+
+    QGroupBox* filter = Group(panel, "FilterBox", " Photo filter ");
+    auto* filterGrid = new QGridLayout(filter);
+    filterGrid->addWidget(binder_.Check(filter, "CBFilter", " Apply photo filter", &c.CBFilter, [this] { OnFilter(); }),
+                          0, 0);
+    auto* swatch = new QPushButton(filter);
+    swatch->setObjectName("FilterShape");
+    swatch->setFixedSize(40, 20);
+    swatch->setFlat(true);
+    swatch->setAutoFillBackground(true);
+    connect(swatch, &QPushButton::clicked, this, [this] { OnFilterShape(); });
+    binder_.AddRefresher([swatch, &c] {
+        const Argb colour = c.FilterColour;
+        swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid gray;")
+                                  .arg(RedOf(colour))
+                                  .arg(GreenOf(colour))
+                                  .arg(BlueOf(colour)));
+    });
+    filterGrid->addWidget(swatch, 0, 1);
+    filterGrid->addWidget(Label(filter, "Label1", "Filter transparency: 50%"), 1, 0, 1, 2);
+    filterGrid->addWidget(binder_.Bar(filter, "FilterBar", 0, 100, &c.FilterBar, [this] { OnFilterBar(); }), 2, 0, 1,
+                          2);
+    QComboBox* modes = binder_.Combo(filter, "FilterFXBox", BlendModeNames(), &c.FilterFXBox, [this] { OnFilterBar(); });
+    modes->setMaxVisibleItems(20);
+    filterGrid->addWidget(modes, 3, 0, 1, 2);
+    layout->addWidget(filter);
+
+    QGroupBox* weights = Group(panel, "WeightBox", " Color weights ");
+    auto* weightGrid = new QGridLayout(weights);
+    auto tweak = [this] { OnColourTweak(); };
+    weightGrid->addWidget(Label(weights, "Label8", "Red weight factor"), 0, 0);
+    weightGrid->addWidget(binder_.Spin(weights, "RedSpin", -10, 10, &c.RedSpin, tweak), 0, 1);
+    weightGrid->addWidget(Label(weights, "Label4", "Green weight factor"), 1, 0);
+    weightGrid->addWidget(binder_.Spin(weights, "GreenSpin", -10, 10, &c.GreenSpin, tweak), 1, 1);
+    weightGrid->addWidget(Label(weights, "Label11", "Blue weight factor"), 2, 0);
+    weightGrid->addWidget(binder_.Spin(weights, "BlueSpin", -10, 10, &c.BlueSpin, tweak), 2, 1);
+    weightGrid->addWidget(Label(weights, "ContrastLbl", "Contrast: 0"), 3, 0, 1, 2);
+    weightGrid->addWidget(binder_.Bar(weights, "ContrastBar", -20, 20, &c.ContrastBar, tweak), 4, 0, 1, 2);
+    weightGrid->addWidget(Label(weights, "SatLbl", "Saturation: 0"), 5, 0, 1, 2);
+    weightGrid->addWidget(binder_.Bar(weights, "SatBar", -20, 20, &c.SatBar, tweak), 6, 0, 1, 2);
+    layout->addWidget(weights);
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget* MainWindow::BuildVideoPanel() {
+    PanelChoices& p = session_.panels;
+    QWidget* panel = Panel("VideoPanelBox");
+    auto* layout = new QVBoxLayout(panel);
+
+    QGroupBox* codec = Group(panel, "CodecGroup", " Video codec ");
+    auto* codecLayout = new QVBoxLayout(codec);
+    // The codec list is filled from the installed encoders when the video mosaic is built; until then it shows
+    // the designed default.
+    auto* codecs = new QComboBox(codec);
+    codecs->setObjectName("CodecBox");
+    codecs->addItem("Microsoft Video 1");
+    codecLayout->addWidget(codecs);
+    layout->addWidget(codec);
+
+    QGroupBox* summary = Group(panel, "VideoSummaryGroup", " Video information ");
+    auto* grid = new QGridLayout(summary);
+    grid->addWidget(Label(summary, "Label35", "Video file"), 0, 0);
+    grid->addWidget(Label(summary, "VideoFileLbl", "-"), 0, 1);
+    grid->addWidget(Label(summary, "Label30", "Number of frames"), 1, 0);
+    grid->addWidget(Label(summary, "FramesLbl", "-"), 1, 1);
+    grid->addWidget(Label(summary, "Label31", "Frame size"), 2, 0);
+    grid->addWidget(Label(summary, "FrameSizeLbl", "-"), 2, 1);
+    grid->addWidget(Label(summary, "Label33", "Frame rate"), 3, 0);
+    grid->addWidget(Label(summary, "RateLbl", "-"), 3, 1);
+    grid->addWidget(Label(summary, "Label32", "Frames to extract: 1000"), 4, 0, 1, 2);
+    // FrameCountBarChange: the label follows the bar.
+    QLabel* framesLabel = summary->findChild<QLabel*>("Label32");
+    auto showFrames = [this, framesLabel] {
+        framesLabel->setText(QString("%1: %2")
+                                 .arg(QString::fromStdString(session_.texts.Text(255)))
+                                 .arg(session_.panels.FrameCountBar));
+    };
+    QSlider* frames = binder_.Bar(summary, "FrameCountBar", 10, 5000, &p.FrameCountBar, showFrames);
+    binder_.AddRefresher(showFrames);
+    frames->setPageStep(100);
+    grid->addWidget(frames, 5, 0, 1, 2);
+    grid->addWidget(Label(summary, "Label34", "Output size"), 6, 0);
+    grid->addWidget(binder_.Combo(summary, "VideoSizeBox", VideoSizeNames(), &p.VideoSizeBox), 6, 1);
+    layout->addWidget(summary);
+
+    auto* create = new QPushButton("Create video", panel);
+    create->setObjectName("CreateVidBtn");
+    create->setEnabled(false);
+    layout->addWidget(create);
+    layout->addStretch(1);
+    return panel;
+}
+
+QWidget* MainWindow::BuildMinisteckPricePanel() {
+    QWidget* panel = Panel("CostPanelBox");
+    auto* layout = new QVBoxLayout(panel);
+    auto* strip = new QFrame(panel);
+    strip->setObjectName("StripPanel");
+    auto* grid = new QGridLayout(strip);
+    grid->addWidget(Label(strip, "Label20", "Price per set"), 0, 0);
+    grid->addWidget(binder_.Edit(strip, "SetPrice", &session_.ministeckSetPrice, [this] { OnUnity(); }), 0, 1);
+    grid->addWidget(Label(strip, "Label21", "Price per strip"), 1, 0);
+    grid->addWidget(binder_.Edit(strip, "StripPrice", &session_.ministeckStripPrice, [this] { OnUnity(); }), 1, 1);
+    layout->addWidget(strip);
+    layout->addWidget(Label(panel, "CostLbl", ""));
+    layout->addStretch(1);
+    return panel;
+}
+
+}  // namespace tessarium::ui

@@ -1,0 +1,76 @@
+// Start-up (window creation and first activation) and closing of the main window.
+#include <QCloseEvent>
+#include <QShowEvent>
+#include <cstdlib>
+#include <ctime>
+
+#include "shell/MinisteckCommand.h"
+#include "shell/MosaicPipeline.h"
+#include "shell/Startup.h"
+#include "ui/ImageView.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsPages.h"
+#include "ui/Skins.h"
+
+namespace tessarium::ui {
+
+void MainWindow::FormCreate() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    SetStartValues(session_);
+    session_.view.MosaicBtnCaption = "Create mosaic";
+    BuildWindow();
+    Folders folders;
+    try {
+        folders = ResolveFolders();
+    } catch (const std::exception& error) {
+        // Without its work folder the program still starts; commands that need it report their own errors.
+        host_->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+    }
+    CreateMainWindowState(session_, folders);
+    ApplySkin(session_.skinIndex);
+    RebuildLanguageMenu();
+    RebuildRecentMenu();
+    ApplyCaptions();
+    SyncFromSession();
+}
+
+void MainWindow::FormActivate() {
+    FirstActivationSteps steps;
+    steps.applyLibraryType = [this] { ApplyLibraryType(session_); };
+    steps.showMinisteckCostRange = [this] { MinisteckCostRange(session_); };
+    // The BrickLink data, the internet check and the BrickLink overview feed the BrickLink panels, which the
+    // window does not have yet; their steps stay empty until it does.
+    FirstActivation(session_, steps);
+    for (const auto& [control, hint] : ControlHints(session_.texts)) {
+        if (auto* widget = findChild<QWidget*>(QString::fromStdString(control)))
+            widget->setToolTip(QString::fromStdString(hint));
+    }
+    if (session_.Startmaximized1) SetScreenSize(true);
+    leftPanelWidth_ = leftColumn_->width();
+    session_.view.viewWidth = imgR_->viewport()->width();
+    session_.view.viewHeight = imgR_->viewport()->height();
+    SyncFromSession();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (activated_) return;
+    activated_ = true;
+    FormActivate();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (session_.engine.Busy) {
+        // The run is on the stack below this event: cancel it and close once it has returned.
+        CancelMosaicCreation(session_);
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    settings_->ClosePopup();
+    if (aboutPopup_) aboutPopup_->close();
+    SaveConfigurationOnClose(session_);
+    event->accept();
+}
+
+}  // namespace tessarium::ui
