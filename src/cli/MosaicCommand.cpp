@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +17,14 @@
 #include "platform/Folders.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "engine/DitherEngines.h"
+#include "engine/GrayEngines.h"
+#include "engine/MosaicSize.h"
+#include "platform/Blend.h"
 #include "shell/BlueprintCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
+#include "shell/PrepCommands.h"
 #include "shell/ProjectCommands.h"
 #include "shell/SizeCommands.h"
 #include "shell/TableCommands.h"
@@ -42,6 +48,17 @@ constexpr const char* kUsage =
     "  --no-3d               no 3D studs on the result\n"
     "  --sharp               preserve sharp edges when resizing\n"
     "  --no-autocrop         do not crop the picture to the mosaic's aspect\n"
+    "  --rotate              turn the picture a quarter turn counter-clockwise first\n"
+    "  --baseplate N|WxH     snap the size to baseplates (Lego: 32 or 48; Ministeck: 16x16, 16x32, 32x32, 32x64)\n"
+    "  --filter-colour RRGGBB   photo filter: a layer of this colour over the picture (default FFFFFF)\n"
+    "  --filter-mode N|NAME  the filter's blend mode, 0..43 or its name (default 17, XFader)\n"
+    "  --filter-amount N     the filter's strength, 0..100 percent (default 50)\n"
+    "  --weights R,G,B       colour weights, each -10..10 (a channel is scaled by 1 + 0.03 x weight)\n"
+    "  --contrast N          contrast -20..20\n"
+    "  --saturation N        saturation -20..20\n"
+    "  --gray ENGINE         grayscale first: gray, mean, max, ordered, floyd (or 0..4)\n"
+    "  --dither ENGINE       dither against the colours: floyd, atkinson, stucki (or 0..2)\n"
+    "  --mix N               share of the dithered picture, 0..100 percent (default 100; with --dither)\n"
     "  --colours LIST        only these colours (numbers or names, comma-separated)\n"
     "  --out DIR             folder for the results (default: the picture's folder)\n"
     "  --bmp                 also save the result as BMP\n"
@@ -65,6 +82,12 @@ struct Options {
     std::optional<bool> metric;           // --unit
     std::string colours;
     std::string outDir;
+    bool rotate = false;
+    std::optional<Baseplate> baseplate;
+    std::optional<Argb> filterColour;
+    std::optional<int> filterMode, filterAmount;
+    std::optional<std::vector<int>> weights;
+    std::optional<int> contrast, saturation, gray, dither, mix;
     std::string saveProject, openProject;
 };
 
@@ -79,6 +102,68 @@ int ParseNumber(const std::string& option, const std::string& text, int low, int
         throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", not \"" + text + "\"");
     return value;
+}
+
+// Lower case without blanks, hyphens and underscores, so "Hard Light", "hard-light" and "hardlight" match.
+std::string Folded(const std::string& text) {
+    std::string folded;
+    for (char ch : text)
+        if (ch != ' ' && ch != '-' && ch != '_') folded += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return folded;
+}
+
+Argb ParseColour(const std::string& option, const std::string& text) {
+    std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    bool valid = hex.size() == 6;
+    for (char ch : hex) valid = valid && std::isxdigit(static_cast<unsigned char>(ch));
+    if (!valid) throw UsageError(option + " needs a colour as six hexadecimal digits RRGGBB, not \"" + text + "\"");
+    return Opaque(static_cast<Argb>(std::stoul(hex, nullptr, 16)));
+}
+
+int ParseBlendMode(const std::string& option, const std::string& text) {
+    int index = 0;
+    if (ParseInt(text, index)) return ParseNumber(option, text, 0, kBlendModeCount - 1);
+    for (int mode = 0; mode < kBlendModeCount; ++mode)
+        if (Folded(BlendModeName(mode)) == Folded(text) && !Folded(text).empty()) return mode;
+    throw UsageError(option + " takes a blend mode number 0.." + std::to_string(kBlendModeCount - 1) +
+                     " or a name such as Multiply, Screen, Overlay or XFader, not \"" + text + "\"");
+}
+
+// An engine by number or by one of its names (names[i] lists the names of engine i, separated by '|').
+int ParseEngine(const std::string& option, const std::string& text, const std::vector<std::string>& names) {
+    int index = 0;
+    if (ParseInt(text, index)) return ParseNumber(option, text, 0, static_cast<int>(names.size()) - 1);
+    std::string all;
+    for (size_t engine = 0; engine < names.size(); ++engine) {
+        std::stringstream alternatives(names[engine]);
+        std::string name;
+        while (std::getline(alternatives, name, '|')) {
+            if (Folded(name) == Folded(text)) return static_cast<int>(engine);
+        }
+        all += (engine ? ", " : "") + names[engine].substr(0, names[engine].find('|'));
+    }
+    throw UsageError(option + " takes " + all + " (or 0.." + std::to_string(names.size() - 1) + "), not \"" + text +
+                     "\"");
+}
+
+std::vector<int> ParseWeights(const std::string& option, const std::string& text) {
+    std::vector<int> weights;
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ',')) weights.push_back(ParseNumber(option, item, -10, 10));
+    if (weights.size() != 3 || text.back() == ',')
+        throw UsageError(option + " needs three weights R,G,B, each -10..10, not \"" + text + "\"");
+    return weights;
+}
+
+Baseplate ParseBaseplate(const std::string& option, const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    Baseplate plate;
+    const bool valid = ParseInt(text.substr(0, x), plate.width) &&
+                       (x == std::string::npos ? (plate.height = plate.width, true)
+                                               : ParseInt(text.substr(x + 1), plate.height));
+    if (!valid) throw UsageError(option + " needs a plate size N or WxH (such as 32 or 16x32), not \"" + text + "\"");
+    return plate;
 }
 
 Options Parse(int argc, char** argv) {
@@ -105,6 +190,20 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--no-3d") o.no3d = true;
         else if (arg == "--sharp") o.sharp = true;
         else if (arg == "--no-autocrop") o.noAutocrop = true;
+        else if (arg == "--rotate") o.rotate = true;
+        else if (arg == "--baseplate") o.baseplate = ParseBaseplate(arg, value());
+        else if (arg == "--filter-colour" || arg == "--filter-color") o.filterColour = ParseColour(arg, value());
+        else if (arg == "--filter-mode") o.filterMode = ParseBlendMode(arg, value());
+        else if (arg == "--filter-amount") o.filterAmount = ParseNumber(arg, value(), 0, 100);
+        else if (arg == "--weights") o.weights = ParseWeights(arg, value());
+        else if (arg == "--contrast") o.contrast = ParseNumber(arg, value(), -20, 20);
+        else if (arg == "--saturation") o.saturation = ParseNumber(arg, value(), -20, 20);
+        else if (arg == "--gray" || arg == "--grey")
+            o.gray = ParseEngine(arg, value(), {"gray|grey|grayscale", "mean|auto|bw-mean", "max|entropy|bw-max",
+                                                "ordered|pattern|dithered", "floyd|floyd-steinberg|fs"});
+        else if (arg == "--dither")
+            o.dither = ParseEngine(arg, value(), {"floyd|floyd-steinberg|fs", "atkinson", "stucki"});
+        else if (arg == "--mix") o.mix = ParseNumber(arg, value(), 0, 100);
         else if (arg == "--colours" || arg == "--colors") o.colours = value();
         else if (arg == "--out") o.outDir = value();
         else if (arg == "--bmp") o.bmp = true;
@@ -127,6 +226,11 @@ Options Parse(int argc, char** argv) {
         else if (o.picture.empty()) o.picture = arg;
         else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
     }
+    if (o.gray && o.dither) throw UsageError("--gray and --dither exclude each other: choose one engine");
+    if (o.mix && !o.dither) throw UsageError("--mix is the share of the dithered picture: it needs --dither");
+    if (!o.openProject.empty() && (o.filterColour || o.filterMode || o.filterAmount || o.weights || o.contrast ||
+                                   o.saturation || o.gray || o.dither || o.rotate || o.baseplate))
+        throw UsageError("--open-project takes the picture settings from the project; they cannot be changed here");
     return o;
 }
 
@@ -178,6 +282,51 @@ void ApplyOptions(Session& session, const Options& o) {
     c.CBAutoSave = true;
     c.CBJPG = true;
     if (!o.colours.empty()) ApplyColourList(session.table, o.colours);
+
+    // Picture preparation: read when the picture is loaded (turn, weights, contrast, saturation, filter layer)
+    // and by every matching pass (filter, engine).
+    c.CBVer = o.rotate;
+    if (o.filterColour || o.filterMode || o.filterAmount) {
+        c.CBFilter = true;
+        if (o.filterColour) c.FilterColour = *o.filterColour;
+        if (o.filterMode) c.FilterFXBox = *o.filterMode;
+        if (o.filterAmount) c.FilterBar = *o.filterAmount;
+    }
+    if (o.weights) {
+        c.RedSpin = (*o.weights)[0];
+        c.GreenSpin = (*o.weights)[1];
+        c.BlueSpin = (*o.weights)[2];
+    }
+    if (o.contrast) c.ContrastBar = *o.contrast;
+    if (o.saturation) c.SatBar = *o.saturation;
+    if (o.gray || o.dither) {
+        c.RBFullColor = false;
+        c.RBGrayScale = o.gray.has_value();
+        c.RBColorDither = o.dither.has_value();
+        if (o.gray) c.GrayEngineBox = *o.gray;
+        if (o.dither) c.ColorDitherBox = *o.dither;
+        if (o.mix) c.MixBar = *o.mix;
+    }
+}
+
+// --baseplate: the plate of the table's library, then the sizes snap to it.
+void ApplyBaseplate(Session& session, const Baseplate& plate) {
+    const bool ministeck = session.controls.RBMinisteckLib;
+    const std::vector<Baseplate>& plates = BaseplateList(ministeck);
+    for (size_t i = 0; i < plates.size(); ++i) {
+        if (plates[i].width == plate.width && plates[i].height == plate.height) {
+            session.controls.CBBoard = true;
+            session.controls.BaseBox = static_cast<int>(i);
+            SetBoardSize(session);
+            return;
+        }
+    }
+    std::string list;
+    for (size_t i = 0; i < plates.size(); ++i)
+        list += (i ? (i + 1 == plates.size() ? " and " : ", ") : "") + std::to_string(plates[i].width) + " x " +
+                std::to_string(plates[i].height);
+    throw UsageError(std::string("--baseplate: the ") + (ministeck ? "Ministeck" : "Lego") + " baseplates are " + list +
+                     " studs");
 }
 
 void RedirectResults(Session& session, const std::string& outDir) {
@@ -239,6 +388,7 @@ int Run(const Options& o) {
             session.controls.VerSize = *o.height;
             SizeChange(session, SizeSource::VerSize);
         }
+        if (o.baseplate) ApplyBaseplate(session, *o.baseplate);
         RedirectResults(session, o.outDir);
         MosaicApproach(session);
     }
