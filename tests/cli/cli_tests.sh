@@ -132,6 +132,48 @@ expect_exit 2 badpagestuds "$cli" mosaic --pdf --page-studs 8
 expect_exit 2 badpagestuds2 "$cli" mosaic --pdf --page-studs 32x300
 expect_exit 2 badunit "$cli" mosaic --pdf --unit furlong
 
+# ---- picture preparation ---------------------------------------------------------------------------------------
+
+# A white layer over the whole picture (Normal at 100 %) leaves one colour.
+expect_exit 0 whitefilter "$cli" mosaic "$work/chelsea.bmp" --width 40 --filter-colour FFFFFF --filter-mode normal \
+    --filter-amount 100 --out "$work/whitefilter"
+expect_line whitefilter '^40 x 27 studs, 1 colours used'
+# Black and white engines leave black and white studs; the colour engines go through tmp~.png in the work folder.
+expect_exit 0 graymax "$cli" mosaic "$work/chelsea.bmp" --width 40 --gray max --out "$work/graymax"
+expect_line graymax '^40 x 27 studs, 2 colours used'
+expect_exit 0 grayfs "$cli" mosaic "$work/chelsea.bmp" --width 40 --gray 4 --out "$work/grayfs"
+expect_line grayfs '^40 x 27 studs, 2 colours used'
+rm -f "$work/workdir/tmp~.png"
+expect_exit 0 dither "$cli" mosaic "$work/chelsea.bmp" --width 40 --dither atkinson --mix 50 --out "$work/dither"
+[ -s "$work/workdir/tmp~.png" ] || fail "dither: the dithered picture did not go through tmp~.png"
+[ "$(summary dither)" != "$(summary chelsea)" ] || fail "dither: the mosaic is the same as without dithering"
+[ -s "$work/dither/chelsea_result.jpg" ] || fail "dither: no result picture"
+expect_exit 0 tweaks "$cli" mosaic "$work/chelsea.bmp" --width 40 --weights -10,0,10 --contrast 5 --saturation -8 \
+    --out "$work/tweaks"
+expect_line tweaks '^40 x 27 studs'
+# A quarter turn makes the picture upright: 512 x 770, so 60 studs down.
+expect_exit 0 rotate "$cli" mosaic "$work/chelsea.bmp" --width 40 --rotate --out "$work/rotate"
+expect_line rotate '^40 x 60 studs'
+# 100 x 67 studs snap to 32 x 32 baseplates.
+expect_exit 0 baseplate "$cli" mosaic "$work/chelsea.bmp" --width 100 --baseplate 32 --out "$work/baseplate"
+expect_line baseplate '^96 x 64 studs'
+
+expect_exit 2 badfiltercolour "$cli" mosaic --filter-colour 12345G
+grep -q 'RRGGBB' "$work/badfiltercolour.err" || fail "badfiltercolour: the message does not say the form"
+expect_exit 2 badfiltermode "$cli" mosaic --filter-mode 44
+expect_exit 2 badfiltername "$cli" mosaic --filter-mode Sparkle
+expect_exit 2 badamount "$cli" mosaic --filter-amount 101
+expect_exit 2 badweights "$cli" mosaic --weights 1,2
+expect_exit 2 badweight "$cli" mosaic --weights 1,2,11
+expect_exit 2 badcontrast "$cli" mosaic --contrast 21
+expect_exit 2 badgray "$cli" mosaic --gray sepia
+expect_exit 2 baddither "$cli" mosaic --dither ordered
+expect_exit 2 mixalone "$cli" mosaic --mix 50
+expect_exit 2 twoengines "$cli" mosaic --gray max --dither floyd
+expect_exit 2 badplate "$cli" mosaic "$work/chelsea.bmp" --baseplate 40 --out "$work/badplate"
+grep -q '32 x 32 and 48 x 48' "$work/badplate.err" || fail "badplate: the message does not list the baseplates"
+[ ! -e "$work/badplate/chelsea_result.jpg" ] || fail "badplate: a mosaic was made with an unknown baseplate"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
