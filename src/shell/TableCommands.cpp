@@ -56,6 +56,7 @@ bool ReadTableFile(Session& session, const std::string& path) {
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),
                        MessageButtons::Ok);
     ApplyLibrarySelection(session.controls, result.library);
+    session.CurrencyEdit = std::to_string(session.table.unity);
     session.view.StatusPanel = TableStatusText(session.texts.Text(46), path);
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
     session.view.TypePanel = TableKindText(kind, session.controls.RBLegoLib);
