@@ -12,6 +12,7 @@
 #include "layout/BrickLayout.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "shell/DuploPath.h"
 #include "shell/LibraryClassification.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/PartsListCommand.h"
@@ -43,6 +44,9 @@ void ClassifyForRun(Session& session) {
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
     session.engine.DuploLayout = kind.duploLayout;
     session.engine.AllDuploParts = kind.allDuploParts;
+    // A wall's cell ratio follows the table of this run: Duplo bricks are flatter than Lego bricks.
+    if (session.controls.CBSideways)
+        session.engine.CellRatio = kind.duploLayout ? kDuploWallCellRatio : kWallCellRatio;
     if (kind.mixed) session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(345), MessageButtons::Ok);
     if (kind.duploLayout) {
         session.controls.CBAutoSize = true;
@@ -112,8 +116,14 @@ void Finish(Session& session) {
     session.ui->Pump();
     RunCensusAndFitting(session);
     if (!session.engine.KeepRunning) return;
+    FinishBookkeeping(session, true);
+}
+
+}  // namespace
+
+void FinishBookkeeping(Session& session, bool save) {
     UpdateUsedColours(session);
-    AutoSave(session);
+    if (save) AutoSave(session);
     session.view.gaugeValue = 0;
     session.ui->SetProgress(session.view.gaugeMax, 0);
     session.view.SaveCombodata1Enabled = true;
@@ -123,6 +133,8 @@ void Finish(Session& session) {
     session.view.AmountBtnEnabled = true;
     session.view.CostBtnEnabled = true;
 }
+
+namespace {
 
 void Restore(Session& session) {
     session.view.MosaicBtnCaption = session.texts.Text(1);
@@ -194,28 +206,34 @@ void MosaicApproach(Session& session) {
         session.ui->ShowProgress(true);
         SetBuilderTitle(session);
 
-        if (c.CBSideways) {
-            PreRotateWallStones(session.table);
-            rotated = true;
+        if (engine.DuploLayout) {
+            // Step 7: Duplo layouts take their own path and join again at the builder data.
+            RunDuploPath(session);
+        } else {
+            if (c.CBSideways) {
+                PreRotateWallStones(session.table);
+                rotated = true;
+            }
+            RunMatchingPass(session);
+            UsageTable usageTable;
+            ThresholdCallbacks thresholdCallbacks{
+                [&session]() { RunCensusAndFitting(session); }, [&session]() { RunMatchingPass(session); },
+                [&session](int used) { session.view.ColorUsedLbl = Format("%d", used); }, {}};
+            RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable,
+                             thresholdCallbacks);
+            Finish(session);
+            if (c.RBLegoLib && !CheckCoverage(session.bricks, engine.W, engine.H)) {
+                session.ui->ShowMessage(MessageKind::Warning,
+                                        session.texts.Text(239) + "\r" + session.texts.Text(240), MessageButtons::Ok);
+            }
+            if (c.RBLegoLib) session.view.Exportlist1Enabled = true;
+            if (rotated) {
+                PostRotateWallStones(session.table);
+                rotated = false;
+            }
+            int active = DrawBrickColourChart(session.brickChart, session.table);
+            session.view.Threshold = LoadLabelText(session.texts.Text(336), active, MemoryEstimateMB(session));
         }
-        RunMatchingPass(session);
-        UsageTable usageTable;
-        ThresholdCallbacks thresholdCallbacks{
-            [&session]() { RunCensusAndFitting(session); }, [&session]() { RunMatchingPass(session); },
-            [&session](int used) { session.view.ColorUsedLbl = Format("%d", used); }, {}};
-        RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable, thresholdCallbacks);
-        Finish(session);
-        if (c.RBLegoLib && !CheckCoverage(session.bricks, engine.W, engine.H)) {
-            session.ui->ShowMessage(MessageKind::Warning,
-                                    session.texts.Text(239) + "\r" + session.texts.Text(240), MessageButtons::Ok);
-        }
-        if (c.RBLegoLib) session.view.Exportlist1Enabled = true;
-        if (rotated) {
-            PostRotateWallStones(session.table);
-            rotated = false;
-        }
-        int active = DrawBrickColourChart(session.brickChart, session.table);
-        session.view.Threshold = LoadLabelText(session.texts.Text(336), active, MemoryEstimateMB(session));
         // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
         // empty mosaic instead of reading a layout of another size.
         if (session.bricks.W != engine.W || session.bricks.H != engine.H) session.bricks.Reset(engine.W, engine.H);
