@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 
 #include "outputs/PrintLayout.h"
@@ -49,6 +50,8 @@ int PrintPictureOn(QPrinter& printer, const Image& picture, const PrintChoices& 
     printer.setDocName(QStringLiteral("Tessarium Print"));
     QPainter painter;
     if (!painter.begin(&printer)) throw PlatformError("The printer cannot start the document");
+    // The mosaic has hard brick edges: keep it lossless where the output allows it (PDF) instead of JPEG.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     // From here on the painter ends the document however this returns.
     PrintRequest request;
     request.pictureWidth = picture.width;
@@ -290,7 +293,7 @@ void PrintOptionsDialog::ShowPreview() {
     }
     const int w = std::max(1, RoundHalfEven(picture_.width * previewScale_));
     const int h = std::max(1, RoundHalfEven(picture_.height * previewScale_));
-    // Only the part that shows is scaled: the preview area is at most 260 pixels on either side.
+    // The scale bar ends at the base scale, so the scaled picture is at most as wide as the preview.
     const QImage full = ToQtImage(picture_);
     preview_->setPixmap(QPixmap::fromImage(full.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "outputs/PrintLayout.h"
+#include "platform/ImageIO.h"
+#include "ui/PrintOptionsDialog.h"
+
+namespace tessarium::ui {
+namespace {
+
+int argc = 1;
+char arg0[] = "test_ui";
+char* argv[] = {arg0, nullptr};
+
+// One application per test, unless one is already running.
+std::unique_ptr<QApplication> MakeApp() {
+    if (QApplication::instance()) return nullptr;
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+int RunShell(const std::string& command, std::string* output = nullptr) {
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return -1;
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+    const int status = pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A 90 x 60 picture of nine 30 x 20 blocks, each its own colour.
+Image Blocks() {
+    Image image(90, 60);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 90; ++x) {
+            const int block = (x / 30) * 3 + y / 20;
+            image.At(x, y) = MakeArgb(40 + 25 * block, 200 - 20 * block, (block * 97) % 256);
+        }
+    return image;
+}
+
+TEST(PrintOptionsDialog, ControlsFollowTheOptions) {
+    auto app = MakeApp();
+    PrintOptionsDialog dialog;
+    EXPECT_EQ(dialog.objectName(), "TForm5");
+    dialog.FormInitiate(Image(520, 260, MakeArgb(10, 20, 30)));
+    auto* scale = dialog.findChild<QScrollBar*>("ScaleBar");
+    auto* fill = dialog.findChild<QCheckBox*>("FillBox");
+    auto* sheets = dialog.findChild<QSpinBox*>("DivsUD");
+    auto* preview = dialog.findChild<QLabel*>("Preview");
+    auto* percent = dialog.findChild<QLabel*>("Label3");
+    ASSERT_TRUE(scale && fill && sheets && preview && percent);
+
+    // Base scale 260 / 520: the bar runs 5 .. 50 and starts at its end; "Page fill" keeps it there, disabled.
+    EXPECT_EQ(scale->minimum(), 5);
+    EXPECT_EQ(scale->maximum(), 50);
+    EXPECT_EQ(scale->value(), 50);
+    EXPECT_FALSE(scale->isEnabled());
+    EXPECT_EQ(percent->text(), "100%");
+    EXPECT_EQ(preview->geometry().size(), QSize(260, 184));
+    EXPECT_DOUBLE_EQ(dialog.Choices().userScale, 1.0);
+
+    fill->setChecked(false);
+    EXPECT_TRUE(scale->isEnabled());
+    scale->setValue(25);
+    EXPECT_EQ(percent->text(), "50%");
+    EXPECT_DOUBLE_EQ(dialog.Choices().userScale, 0.5);
+    EXPECT_EQ(preview->pixmap().width(), 130);  // 520 x 0.25
+
+    sheets->setValue(3);
+    EXPECT_EQ(dialog.findChild<QLabel*>("Label5")->text(), "9");
+    EXPECT_EQ(dialog.Choices().sheetsPerSide, 3);
+
+    dialog.findChild<QRadioButton*>("Orient2")->setChecked(true);
+    EXPECT_EQ(preview->geometry().size(), QSize(184, 260));
+    EXPECT_FALSE(dialog.Choices().landscape);
+    // Back to page fill: the bar returns to its end.
+    fill->setChecked(true);
+    EXPECT_EQ(scale->value(), 50);
+    EXPECT_DOUBLE_EQ(dialog.Choices().userScale, 1.0);
+}
+
+// Real printing into a PDF file through Qt's PDF printer: nine sheets for n = 3, each the tile the core cut,
+// stretched over the sheet.
+TEST(PrintOptionsDialog, NineSheetsPrintIntoAPdfThroughQtsPrinter) {
+    if (RunShell("command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null && command -v qpdf >/dev/null") != 0)
+        GTEST_SKIP() << "poppler-utils and qpdf are needed";
+    auto app = MakeApp();
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tessarium-print-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "print.pdf").string();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setFullPage(true);
+    PrintChoices choices;
+    choices.sheetsPerSide = 3;
+    const Image picture = Blocks();
+    EXPECT_EQ(PrintPictureOn(printer, picture, choices), 9);
+
+    std::string out;
+    EXPECT_EQ(RunShell("qpdf --check '" + pdf + "'", &out), 0) << out;
+    RunShell("pdfinfo '" + pdf + "'", &out);
+    EXPECT_NE(out.find("Pages:           9"), std::string::npos) << out;
+    EXPECT_NE(out.find("842 x 595 pts"), std::string::npos) << out;
+    EXPECT_NE(out.find("Tessarium Print"), std::string::npos) << out;
+
+    // The same plan in the core tells what each sheet must show; compare the middle of every sheet.
+    PrintRequest request;
+    request.pictureWidth = 90;
+    request.pictureHeight = 60;
+    request.pageWidth = printer.width();
+    request.pageHeight = printer.height();
+    request.sheetsPerSide = 3;
+    const PrintPlan plan = PlanPrint(request);
+    const Image page = ComposePageImage(picture, plan);
+    for (int sheet = 1; sheet <= 9; ++sheet) {
+        SCOPED_TRACE("sheet " + std::to_string(sheet));
+        const PrintTile& tile = plan.tiles[sheet - 1];
+        EXPECT_EQ(tile.column, (sheet - 1) / 3 + 1);
+        EXPECT_EQ(tile.row, (sheet - 1) % 3 + 1);
+        const Image expected = CutTile(page, plan, tile);
+        const std::string base = (dir / ("sheet" + std::to_string(sheet))).string();
+        ASSERT_EQ(RunShell("pdftoppm -png -r 36 -f " + std::to_string(sheet) + " -l " + std::to_string(sheet) +
+                      " -singlefile '" + pdf + "' '" + base + "'"),
+                  0);
+        const Image rendered = ReadImageFile(base + ".png");
+        for (auto [fx, fy] : {std::pair{0.25, 0.25}, {0.5, 0.5}, {0.75, 0.6}}) {
+            const Argb want = expected.At(static_cast<int>(fx * expected.width), static_cast<int>(fy * expected.height));
+            const Argb got = rendered.At(static_cast<int>(fx * rendered.width), static_cast<int>(fy * rendered.height));
+            EXPECT_NEAR(RedOf(got), RedOf(want), 2) << fx << "," << fy;
+            EXPECT_NEAR(GreenOf(got), GreenOf(want), 2) << fx << "," << fy;
+            EXPECT_NEAR(BlueOf(got), BlueOf(want), 2) << fx << "," << fy;
+        }
+    }
+    // With TESSARIUM_KEEP_PDF_OUTPUT set the printed file and the rendered sheets stay for a look.
+    if (!std::getenv("TESSARIUM_KEEP_PDF_OUTPUT")) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tessarium::ui
