@@ -348,6 +348,21 @@ TEST(MinisteckFit, OptionsDecideLaysAndJoins) {
     }
 }
 
+// Two colours of one RGB are two colours: no piece joins studs of both.
+TEST(MinisteckFit, ColoursOfEqualRgbAreFittedApart) {
+    ColourTable table = MakeTable({{"White", 255, 255, 255}, {"Pearl White", 255, 255, 255}},
+                                  {{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 2, "L-shape"}});
+    std::vector<std::string> rows;
+    for (int y = 0; y < 12; ++y) rows.push_back(y % 3 == 0 ? "010101010101" : "000111000111");
+    MosaicGrid mosaic = MakeMosaic(table, rows);
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        Bench b(table, mosaic);
+        MinisteckRandom random(seed);
+        ASSERT_TRUE(FitMinisteck(b.mosaic, Census(mosaic, 2), b.table, {true, true, true}, random, b.Work()).completed);
+        EXPECT_EQ(LayoutFaults(b.grid, b.mosaic), 0) << "seed " << seed;
+    }
+}
+
 TEST(MinisteckFit, CancelStopsAfterTheCurrentColour) {
     ColourTable table = MinisteckTable();
     MosaicGrid mosaic = MakeMosaic(table, {"0011", "0011", "0011", "0011"});

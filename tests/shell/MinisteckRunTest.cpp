@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/MinisteckDrawing.h"
+#include "layout/MinisteckTable.h"
+#include "platform/Numeric.h"
+#include "shell/MinisteckCommand.h"
+#include "shell/MosaicPipeline.h"
+#include "shell/PictureCommands.h"
+#include "shell/SessionFixture.h"
+#include "shell/SizeCommands.h"
+#include "shell/TableCommands.h"
+
+namespace tessarium::testing {
+namespace {
+
+// Faults of a Ministeck layout against the matched picture: a stud under no piece or under two, a piece of
+// another colour index than its studs, an L arm without its code. 0 = sound.
+int MinisteckFaults(const BrickGrid& grid, const MosaicGrid& mosaic) {
+    if (grid.W != mosaic.width || grid.H != mosaic.height) return 1;
+    std::vector<int> hits(static_cast<size_t>(grid.W) * grid.H, 0);
+    int faults = 0;
+    auto cover = [&](int x, int y, int colour) {
+        if (!grid.Contains(x, y)) {
+            ++faults;
+            return;
+        }
+        ++hits[static_cast<size_t>(y) * grid.W + x];
+        if (mosaic.Colour(x, y) != colour) ++faults;
+    };
+    for (int x = 0; x < grid.W; ++x) {
+        for (int y = 0; y < grid.H; ++y) {
+            const BrickCell& cell = grid.At(x, y);
+            if (cell.studhor > 0 && cell.studver > 0) {
+                for (int i = x; i < x + cell.studhor; ++i)
+                    for (int j = y; j < y + cell.studver; ++j) cover(i, j, cell.color);
+            } else if (IsLShapeCorner(cell)) {
+                cover(x, y, cell.color);
+                const LArms arms = LShapeArms(cell.studver);
+                for (const LArm& arm : {arms.first, arms.second}) {
+                    const int ax = x + arm.dx, ay = y + arm.dy;
+                    if (grid.Contains(ax, ay) && grid.At(ax, ay).studhor == kLShapeSpan &&
+                        grid.At(ax, ay).studver == arm.code) {
+                        cover(ax, ay, cell.color);
+                    } else {
+                        ++faults;
+                    }
+                }
+            }
+        }
+    }
+    for (int h : hits) faults += h != 1;
+    return faults;
+}
+
+// Pieces of the grid per (kind, colour) of the Ministeck table: 1 x 1, 1 x 2, 1 x 3 (either way), 2 x 2, L.
+std::map<std::pair<int, int>, int> PiecesOfGrid(const BrickGrid& grid) {
+    std::map<std::pair<int, int>, int> pieces;
+    for (const BrickCell& cell : grid.cells) {
+        int kind = -1;
+        if (cell.studhor > 0 && cell.studver > 0) {
+            const int longer = std::max(cell.studhor, cell.studver), shorter = std::min(cell.studhor, cell.studver);
+            kind = shorter == 2 ? 3 : longer - 1;
+        } else if (IsLShapeCorner(cell)) {
+            kind = 4;
+        }
+        if (kind >= 0) ++pieces[{kind, cell.color}];
+    }
+    return pieces;
+}
+
+class MinisteckRun : public SessionTest {
+protected:
+    void UseMinisteckTable() {
+        ASSERT_TRUE(ReadTableFile(session, std::string(TESSARIUM_SOURCE_DIR) + "/data/ColourTables/Ministeck.xml"));
+        ASSERT_TRUE(session.controls.RBMinisteckLib);
+        ApplyLibraryType(session);
+    }
+    void LoadPhoto(const std::string& name, int width) {
+        session.sourceFile = Photo(name);
+        session.controls.HorSize = width;
+        LoadPicture(session);
+        session.controls.CBAutoSave = false;
+        session.resultBase = (root / "results" / "out_result").string();
+    }
+    void ExpectSoundRun(const std::string& what) {
+        const EngineState& e = session.engine;
+        ASSERT_TRUE(e.MosaicExists) << what;
+        EXPECT_EQ(MinisteckFaults(session.bricks, session.mosaic), 0) << what;
+        // The counts are those of the pieces in the grid, and the kinds no run lays stay at 0.
+        std::map<std::pair<int, int>, int> pieces = PiecesOfGrid(session.bricks);
+        for (int k = 0; k < session.usage.stones; ++k)
+            for (int c = 0; c < session.usage.colours; ++c)
+                EXPECT_EQ(session.usage.At(k, c), pieces[std::make_pair(k, c)]) << what << " kind " << k << " colour " << c;
+        EXPECT_EQ(session.resultImage.width, e.W * e.Multiplier) << what;
+        EXPECT_EQ(session.resultImage.height, e.H * e.Multiplier) << what;
+        EXPECT_EQ(session.ministeckSets.size(), session.table.colours.size()) << what;
+        EXPECT_EQ(session.view.EstLbl, Format("Estimated cost: %3.2f EUR", static_cast<double>(session.ministeckCost)))
+            << what;
+    }
+};
+
+// The property of every Ministeck run: every stud is covered exactly once, by a piece of its own colour.
+TEST_F(MinisteckRun, EveryStudCoveredOnceByItsOwnColourForAllOptionsAndSeeds) {
+    UseMinisteckTable();
+    for (const char* photo : {"rocket.jpg", "coffee.png"}) {
+        LoadPhoto(photo, 48);
+        for (int options = 0; options < 8; ++options) {
+            session.controls.CBMini1x1 = (options & 1) != 0;
+            session.controls.CBMiniLshap = (options & 2) != 0;
+            session.controls.CBMiniOpt = (options & 4) != 0;
+            for (int64_t seed : {1, 2, 3}) {
+                session.ministeckSeed = seed;
+                MosaicApproach(session);
+                const std::string what = std::string(photo) + " options " + std::to_string(options) + " seed " +
+                                         std::to_string(seed);
+                ExpectSoundRun(what);
+                int ls = 0, pairs = 0;
+                for (int c = 0; c < session.usage.colours; ++c) {
+                    ls += session.usage.At(4, c);
+                    pairs += session.usage.At(1, c);
+                }
+                if (!session.controls.CBMiniLshap) EXPECT_EQ(ls, 0) << what;
+                if (session.controls.CBMiniLshap) EXPECT_GT(ls, 0) << what;
+                EXPECT_GT(pairs, 0) << what;
+            }
+        }
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
+}
+
+// Tables may hold several colours of one RGB (BrickLink's White, Pearl White, Mx White, ...): pieces follow the
+// colour index that won each stud, never the RGB.
+TEST_F(MinisteckRun, ColoursWithEqualRgbKeepTheirOwnPieces) {
+    ColourTable lego = MakeTable(BrickLinkColours());
+    for (BrickColour& colour : lego.colours) colour.enabled = true;
+    UseTable(session, MakeMinisteckTable(lego));
+    session.controls.RBLegoLib = false;
+    session.controls.RBMinisteckLib = true;
+    ApplyLibraryType(session);
+    LoadPhoto("astronaut.png", 64);
+    session.ministeckSeed = 9;
+    MosaicApproach(session);
+    ExpectSoundRun("BrickLink colours");
+    EXPECT_GT(session.engine.UsedColourCount, 10);
+}
+
+TEST_F(MinisteckRun, ClockSeededRunsDifferAndBothCoverEveryStud) {
+    UseMinisteckTable();
+    LoadPhoto("rocket.jpg", 48);
+    MosaicApproach(session);
+    ExpectSoundRun("first run");
+    const BrickGrid first = session.bricks;
+    MosaicApproach(session);
+    ExpectSoundRun("second run");
+    bool differ = false;
+    for (size_t i = 0; i < first.cells.size(); ++i)
+        differ = differ || first.cells[i].studhor != session.bricks.cells[i].studhor ||
+                 first.cells[i].studver != session.bricks.cells[i].studver;
+    EXPECT_TRUE(differ);
+
+    // A fixed seed gives the same layout again.
+    session.ministeckSeed = 77;
+    MosaicApproach(session);
+    const BrickGrid seeded = session.bricks;
+    MosaicApproach(session);
+    for (size_t i = 0; i < seeded.cells.size(); ++i) {
+        ASSERT_EQ(seeded.cells[i].studhor, session.bricks.cells[i].studhor);
+        ASSERT_EQ(seeded.cells[i].studver, session.bricks.cells[i].studver);
+    }
+}
+
+TEST_F(MinisteckRun, CostTextsPricesAndLibraryView) {
+    UseMinisteckTable();
+    EXPECT_EQ(session.view.BaseBoxItems.size(), 4u);
+    EXPECT_EQ(session.view.BaseBoxItems[0], "16 x 16 (6.7 x 6.7 cm)");
+    EXPECT_TRUE(session.view.StripPanelVisible);
+    EXPECT_FALSE(session.controls.CB3D);
+    EXPECT_FALSE(session.view.CB3DEnabled);
+
+    session.engine.W = session.engine.H = 64;
+    MinisteckCostRange(session);
+    EXPECT_EQ(session.view.CostLbl, session.texts.Text(122) + ": 5 - 31 EUR");
+    EXPECT_EQ(session.view.EstLbl, "Estimated cost: 0 EUR");
+
+    LoadPhoto("coffee.png", 48);
+    session.ministeckSeed = 4;
+    session.ministeckSetPrice = "2";
+    session.ministeckStripPrice = "not a price";   // counts as 0.15
+    MosaicApproach(session);
+    ExpectSoundRun("priced");
+    int sets = 0, strips = 0;
+    for (int n : session.ministeckSets) sets += n;
+    for (int n : session.ministeckStrips) strips += n;
+    EXPECT_GT(sets, 0);
+    EXPECT_NEAR(session.ministeckCost, 2 * sets + 0.15 * strips, 1e-4);
+    MinisteckOverviewModel amounts = MinisteckOverview(session, false);
+    EXPECT_EQ(amounts.cells.size(), 5u * session.table.colours.size());
+
+    // Back to Lego: the Lego plates and the 3D studs.
+    session.controls.RBLegoLib = true;
+    session.controls.RBMinisteckLib = false;
+    ApplyLibraryType(session);
+    EXPECT_EQ(session.view.BaseBoxItems, (std::vector<std::string>{"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"}));
+    EXPECT_TRUE(session.controls.CB3D);
+    EXPECT_FALSE(session.view.TabCostVisible);
+}
+
+TEST_F(MinisteckRun, CancelKeepsTheCostFiguresOfTheLastRun) {
+    UseMinisteckTable();
+    LoadPhoto("rocket.jpg", 48);
+    session.ministeckSeed = 5;
+    const int before = ui.pumps;
+    MosaicApproach(session);
+    const int pumpsOfARun = ui.pumps - before;
+    const std::string label = session.view.EstLbl;
+    const float cost = session.ministeckCost;
+    const std::vector<int> sets = session.ministeckSets;
+    // Cancel while the pieces are laid: fitting pumps once per colour and its pumps are the run's last ones.
+    int pumps = 0;
+    ui.onPump = [&]() {
+        if (++pumps == pumpsOfARun - 3) CancelMosaicCreation(session);
+    };
+    MosaicApproach(session);
+    ui.onPump = nullptr;
+    EXPECT_GT(MinisteckFaults(session.bricks, session.mosaic), 0) << "fitting stopped before the last colour";
+    EXPECT_EQ(session.view.EstLbl, label);
+    EXPECT_EQ(session.ministeckCost, cost);
+    EXPECT_EQ(session.ministeckSets, sets);
+    EXPECT_FALSE(session.engine.Busy);
+}
+
+}  // namespace
+}  // namespace tessarium::testing
