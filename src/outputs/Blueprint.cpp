@@ -54,14 +54,15 @@ public:
     void SetFontSize(int size) {
         fontSize_ = size;
         cairo_set_font_size(cr_, size);
+        cairo_font_extents_t extents;
+        cairo_font_extents(cr_, &extents);
+        ascent_ = extents.ascent;
     }
     void SetFontColour(double r, double g, double b) { font_[0] = r, font_[1] = g, font_[2] = b; }
 
     void Text(double x, double y, const std::string& text) {
-        cairo_font_extents_t extents;
-        cairo_font_extents(cr_, &extents);
         cairo_set_source_rgb(cr_, font_[0], font_[1], font_[2]);
-        cairo_move_to(cr_, x, y + extents.ascent);
+        cairo_move_to(cr_, x, y + ascent_);
         cairo_show_text(cr_, text.c_str());
         cairo_new_path(cr_);
     }
@@ -95,6 +96,7 @@ public:
 private:
     cairo_t* cr_;
     int fontSize_ = kBlueprintFontSize;
+    double ascent_ = 0;   // of the current font size: text is placed by its top, cairo places the baseline
     double font_[3] = {0, 0, 0};
 };
 
