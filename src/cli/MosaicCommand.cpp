@@ -1,4 +1,6 @@
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +24,8 @@
 #include "engine/MosaicSize.h"
 #include "platform/Blend.h"
 #include "shell/BlueprintCommand.h"
+#include "shell/DuploCatalogue.h"
+#include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/PrepCommands.h"
@@ -68,7 +72,15 @@ constexpr const char* kUsage =
     "  --unit metric|inch    paper of the blueprint: A4 (metric, the default) or US Letter (inch)\n"
     "  --save-project FILE   save the project (table, settings and bricks) after the run\n"
     "  --open-project FILE   open a project and rebuild its mosaic from the stored bricks\n"
-    "  --yes                 answer Yes to confirmations (the wall question)\n";
+    "  --yes                 answer Yes to confirmations (the wall question)\n"
+    "  --library lego|ministeck   the library type (default: as the table says)\n"
+    "  --mini-1x1            Ministeck: minimise the use of 1 x 1 pieces\n"
+    "  --mini-no-lshapes     Ministeck: do not join single pieces into L-shapes\n"
+    "  --mini-no-optimise    Ministeck: do not optimise for cost\n"
+    "  --set-price X         Ministeck: price of a set (default 0.15)\n"
+    "  --strip-price X       Ministeck: price of a strip of 1 x 1 pieces (default 0.15)\n"
+    "  --seed N              Ministeck: seed of the random lay, for a layout that repeats (default: the clock)\n"
+    "  --catalogue FILE      BrickLink parts list (CSV: partId,category,...) that tells Duplo parts apart\n";
 
 struct Options {
     std::string picture;
@@ -89,6 +101,11 @@ struct Options {
     std::optional<std::vector<int>> weights;
     std::optional<int> contrast, saturation, gray, dither, mix;
     std::string saveProject, openProject;
+    std::optional<bool> ministeck;        // --library
+    bool mini1x1 = false, miniNoLShapes = false, miniNoOptimise = false;
+    std::optional<std::string> setPrice, stripPrice;
+    std::optional<int64_t> seed;
+    std::string catalogue;
 };
 
 class UsageError : public std::runtime_error {
@@ -118,6 +135,19 @@ Argb ParseColour(const std::string& option, const std::string& text) {
     for (char ch : hex) valid = valid && std::isxdigit(static_cast<unsigned char>(ch));
     if (!valid) throw UsageError(option + " needs a colour as six hexadecimal digits RRGGBB, not \"" + text + "\"");
     return Opaque(static_cast<Argb>(std::stoul(hex, nullptr, 16)));
+}
+
+// A Ministeck price as typed: a decimal number of 0 or more (a decimal comma is read as a point).
+std::string ParsePrice(const std::string& option, const std::string& text) {
+    std::string number = text;
+    for (char& ch : number)
+        if (ch == ',') ch = '.';
+    double price = 0;
+    const char* end = number.data() + number.size();
+    auto [ptr, error] = std::from_chars(number.data(), end, price, std::chars_format::fixed);
+    if (number.empty() || error != std::errc() || ptr != end || !std::isfinite(price) || price < 0)
+        throw UsageError(option + " needs a price of 0 or more, such as 0.15, not \"" + text + "\"");
+    return text;
 }
 
 int ParseBlendMode(const std::string& option, const std::string& text) {
@@ -222,12 +252,37 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--save-project") o.saveProject = value();
         else if (arg == "--open-project") o.openProject = value();
         else if (arg == "--yes") o.yes = true;
+        else if (arg == "--library") {
+            std::string l = Folded(value());
+            if (l == "lego") o.ministeck = false;
+            else if (l == "ministeck") o.ministeck = true;
+            else throw UsageError("--library takes lego or ministeck");
+        } else if (arg == "--mini-1x1") o.mini1x1 = true;
+        else if (arg == "--mini-no-lshapes") o.miniNoLShapes = true;
+        else if (arg == "--mini-no-optimise" || arg == "--mini-no-optimize") o.miniNoOptimise = true;
+        else if (arg == "--set-price") o.setPrice = ParsePrice(arg, value());
+        else if (arg == "--strip-price") o.stripPrice = ParsePrice(arg, value());
+        else if (arg == "--seed") {
+            std::string v = value();
+            long long seed = -1;
+            size_t used = 0;
+            try {
+                seed = std::stoll(v, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used != v.size() || v.empty() || seed < 0 || !std::isdigit(static_cast<unsigned char>(v[0])))
+                throw UsageError("--seed needs a whole number of 0 or more, not \"" + v + "\"");
+            o.seed = seed;
+        } else if (arg == "--catalogue" || arg == "--catalog") o.catalogue = value();
         else if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
         else if (o.picture.empty()) o.picture = arg;
         else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
     }
     if (o.gray && o.dither) throw UsageError("--gray and --dither exclude each other: choose one engine");
     if (o.mix && !o.dither) throw UsageError("--mix is the share of the dithered picture: it needs --dither");
+    if (!o.openProject.empty() && o.ministeck)
+        throw UsageError("--open-project takes the library type from the project; --library cannot change it");
     if (!o.openProject.empty() && (o.filterColour || o.filterMode || o.filterAmount || o.weights || o.contrast ||
                                    o.saturation || o.gray || o.dither || o.rotate || o.baseplate))
         throw UsageError("--open-project takes the picture settings from the project; they cannot be changed here");
@@ -263,8 +318,26 @@ int StonesPlaced(const Session& session) {
     return stones;
 }
 
+// The Ministeck choices, which no project stores: options, prices and the seed of the random lay.
+void ApplyMinisteckOptions(Session& session, const Options& o) {
+    MainControls& c = session.controls;
+    c.CBMini1x1 = o.mini1x1;
+    c.CBMiniLshap = !o.miniNoLShapes;
+    c.CBMiniOpt = !o.miniNoOptimise;
+    if (o.setPrice) session.ministeckSetPrice = *o.setPrice;
+    if (o.stripPrice) session.ministeckStripPrice = *o.stripPrice;
+    if (o.seed) session.ministeckSeed = *o.seed;
+}
+
 void ApplyOptions(Session& session, const Options& o) {
     MainControls& c = session.controls;
+    // The library type first: it decides the baseplates and whether the bricks show 3D studs.
+    if (o.ministeck) {
+        c.RBMinisteckLib = *o.ministeck;
+        c.RBLegoLib = !*o.ministeck;
+    }
+    ApplyLibraryType(session);
+    ApplyMinisteckOptions(session, o);
     if (o.width) c.HorSize = *o.width;
     c.RBTypeOne = o.accuracy == 'M';
     c.RBTypeTwo = o.accuracy == 'H';
@@ -342,6 +415,13 @@ void PrintSummary(const Session& session) {
     std::printf("%d x %d studs, %d colours used, %d stones placed, estimated cost %.2f %s; result %s.jpg\n", e.W,
                 e.H, e.UsedColourCount, StonesPlaced(session), e.EstimatedCost / session.table.unity,
                 session.currency.c_str(), session.resultBase.c_str());
+    if (session.controls.RBMinisteckLib && !e.DuploLayout) {
+        int sets = 0, strips = 0;
+        for (int n : session.ministeckSets) sets += n;
+        for (int n : session.ministeckStrips) strips += n;
+        std::printf("Ministeck: %d sets, %d strips, cost %.2f %s\n", sets, strips,
+                    static_cast<double>(session.ministeckCost), session.currency.c_str());
+    }
 }
 
 int Run(const Options& o) {
@@ -358,6 +438,7 @@ int Run(const Options& o) {
         std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" does not exist\n", o.table.c_str());
         return 1;
     }
+    if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
     if (!ReadTableFile(session, session.tableFile)) return 1;
     session.startupComplete = true;
 
@@ -369,6 +450,7 @@ int Run(const Options& o) {
         session.controls.CBAutoSave = true;
         session.controls.CBXLS = o.xls;
         session.controls.CBBMP = o.bmp;
+        ApplyMinisteckOptions(session, o);
         if (!OpenProjectFile(session, o.openProject)) return 1;
         // The run above already saved under the project's own result path when --out is not given.
         if (!o.outDir.empty()) {
@@ -389,6 +471,7 @@ int Run(const Options& o) {
             SizeChange(session, SizeSource::VerSize);
         }
         if (o.baseplate) ApplyBaseplate(session, *o.baseplate);
+        if (session.controls.RBMinisteckLib) MinisteckCostRange(session);
         RedirectResults(session, o.outDir);
         MosaicApproach(session);
     }
