@@ -174,6 +174,31 @@ expect_exit 2 badplate "$cli" mosaic "$work/chelsea.bmp" --baseplate 40 --out "$
 grep -q '32 x 32 and 48 x 48' "$work/badplate.err" || fail "badplate: the message does not list the baseplates"
 [ ! -e "$work/badplate/chelsea_result.jpg" ] || fail "badplate: a mosaic was made with an unknown baseplate"
 
+# ---- Ministeck and Duplo ----------------------------------------------------------------------------------------
+
+tables="$root/data/ColourTables"
+expect_exit 0 ministeck "$cli" mosaic "$work/chelsea.bmp" --table "$tables/Ministeck.xml" --width 48 --seed 5 \
+    --set-price 0.5 --strip-price 0,2 --out "$work/ministeck"
+expect_line ministeck '^48 x 32 studs'
+expect_line ministeck '^Ministeck: [1-9][0-9]* sets, [0-9]+ strips, cost [0-9]+\.[0-9]{2} EUR$'
+[ -s "$work/ministeck/chelsea_result.jpg" ] || fail "ministeck: no result picture"
+# The same seed lays the same pieces; all three options and the Lego table as Ministeck pieces work too.
+expect_exit 0 ministeck2 "$cli" mosaic "$work/chelsea.bmp" --table "$tables/Ministeck.xml" --width 48 --seed 5 \
+    --set-price 0.5 --strip-price 0,2 --out "$work/ministeck2"
+cmp -s "$work/ministeck.out" <(sed "s#/ministeck2/#/ministeck/#" "$work/ministeck2.out") ||
+    fail "ministeck2: the same seed gave another layout"
+expect_exit 0 ministeckopts "$cli" mosaic "$work/chelsea.bmp" --library ministeck --mini-1x1 --mini-no-lshapes \
+    --mini-no-optimise --width 32 --out "$work/ministeckopts"
+expect_line ministeckopts '^Ministeck: '
+expect_exit 2 badprice "$cli" mosaic --set-price cheap
+expect_exit 2 badseed "$cli" mosaic --seed -3
+expect_exit 2 badlibrary "$cli" mosaic --library duplo
+# Duplo: matched at half size, 48 studs across; the catalogue tells the Duplo parts.
+expect_exit 0 duplo "$cli" mosaic "$work/chelsea.bmp" --table "$tables/Duplo.xml" --width 47 \
+    --catalogue "$root/tests/data/bricklink/parts.csv" --out "$work/duplo"
+expect_line duplo '^48 x 32 studs'
+grep -q 'Some, but not all, stones' "$work/duplo.err" || fail "duplo: no warning about the mixed table"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
