@@ -75,6 +75,7 @@ void DrawFittedResult(Session& session) {
     DrawResult(session.resultImage, session.bricks, context, session.folders.work);
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
+    session.view.zoomBarMaximum = kZoomBarMaximum;
 }
 
 // Step 11.4: which colours and stone kinds the result uses; the colour list shows exactly the used colours.
