@@ -87,6 +87,7 @@ void DoubleGrid(Session& session, bool draw) {
         DrawResult(session.resultImage, session.bricks, context, session.folders.work);
         session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                        session.resultImage.height);
+        session.view.zoomBarMaximum = kZoomBarMaximum;
     }
 }
 
