@@ -97,6 +97,7 @@ protected:
         EXPECT_EQ(session.resultImage.width, e.W * e.Multiplier) << what;
         EXPECT_EQ(session.resultImage.height, e.H * e.Multiplier) << what;
         EXPECT_EQ(session.ministeckSets.size(), session.table.colours.size()) << what;
+        EXPECT_EQ(session.view.zoomBarMaximum, 100) << what;
         EXPECT_EQ(session.view.EstLbl, Format("Estimated cost: %3.2f EUR", static_cast<double>(session.ministeckCost)))
             << what;
     }
