@@ -1,0 +1,94 @@
+#include "UiTestSupport.h"
+
+#include <unistd.h>
+
+namespace tessarium::ui::testing {
+
+namespace {
+
+int argc = 1;
+char arg0[] = "test_ui";
+char* argv[] = {arg0, nullptr};
+QApplication* application = nullptr;
+
+// Creates the one QApplication for the whole test program.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TestApplication(); }
+    void TearDown() override {
+        delete application;
+        application = nullptr;
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+QApplication& TestApplication() {
+    if (!application) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        application = new QApplication(argc, argv);
+        QApplication::setApplicationName("Tessarium");
+    }
+    return *application;
+}
+
+void WindowTest::SetUp() {
+    TestApplication();
+    root = std::filesystem::temp_directory_path() /
+           ("tessarium-ui-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root);
+    work = root / "work";
+    data = root / "data";
+    std::filesystem::create_directories(data);
+    setenv("TESSARIUM_WORK_DIR", work.c_str(), 1);
+    setenv("TESSARIUM_DATA_DIR", data.c_str(), 1);
+}
+
+void WindowTest::TearDown() {
+    if (window) window->close();
+    window.reset();
+    Settle();
+    std::filesystem::remove_all(root);
+}
+
+MainWindow& WindowTest::Open() {
+    window = std::make_unique<MainWindow>();
+    window->show();
+    Settle();
+    return *window;
+}
+
+std::string WindowTest::Photo(const std::string& name) {
+    std::filesystem::path copy = root / name;
+    if (!std::filesystem::exists(copy))
+        std::filesystem::copy_file(std::string(TESSARIUM_SOURCE_DIR) + "/tests/data/photos/" + name, copy);
+    return copy.string();
+}
+
+void OnNextModal(std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer();
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        } else if (++*tries > 500) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal dialog appeared";
+        }
+    });
+    timer->start(10);
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+}  // namespace tessarium::ui::testing
