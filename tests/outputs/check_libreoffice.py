@@ -13,7 +13,9 @@ from xlsread import Checker
 soffice, path, work = sys.argv[1:4]
 check = Checker("LibreOffice")
 profile = "file://" + os.path.join(work, "profile")
-result = subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to", "csv",
+# The CSV filter's ninth option saves the cells as shown, so number formats such as "0.00" are checked too.
+csv_filter = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"
+result = subprocess.run([soffice, "-env:UserInstallation=" + profile, "--headless", "--convert-to", csv_filter,
                          "--outdir", work, path], capture_output=True, text=True, timeout=300)
 out = os.path.join(work, os.path.splitext(os.path.basename(path))[0] + ".csv")
 if not check.true("conversion ran: %s %s" % (result.stdout, result.stderr), result.returncode == 0 and
