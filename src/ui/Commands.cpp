@@ -86,7 +86,7 @@ void MainWindow::OpenOldPicture(int index) {
 void MainWindow::SaveFinalMosaic() {
     if (RefuseWhileBusy()) return;
     if (session_.resultImage.Empty()) {
-        host_->ShowMessage(MessageKind::Information, "There is no mosaic to save yet.", MessageButtons::Ok);
+        host_->ShowMessage(MessageKind::Information, session_.texts.Text(243), MessageButtons::Ok);
         return;
     }
     FileDialogRequest request{"Save mosaic", "Compressed bitmap files (*.jpg)|*.jpg", session_.resultsFolder,
@@ -169,12 +169,9 @@ void MainWindow::ChangeLanguageItem(int index) {
 
 void MainWindow::ShowHelp() {
     // The help page lives beside the update information on the maker's server.
-    if (session_.updateAddress.empty()) {
-        host_->ShowMessage(MessageKind::Information, "No address of the online help is configured.",
-                           MessageButtons::Ok);
-        return;
-    }
-    host_->ShellOpen(SiblingAddress(session_.updateAddress, "help.html"));
+    const bool opened =
+        !session_.updateAddress.empty() && host_->ShellOpen(SiblingAddress(session_.updateAddress, "help.html"));
+    if (!opened) host_->ShowMessage(MessageKind::Information, session_.texts.Text(348), MessageButtons::Ok);
 }
 
 void MainWindow::ExitClick() {

@@ -89,7 +89,10 @@ void MainWindow::BuildMenus() {
                               [this](bool checked) { SetScreenSize(checked); });
     maximized->setCheckable(true);
     tools->addSeparator();
-    Item(tools, "Createmosaic1", "Create mosaic", this, [this] { MosaicBtnClick(); });
+    // The menu item is MosaicApproach itself: while a run is active it does nothing (the button cancels).
+    Item(tools, "Createmosaic1", "Create mosaic", this, [this] {
+        if (!session_.engine.Busy) MosaicBtnClick();
+    });
     Later(tools, "Checkforupdate1", "Check for update");
     tools->addSeparator();
     Item(tools, "About1", "About", this, [this] { AboutUs(); });

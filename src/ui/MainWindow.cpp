@@ -13,6 +13,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include "platform/Folders.h"
+#include "platform/Numeric.h"
 #include "platform/PlatformError.h"
 #include "ui/ColourList.h"
 #include "ui/ImageConvert.h"
@@ -203,11 +205,10 @@ QWidget* MainWindow::BuildColourColumn() {
     layout->addWidget(label23);
     colorsList_ = new ColourList(column);
     colorsList_->onCheckChanged = [this](int colour, bool checked) { OnColourCheck(colour, checked); };
-    layout->addWidget(colorsList_, 1);
-    QPushButton* reset = CommandButton(column, "ResetColorsBtn", "Reset colors");
-    connect(reset, &QPushButton::clicked, this, [this] { ResetColors(false); });
-    layout->addWidget(reset);
+    layout->addWidget(colorsList_);
 
+    // "Number of colors used:" sits just below the list, which is as high as its items allow.
+    layout->addSpacing(12);
     auto* used = new QHBoxLayout();
     auto* label18 = new QLabel("Number of colors used:", column);
     label18->setObjectName("Label18");
@@ -217,10 +218,14 @@ QWidget* MainWindow::BuildColourColumn() {
     used->addWidget(count);
     used->addStretch(1);
     layout->addLayout(used);
-    auto* est = new QLabel(column);
+    auto* est = new QLabel("Est. cost: 0", column);
     est->setObjectName("EstLbl");
     layout->addWidget(est);
+    layout->addStretch(1);
 
+    QPushButton* reset = CommandButton(column, "ResetColorsBtn", "Reset colors");
+    connect(reset, &QPushButton::clicked, this, [this] { ResetColors(false); });
+    layout->addWidget(reset);
     mosaicBtn_ = CommandButton(column, "MosaicBtn", "Create mosaic");
     mosaicBtn_->setMinimumHeight(36);
     connect(mosaicBtn_, &QPushButton::clicked, this, &MainWindow::MosaicBtnClick);
@@ -299,12 +304,16 @@ void MainWindow::SyncFromSession(bool pictures) {
         mult->setValue(static_cast<int>(session_.controls.MultSpin));
     }
     colorsList_->ShowTable(session_.table);
+    FitColourList();
+    if (auto* maximized = findChild<QAction*>("Startmaximized1")) maximized->setChecked(session_.Startmaximized1);
 
     const Image& source = session_.pictureView.Empty() ? session_.sourcePicture : session_.pictureView;
     if (!SamePicture(source, shownSource_)) {
         shownSource_ = source;
         imgL_->SetImage(ToQImage(source));
-        imgL_->setToolTip(Q(session_.sourceFile));
+        imgL_->setToolTip(source.Empty() ? QString()
+                                         : Q(Format("%s - %d x %d pixels", FileNameWithoutFolder(session_.sourceFile).c_str(),
+                                                    source.width, source.height)));
     }
     const CropSelection& crop = session_.crop;
     imgL_->SetSelection(crop.x2 > 0 ? QRect(QPoint(crop.x1, crop.y1), QPoint(crop.x2 - 1, crop.y2 - 1)) : QRect());
@@ -319,8 +328,15 @@ void MainWindow::SyncFromSession(bool pictures) {
     }
 }
 
+void MainWindow::FitColourList() {
+    // As high as its items, but leaving 200 pixels of the window for the rest of the column.
+    const int room = std::max(colorsList_->sizeHintForRow(0) * 3, height() - 200 - 2 * colorsList_->frameWidth());
+    colorsList_->setFixedHeight(std::max(40, std::min(colorsList_->ItemsHeight(), room)));
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    if (colorsList_) FitColourList();
     if (imgR_) {
         session_.view.viewWidth = imgR_->viewport()->width();
         session_.view.viewHeight = imgR_->viewport()->height();

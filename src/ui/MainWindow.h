@@ -85,6 +85,7 @@ private:
     void RebuildRecentMenu();
     void RebuildLanguageMenu();
     void BuildStatusBar();
+    void FitColourList();
     void ShowDateTime();
     void BuildSettingsPanels();
     QWidget* BuildSizePanel();

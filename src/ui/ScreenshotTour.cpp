@@ -1,5 +1,6 @@
 #include "ui/ScreenshotTour.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -45,6 +46,21 @@ int RunScreenshotTour(MainWindow& window, const QString& folder, const QString& 
         ok = Save(pages.Popup(), QDir(folder).filePath(name)) && ok;
     }
     pages.ClosePopup();
+
+    // The same picture as a Ministeck mosaic: the price panel and its button appear.
+    if (auto* ministeck = window.findChild<QAbstractButton*>("RBMinisteckLib")) {
+        ministeck->click();
+        Settle();
+        window.MosaicBtnClick();
+        Settle();
+        ok = Save(&window, QDir(folder).filePath("main-ministeck.png")) && ok;
+        window.ChangeTab(SettingsPages::MinisteckPrice);
+        Settle();
+        ok = Save(pages.Popup(), QDir(folder).filePath("panel-5-ministeck.png")) && ok;
+        pages.ClosePopup();
+        if (auto* lego = window.findChild<QAbstractButton*>("RBLegoLib")) lego->click();
+    }
+
     window.AboutUs();
     Settle();
     ok = Save(window.findChild<QWidget*>("AboutPopup"), QDir(folder).filePath("about.png")) && ok;

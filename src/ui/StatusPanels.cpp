@@ -63,7 +63,7 @@ void MainWindow::ShowDateTime() {
         const std::string text = DateTimeText();
         date->setText(QString::fromStdString(text));
         // The designed width, or more where the font needs it.
-        const int needed = date->fontMetrics().horizontalAdvance(date->text()) + 2 * date->frameWidth() + 8;
+        const int needed = date->fontMetrics().horizontalAdvance(date->text()) + 2 * date->frameWidth() + 16;
         date->setFixedWidth(std::max(DatePanelWidth(text), needed));
     }
     if (auto* ram = findChild<QLabel*>("RAMPanel")) ram->setText(QString::fromStdString(RamPanelText()));

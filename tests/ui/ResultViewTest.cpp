@@ -76,5 +76,26 @@ TEST_F(ResultViewTest, PanningAndFollowMe) {
     EXPECT_FALSE(label->isVisible());
 }
 
+// A drag on the source view becomes the crop selection, held to the mosaic's aspect and stored with its size.
+TEST_F(ResultViewTest, DragOnTheSourceViewSelectsTheCrop) {
+    MainWindow& w = Open();
+    w.resize(1200, 800);
+    Settle();
+    ASSERT_TRUE(w.UsePicture(Photo("rocket.jpg")));
+    Session& s = w.session();
+    s.crop = CropSelection{};
+    auto* view = Find<ImageView>("Img_L");
+    const QPoint origin = view->PictureOrigin();
+    Mouse(view->viewport(), QEvent::MouseButtonPress, origin + QPoint(20, 10), Qt::LeftButton, Qt::LeftButton);
+    Mouse(view->viewport(), QEvent::MouseMove, origin + QPoint(120, 60), Qt::NoButton, Qt::LeftButton);
+    Mouse(view->viewport(), QEvent::MouseButtonRelease, origin + QPoint(120, 60), Qt::LeftButton, Qt::NoButton);
+    ASSERT_GT(s.crop.x2, 0);
+    EXPECT_EQ(s.crop.W, static_cast<int>(s.controls.HorSize));
+    EXPECT_EQ(s.crop.H, static_cast<int>(s.controls.VerSize));
+    const double aspect = static_cast<double>(s.crop.x2 - s.crop.x1) / (s.crop.y2 - s.crop.y1);
+    EXPECT_NEAR(aspect, s.controls.HorSize / s.controls.VerSize, 0.05);
+    EXPECT_EQ(view->Selection(), QRect(QPoint(s.crop.x1, s.crop.y1), QPoint(s.crop.x2 - 1, s.crop.y2 - 1)));
+}
+
 }  // namespace
 }  // namespace tessarium::ui::testing

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -59,6 +60,29 @@ TEST_F(StartTest, ClosingWritesTheConfiguration) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("TilesHorizontal=64"), std::string::npos) << text.str();
+}
+
+// Choosing another language re-labels the window from its file, checks its menu item and is kept in the
+// configuration.
+TEST_F(StartTest, LanguageItemRelabelsTheWindow) {
+    MainWindow& w = Open();
+    QMenu* languages = Find<QMenu>("Language1");
+    int deutsch = -1;
+    for (int i = 0; i < languages->actions().size(); ++i)
+        if (languages->actions()[i]->text().endsWith("Deutsch")) deutsch = i;
+    ASSERT_GE(deutsch, 0);
+    languages->actions()[deutsch]->trigger();
+    EXPECT_TRUE(Find<QMenu>("Language1")->actions()[deutsch]->isChecked());
+    EXPECT_EQ(Find<QPushButton>("MosaicBtn")->text(), QString::fromUtf8("Mosaik erstellen"));
+    EXPECT_EQ(Find<QLabel>("Label18")->text(), QString::fromUtf8("Anzahl verwendeter Farben:"));
+    // Tab captions get two leading spaces and one trailing space.
+    EXPECT_EQ(Find<QPushButton>("ControlPrefBtn")->text(), QString::fromUtf8("  Einstellungen "));
+    EXPECT_EQ(Find<QGroupBox>("GroupBox2")->title(), QString::fromUtf8(" Mosaikgröße"));
+    EXPECT_TRUE(w.close());
+    std::ifstream in(data / "Settings" / "LegoConfig.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("Language=Deutsch"), std::string::npos);
 }
 
 TEST_F(StartTest, HideLeftPanelFoldsTheColumnAndBack) {
