@@ -123,7 +123,7 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
     RequireMultiplier(m);
 
     Image work = CheckerBoard(result.width, result.height, m, grid.W, grid.H);
-    WriteBmpFile(work, WorkPath(workFolder, kCheckerStudsFile));
+    WriteScratchBmpFile(work, WorkPath(workFolder, kCheckerStudsFile));
 
     if (!context.CBSideways) {
         const Image texture = Resample(context.AllDuploParts ? DupTexture() : NopTexture(), m, m,
@@ -136,17 +136,19 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
                     for (int u = i; u < i + cell.studhor; ++u) DrawImage(work, texture, u * m, v * m);
             }
         }
-        WriteBmpFile(work, WorkPath(workFolder, kStudsFile));
+        WriteScratchBmpFile(work, WorkPath(workFolder, kStudsFile));
 
         if (context.CB3D) BlendLayer(result, work, BlendMode::Multiply, 255);
 
-        const Image builder = Resample(work, context.BuilderStudPixels * grid.W, BuilderRowHeight(context) * grid.H,
-                                       ResampleFilter::Draft);
-        WriteBmpFile(builder, WorkPath(workFolder, kBuilderStudsFile));
+        if (context.WriteBuilderSheet) {
+            const Image builder = Resample(work, context.BuilderStudPixels * grid.W,
+                                           BuilderRowHeight(context) * grid.H, ResampleFilter::Draft);
+            WriteScratchBmpFile(builder, WorkPath(workFolder, kBuilderStudsFile));
+        }
     }
 
     std::fill(work.pixels.begin(), work.pixels.end(), kWhite);
-    WriteBmpFile(work, WorkPath(workFolder, kSheetStudsFile));
+    WriteScratchBmpFile(work, WorkPath(workFolder, kSheetStudsFile));
 }
 
 void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder) {

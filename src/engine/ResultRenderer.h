@@ -22,6 +22,10 @@ struct RenderContext {
     bool CBSideways = false;              // bricked like a wall: no stud overlay
     bool CB3D = true;                     // multiply the stud picture into the result
     int BuilderStudPixels = 16;           // builder stud width in pixels
+    // The builder's stud sheet "bstuds~.bmp" is 16 x 16 pixels per stud: for a mosaic too large for the
+    // builder (its button stays disabled) it would take gigabytes, so it is written only when the builder
+    // may be shown.
+    bool WriteBuilderSheet = true;
     int BuilderRowPixels = 0;             // builder stud row height; 0 = round(16 * CellRatio)
 };
 

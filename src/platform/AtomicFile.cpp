@@ -22,7 +22,7 @@ namespace {
 
 }  // namespace
 
-void WriteFileAtomic(const std::string& path, std::string_view content) {
+void WriteFileAtomic(const std::string& path, std::string_view content, bool durable) {
     std::filesystem::path target(path);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -53,7 +53,7 @@ void WriteFileAtomic(const std::string& path, std::string_view content) {
         }
         written += static_cast<size_t>(n);
     }
-    if (fsync(fd) != 0) abandon("Cannot flush", errno);
+    if (durable && fsync(fd) != 0) abandon("Cannot flush", errno);
     if (close(fd) != 0) {
         int error = errno;
         unlink(temporary.c_str());

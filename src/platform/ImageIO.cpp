@@ -601,6 +601,11 @@ void WriteBmpFile(const Image& image, const std::string& path) {
     WriteFileAtomic(path, EncodeBmp(image, path));
 }
 
+void WriteScratchBmpFile(const Image& image, const std::string& path) {
+    CheckWritable(image, path);
+    WriteFileAtomic(path, EncodeBmp(image, path), false);
+}
+
 void WriteJpegFile(const Image& image, const std::string& path, int quality) {
     CheckWritable(image, path);
     WriteFileAtomic(path, EncodeJpeg(image, quality, path));

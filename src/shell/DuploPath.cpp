@@ -83,7 +83,7 @@ void DoubleGrid(Session& session, bool draw) {
     WriteSizeSpins(session, engine.W, engine.H);
     if (!engine.OpeningProject) SizeChange(session, SizeSource::Other);
     if (draw && !engine.Iterating) {
-        RenderContext context = MakeRenderContext(session.table, engine, session.controls);
+        RenderContext context = RenderContextFor(session);
         DrawResult(session.resultImage, session.bricks, context, session.folders.work);
         session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                        session.resultImage.height);

@@ -3,6 +3,7 @@
 #include "engine/MinisteckLibrary.h"
 #include "engine/ResultRenderer.h"
 #include "layout/MinisteckFitting.h"
+#include "shell/MosaicPipeline.h"
 
 namespace tessarium {
 
@@ -19,7 +20,7 @@ void RunMinisteckFitting(Session& session) {
     EngineState& engine = session.engine;
     const MainControls& c = session.controls;
     // Ministeck pieces are flat tiles seen from the top: they are drawn square whatever the stud cell ratio.
-    RenderContext drawing = MakeRenderContext(session.table, engine, c);
+    RenderContext drawing = RenderContextFor(session);
     drawing.Ministeck = true;
     drawing.CellRatio = 1.0f;
 

@@ -71,7 +71,7 @@ void SetBuilderTitle(Session& session) {
 }
 
 void DrawFittedResult(Session& session) {
-    RenderContext context = MakeRenderContext(session.table, session.engine, session.controls);
+    RenderContext context = RenderContextFor(session);
     DrawResult(session.resultImage, session.bricks, context, session.folders.work);
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
@@ -149,6 +149,18 @@ void Restore(Session& session) {
 }
 
 }  // namespace
+
+RenderContext RenderContextFor(const Session& session) {
+    RenderContext context = MakeRenderContext(session.table, session.engine, session.controls);
+    int used = 0;
+    for (int c = 0; c < session.usage.colours; ++c) {
+        bool any = false;
+        for (int s = 0; s < session.usage.stones; ++s) any = any || session.usage.At(s, c) > 0;
+        used += any ? 1 : 0;
+    }
+    context.WriteBuilderSheet = BuilderAllowed(used, MemoryEstimateMB(session));
+    return context;
+}
 
 void RunMatchingPass(Session& session) {
     RunMatchingPass(session.sourcePicture, session.controls, session.engine, session.crop, session.table,

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/ResultRenderer.h"
 #include "shell/Session.h"
 
 namespace tessarium {
@@ -15,6 +16,10 @@ void CancelMosaicCreation(Session& session);
 
 // The matching pass of the selected accuracy (M, H or X), from the source picture into session.mosaic.
 void RunMatchingPass(Session& session);
+
+// The drawing settings of the session's result. The builder's stud sheet is made only when the builder may
+// be shown for this result (colours used times the memory estimate below its limit).
+RenderContext RenderContextFor(const Session& session);
 
 // Stud census and fitting for the selected library; then, unless cancelled, the result drawing.
 void RunCensusAndFitting(Session& session);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -102,6 +104,17 @@ TEST(RenderStuds, BuilderStudSizeScalesTheBuilderSheet) {
     const Image builder = ReadImageFile(work.File("bstuds~.bmp"));
     EXPECT_EQ(builder.width, 30);
     EXPECT_EQ(builder.height, 14);
+}
+
+TEST(RenderStuds, NoBuilderSheetForAMosaicTheBuilderCannotShow) {
+    const ColourTable table = testing::TwoColourTable();
+    TempFolder work;
+    RenderContext context = TopView(table);
+    context.WriteBuilderSheet = false;
+    Image result;
+    DrawResult(result, SmallGrid(), context, work.Path());
+    EXPECT_FALSE(std::filesystem::exists(work.File("bstuds~.bmp")));
+    EXPECT_TRUE(std::filesystem::exists(work.File("studs~.bmp")));
 }
 
 TEST(RenderStuds, ThreeDMultipliesTheStudPictureIntoTheBricks) {
