@@ -53,8 +53,8 @@ void MainWindow::BuildMenus() {
     Item(file, "Newpicture1", "New picture", this, [this] { OpenNewPicture(); });
     Item(file, "Savemosaic1", "Save mosaic", this, [this] { SaveFinalMosaic(); });
     file->addSeparator();
-    Later(file, "Printmosaic1", "Print mosaic");
-    Later(file, "Printspecial1", "Print special");
+    Item(file, "Printmosaic1", "Print mosaic", this, [this] { PrintMosaicCommand(); });
+    Item(file, "Printspecial1", "Print special", this, [this] { PrintSpecialCommand(); });
     Later(file, "Openvideo1", "Open video");
     file->addSeparator();
     Item(file, "Exit1", "Exit", this, [this] { ExitClick(); });

@@ -238,15 +238,15 @@ void MainWindow::SyncFromSession(bool pictures) {
     const MainWindowView& v = session_.view;
     const bool busy = session_.engine.Busy;
     auto label = [this](const char* name, const std::string& text) {
-        if (auto* l = findChild<QLabel*>(name)) {
+        if (auto* l = Named<QLabel>(name)) {
             if (l->text() != Q(text)) l->setText(Q(text));
         }
     };
     auto enable = [this](const char* name, bool on) {
-        if (auto* w = findChild<QWidget*>(name)) w->setEnabled(on);
+        if (auto* w = Named<QWidget>(name)) w->setEnabled(on);
     };
     auto enableAction = [this](const char* name, bool on) {
-        if (auto* a = findChild<QAction*>(name)) a->setEnabled(on);
+        if (auto* a = Named<QAction>(name)) a->setEnabled(on);
     };
 
     if (mosaicBtn_->text() != Q(v.MosaicBtnCaption)) mosaicBtn_->setText(Q(v.MosaicBtnCaption));
@@ -258,11 +258,14 @@ void MainWindow::SyncFromSession(bool pictures) {
     label("TypePanel", v.TypePanel);
     label("SizePanel", v.SizePanel);
     label("Threshold", v.Threshold);
+    label("PagesLbl", session_.printPanel.PagesLbl);
     progGauge_->setVisible(v.gaugeVisible);
     // While a run is active the settings and the commands that replace picture, table or project wait: the
     // run reads them from start to end.
     for (int i = 0; i < SettingsPages::Count; ++i) settings_->PagePanel(i)->setEnabled(!busy);
-    for (const char* name : {"Newpicture1", "Opentable1", "Openproject1", "Saveproject1", "Savemosaic1"})
+    settings_->PagePanel(SettingsPages::Print)->setEnabled(!busy);
+    for (const char* name : {"Newpicture1", "Opentable1", "Openproject1", "Saveproject1", "Savemosaic1",
+                             "Printmosaic1", "Printspecial1"})
         enableAction(name, !busy);
     if (openPictureMenu_) openPictureMenu_->setEnabled(!busy);
     if (!pictures) return;
@@ -281,10 +284,10 @@ void MainWindow::SyncFromSession(bool pictures) {
     enable("CB3D", v.CB3DEnabled);
     enableAction("Showmosaic1", v.Showmosaic1Enabled);
     enableAction("Openxls1", v.Openxls1Enabled);
-    if (auto* menu = findChild<QMenu*>("Bricklink1")) menu->setEnabled(v.Bricklink1Enabled);
-    if (auto* strip = findChild<QWidget*>("StripPanel")) strip->setVisible(v.StripPanelVisible);
-    if (auto* button = findChild<QWidget*>("MiniCostBtn")) button->setVisible(v.TabCostVisible);
-    if (auto* base = findChild<QComboBox*>("BaseBox")) {
+    if (auto* menu = Named<QMenu>("Bricklink1")) menu->setEnabled(v.Bricklink1Enabled);
+    if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.StripPanelVisible);
+    if (auto* button = Named<QWidget>("MiniCostBtn")) button->setVisible(v.TabCostVisible);
+    if (auto* base = Named<QComboBox>("BaseBox")) {
         QStringList items;
         for (const std::string& item : v.BaseBoxItems) items << Q(item);
         QStringList shown;
@@ -296,16 +299,16 @@ void MainWindow::SyncFromSession(bool pictures) {
             base->setCurrentIndex(session_.controls.BaseBox);
         }
     }
-    if (auto* hor = findChild<QSpinBox*>("HorSize")) hor->setSingleStep(session_.controls.HorIncrement);
-    if (auto* ver = findChild<QSpinBox*>("VerSize")) ver->setSingleStep(session_.controls.VerIncrement);
-    if (auto* mult = findChild<QSpinBox*>("MultSpin")) {
+    if (auto* hor = Named<QSpinBox>("HorSize")) hor->setSingleStep(session_.controls.HorIncrement);
+    if (auto* ver = Named<QSpinBox>("VerSize")) ver->setSingleStep(session_.controls.VerIncrement);
+    if (auto* mult = Named<QSpinBox>("MultSpin")) {
         QSignalBlocker block(mult);
         mult->setMaximum(static_cast<int>(session_.controls.MultMax));
         mult->setValue(static_cast<int>(session_.controls.MultSpin));
     }
     colorsList_->ShowTable(session_.table);
     FitColourList();
-    if (auto* maximized = findChild<QAction*>("Startmaximized1")) maximized->setChecked(session_.Startmaximized1);
+    if (auto* maximized = Named<QAction>("Startmaximized1")) maximized->setChecked(session_.Startmaximized1);
 
     const Image& source = session_.pictureView.Empty() ? session_.sourcePicture : session_.pictureView;
     if (!SamePicture(source, shownSource_)) {

@@ -47,6 +47,8 @@ public:
     void OpenNewPicture();
     void OpenOldPicture(int index);        // 0-based position in "Open picture"
     void SaveFinalMosaic();
+    void PrintMosaicCommand();
+    void PrintSpecialCommand();
     void OpenTableCommand();
     void OpenProjectCommand();
     void SaveProjectCommand();
@@ -94,6 +96,7 @@ private:
     QWidget* BuildFiltersPanel();
     QWidget* BuildVideoPanel();
     QWidget* BuildMinisteckPricePanel();
+    QWidget* BuildPrintPanel();
 
     // Start-up and closing (WindowLifecycle.cpp).
     void FormCreate();
@@ -133,17 +136,28 @@ private:
     void SourceMouseMoved(QPoint pos, Qt::MouseButtons buttons);
     void SourceMouseReleased();
 
+    // A child by its control name, remembered after the first search (the window's controls live as long as
+    // the window; the sync runs on every pump of a run).
+    template <typename T>
+    T* Named(const char* name) {
+        QPointer<QObject>& slot = named_[name];
+        if (!slot) slot = findChild<T*>(name);
+        return qobject_cast<T*>(slot.data());
+    }
+
     // Runs a command that may throw a platform error and shows the error as the general error display.
     template <typename F>
     void Guarded(F&& command);
     // Commands that replace the picture, the table or the sizes wait until a run has ended.
     bool RefuseWhileBusy();
 
+    std::map<std::string, QPointer<QObject>> named_;
     Session session_;
     std::unique_ptr<QtUiHost> host_;
     ControlBinder binder_;
     SettingsPages* settings_ = nullptr;
     QPointer<PopupWindow> aboutPopup_;
+    QPointer<PopupWindow> printPopup_;
 
     QWidget* leftColumn_ = nullptr;
     QLabel* label22_ = nullptr;

@@ -137,6 +137,7 @@ void QtUiHost::Pump() {
 }
 
 bool QtUiHost::ShellOpen(const std::string& target) {
+    if (shellOpener_) return shellOpener_(target);
     // Web addresses go to the browser as they are; anything else is a local file or folder, handed over as a
     // file URL, never through a shell.
     const QString text = Q(target);

@@ -20,6 +20,8 @@ public:
     explicit QtUiHost(QWidget* owner) : owner_(owner) {}
 
     void SetGauge(QProgressBar* gauge) { gauge_ = gauge; }
+    // Replaces the desktop's opener (tests record what would be opened instead of starting programs).
+    void SetShellOpener(std::function<bool(const std::string&)> opener) { shellOpener_ = std::move(opener); }
     // Runs before every pump, so the window shows what the command changed (captions, labels, gauge).
     void SetBeforePump(std::function<void()> hook) { beforePump_ = std::move(hook); }
 
@@ -37,6 +39,7 @@ private:
     QPointer<QWidget> owner_;
     QPointer<QProgressBar> gauge_;
     std::function<void()> beforePump_;
+    std::function<bool(const std::string&)> shellOpener_;
 };
 
 }  // namespace tessarium::ui

@@ -46,6 +46,10 @@ int RunScreenshotTour(MainWindow& window, const QString& folder, const QString& 
         ok = Save(pages.Popup(), QDir(folder).filePath(name)) && ok;
     }
     pages.ClosePopup();
+    window.PrintSpecialCommand();
+    Settle();
+    ok = Save(window.findChild<QWidget*>("PrintPopup"), QDir(folder).filePath("print-special.png")) && ok;
+    if (auto* popup = window.findChild<QWidget*>("PrintPopup")) popup->close();
 
     // The same picture as a Ministeck mosaic: the price panel and its button appear.
     if (auto* ministeck = window.findChild<QAbstractButton*>("RBMinisteckLib")) {

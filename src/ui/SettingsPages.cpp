@@ -22,7 +22,7 @@ void SettingsPages::AddPage(const char* pageName, QWidget* panel) {
 }
 
 void SettingsPages::ReturnToPage(int index) {
-    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    if (index < 0 || index >= Count || index >= static_cast<int>(entries_.size())) return;
     Entry& entry = entries_[index];
     entry.panel->setParent(entry.page);
     entry.page->layout()->addWidget(entry.panel);
@@ -30,7 +30,7 @@ void SettingsPages::ReturnToPage(int index) {
 }
 
 void SettingsPages::ChangeTab(int index, const QString& caption) {
-    if (index < 0 || index >= static_cast<int>(entries_.size())) return;
+    if (index < 0 || index >= Count || index >= static_cast<int>(entries_.size())) return;
     ReturnToPage(docked_);
     QWidget* panel = entries_[index].panel;
     const QSize size = panel->size();

@@ -13,8 +13,9 @@ class SettingsPages : public QObject {
     Q_OBJECT
 public:
     // The panels in the order of "docked panel": 0 size, 1 colour matching, 2 preferences, 3 colour filters,
-    // 4 video, 5 Ministeck price.
-    enum Panel { Size = 0, Matching = 1, Preferences = 2, Filters = 3, Video = 4, MinisteckPrice = 5, Count = 6 };
+    // 4 video, 5 Ministeck price. The "Print special" panel has a page too (6) but a window of its own.
+    enum Panel { Size = 0, Matching = 1, Preferences = 2, Filters = 3, Video = 4, MinisteckPrice = 5, Count = 6,
+                 Print = 6 };
 
     explicit SettingsPages(QWidget* owner);
 
@@ -25,7 +26,7 @@ public:
     QWidget* PagePanel(int index) const { return entries_.at(index).panel; }
     QWidget* Page(int index) const { return entries_.at(index).page; }
 
-    // ChangeTab: shows panel `index` in the popup under `caption`.
+    // ChangeTab: shows settings panel `index` (below Count) in the popup under `caption`.
     void ChangeTab(int index, const QString& caption);
     void ClosePopup();
 

@@ -66,6 +66,7 @@ void MainWindow::BuildSettingsPanels() {
     settings_->AddPage("TabPre", BuildFiltersPanel());
     settings_->AddPage("TabVideo", BuildVideoPanel());
     settings_->AddPage("TabCost", BuildMinisteckPricePanel());
+    settings_->AddPage("TabPrint", BuildPrintPanel());
 }
 
 QWidget* MainWindow::BuildSizePanel() {

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QApplication>
+#include <QSpinBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QLabel>
@@ -119,6 +121,47 @@ TEST_F(MosaicRunTest, CloseDuringARunWaitsForTheRun) {
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.session().engine.Busy);
     EXPECT_TRUE(std::filesystem::exists(data / "Settings" / "LegoConfig.ini"));
+}
+
+// "Print special" waits for a mosaic; then its panel shows the page count for the page size and Print writes
+// the blueprint beside the picture, opens it and closes the panel's window.
+TEST_F(MosaicRunTest, PrintSpecialPanelAfterARun) {
+    MainWindow& w = OpenWithPhoto();
+    std::vector<std::string> opened;
+    w.host().SetShellOpener([&](const std::string& target) {
+        opened.push_back(target);
+        return true;
+    });
+    Find<QAction>("Printspecial1")->trigger();
+    EXPECT_EQ(w.findChild<QWidget*>("PrintPopup"), nullptr);
+
+    w.MosaicBtnClick();
+    ASSERT_EQ(w.session().engine.W, 48);
+    ASSERT_EQ(w.session().engine.H, 32);
+    Find<QAction>("Printspecial1")->trigger();
+    QWidget* popup = w.findChild<QWidget*>("PrintPopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(Find<QLabel>("PagesLbl")->text(), "2");   // 48 / 32 -> 2 across, 32 / 32 -> 1 down
+    Find<QSpinBox>("PrintHor")->setValue(16);
+    EXPECT_EQ(Find<QLabel>("PagesLbl")->text(), "3");
+
+    QTest::mouseClick(Find<QPushButton>("PrintBtn"), Qt::LeftButton);
+    const std::filesystem::path pdf = root / "rocket.pdf";
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opened[0]), pdf);
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(w.session().printPanel.shown);
+
+    // "Print mosaic" shows the print options for the result.
+    QString shown;
+    OnNextModal([&](QWidget* dialog) {
+        shown = dialog->objectName();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    Find<QAction>("Printmosaic1")->trigger();
+    EXPECT_EQ(shown, "TForm5");
 }
 
 TEST_F(MosaicRunTest, CreateMosaicWithoutAPictureAsksForOne) {

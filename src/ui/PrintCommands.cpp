@@ -1,0 +1,85 @@
+// "Print mosaic" (the print options dialog) and "Print special" (the blueprint panel in a popup of its own).
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "shell/BlueprintCommand.h"
+#include "ui/MainWindow.h"
+#include "ui/PopupWindow.h"
+#include "ui/PrintOptionsDialog.h"
+#include "ui/SettingsPages.h"
+
+namespace tessarium::ui {
+
+QWidget* MainWindow::BuildPrintPanel() {
+    PrintSpecialPanel& p = session_.printPanel;
+    auto* panel = new QFrame();
+    panel->setObjectName("PrintPanel");
+    auto* grid = new QGridLayout(panel);
+    auto text = [this](int number, const char* designed) {
+        const std::string& t = session_.texts.Text(number);
+        return QString::fromStdString(t.empty() ? std::string(designed) : t);
+    };
+    auto pages = [this] {
+        CalculateSpecialPages(session_);
+        SyncFromSession(false);
+    };
+    grid->addWidget(new QLabel(text(275, "Studs across one page"), panel), 0, 0);
+    QSpinBox* across = binder_.Spin(panel, "PrintHor", 16, 256, &p.PrintHor, pages);
+    across->setSingleStep(2);
+    grid->addWidget(across, 0, 1);
+    grid->addWidget(new QLabel(text(276, "Studs down one page"), panel), 1, 0);
+    QSpinBox* down = binder_.Spin(panel, "PrintVer", 16, 256, &p.PrintVer, pages);
+    down->setSingleStep(2);
+    grid->addWidget(down, 1, 1);
+    grid->addWidget(new QLabel(text(277, "Pages"), panel), 2, 0);
+    auto* count = new QLabel("0", panel);
+    count->setObjectName("PagesLbl");
+    grid->addWidget(count, 2, 1);
+    auto* print = new QPushButton("Print", panel);
+    print->setObjectName("PrintBtn");
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (PrintSpecialPages(session_) && printPopup_) printPopup_->close();
+        SyncFromSession();
+    });
+    grid->addWidget(print, 3, 0);
+    auto* cancel = new QPushButton("Cancel", panel);
+    cancel->setObjectName("CancelBtn");
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        PrintCancel(session_);
+        if (printPopup_) printPopup_->close();
+    });
+    grid->addWidget(cancel, 3, 1);
+    return panel;
+}
+
+void MainWindow::PrintMosaicCommand() {
+    if (!session_.engine.MosaicExists || session_.resultImage.Empty()) return;
+    PrintOptionsDialog dialog(this);
+    dialog.ApplyTexts(session_.texts);
+    dialog.FormInitiate(session_.resultImage);
+    dialog.exec();
+}
+
+void MainWindow::PrintSpecialCommand() {
+    if (!session_.engine.MosaicExists) return;
+    PrintSpecial(session_);
+    QWidget* panel = settings_->PagePanel(SettingsPages::Print);
+    if (!printPopup_) {
+        const std::string& caption = session_.texts.Text(269);
+        printPopup_ = new PopupWindow(this, QString::fromStdString(caption.empty() ? "Print special" : caption),
+                                      panel->size());
+        printPopup_->setObjectName("PrintPopup");
+        // CloseEmptyForm: closing the window marks the panel as not shown.
+        connect(printPopup_, &PopupWindow::closed, this, [this] { PrintCancel(session_); });
+        panel->setParent(printPopup_);
+        panel->move(0, 0);
+        panel->show();
+    }
+    printPopup_->show();
+    printPopup_->raise();
+    SyncFromSession();
+}
+
+}  // namespace tessarium::ui
