@@ -93,7 +93,7 @@ void MainWindow::BuildMenus() {
     Item(tools, "Createmosaic1", "Create mosaic", this, [this] {
         if (!session_.engine.Busy) MosaicBtnClick();
     });
-    Later(tools, "Checkforupdate1", "Check for update");
+    Item(tools, "Checkforupdate1", "Check for update", this, [this] { ShowWebUpdate(); });
     tools->addSeparator();
     Item(tools, "About1", "About", this, [this] { AboutUs(); });
     Item(tools, "help1", "Help", this, [this] { ShowHelp(); });

@@ -27,6 +27,7 @@ class ColourList;
 class ImageView;
 class PopupWindow;
 class SettingsPages;
+class UpdateWindow;
 
 // The main window (TForm1): the source picture (Img_L), the result (Img_R), the colour list with "Create mosaic",
 // the left column of command buttons, the settings panels, the menu and the status bar. It holds the program's
@@ -60,6 +61,7 @@ public:
     void SetScreenSize(bool maximized);
     void ChangeLanguageItem(int index);
     void AboutUs();
+    void ShowWebUpdate();
     void ShowHelp();
     void ExitClick();
     void ChangeTab(int panel);
@@ -158,6 +160,7 @@ private:
     SettingsPages* settings_ = nullptr;
     QPointer<PopupWindow> aboutPopup_;
     QPointer<PopupWindow> printPopup_;
+    QPointer<UpdateWindow> updateWindow_;
 
     QWidget* leftColumn_ = nullptr;
     QLabel* label22_ = nullptr;

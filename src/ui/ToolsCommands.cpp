@@ -9,6 +9,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PopupWindow.h"
 #include "ui/Skins.h"
+#include "ui/UpdateWindow.h"
 
 namespace tessarium::ui {
 
@@ -67,6 +68,18 @@ void MainWindow::ChangeSkin() {
     if (!ok) return;
     session_.skinIndex = static_cast<int>(names.indexOf(chosen));
     ApplySkin(session_.skinIndex);
+}
+
+void MainWindow::ShowWebUpdate() {
+    // One window per request; a check still running is shown again instead.
+    if (updateWindow_ && updateWindow_->Busy()) {
+        updateWindow_->show();
+        updateWindow_->raise();
+        return;
+    }
+    delete updateWindow_;
+    updateWindow_ = new UpdateWindow(this, session_);
+    updateWindow_->GetInfo();
 }
 
 void MainWindow::AboutUs() {

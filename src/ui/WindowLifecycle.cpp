@@ -11,6 +11,7 @@
 #include "ui/MainWindow.h"
 #include "ui/SettingsPages.h"
 #include "ui/Skins.h"
+#include "ui/UpdateWindow.h"
 
 namespace tessarium::ui {
 
@@ -69,6 +70,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     settings_->ClosePopup();
     if (aboutPopup_) aboutPopup_->close();
+    if (printPopup_) printPopup_->close();
+    if (updateWindow_) updateWindow_->close();
     SaveConfigurationOnClose(session_);
     event->accept();
 }
