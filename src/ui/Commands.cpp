@@ -109,7 +109,10 @@ void MainWindow::OpenTableCommand() {
     FileDialogRequest request{"Open table", "All tabel set files|*.xml", session_.folders.colourTables, ""};
     std::string path;
     if (!host_->ChooseOpenFile(request, path)) return;
+    const bool lego = session_.controls.RBLegoLib;
     Guarded([this, &path] { OpenTable(session_, path); });
+    // The table's library selects its radio button, whose click adjusts the window to the library type.
+    if (session_.controls.RBLegoLib != lego) OnLibraryType();
 }
 
 void MainWindow::OpenProjectCommand() {
@@ -119,7 +122,9 @@ void MainWindow::OpenProjectCommand() {
     if (!host_->ChooseOpenFile(request, path)) return;
     session_.view.viewWidth = imgR_->viewport()->width();
     session_.view.viewHeight = imgR_->viewport()->height();
+    const bool lego = session_.controls.RBLegoLib;
     Guarded([this, &path] { OpenProjectFile(session_, path); });
+    if (session_.controls.RBLegoLib != lego) OnLibraryType();
 }
 
 void MainWindow::SaveProjectCommand() {

@@ -2,9 +2,12 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QAction>
+#include <QSpinBox>
 #include <fstream>
 
 #include "UiTestSupport.h"
+#include "ui/ImageConvert.h"
+#include "ui/ImageView.h"
 #include "ui/QtUiHost.h"
 
 namespace tessarium::ui::testing {
@@ -71,6 +74,38 @@ TEST_F(DialogTest, NewPictureFromTheFileDialog) {
     EXPECT_EQ(w.session().recentPictures.front(), photo);
     EXPECT_EQ(w.session().engine.PictureWidth, 512);
     EXPECT_NE(w.findChild<QAction*>("Source_01"), nullptr);
+}
+
+// A saved project opens through the file dialog with its size and rebuilds the same result from its bricks.
+TEST_F(DialogTest, SavedProjectReopensWithItsResult) {
+    MainWindow& w = Open();
+    ASSERT_TRUE(w.UsePicture(Photo("rocket.jpg")));
+    w.MosaicBtnClick();
+    ASSERT_TRUE(w.session().engine.MosaicExists);
+    const Image saved = w.session().resultImage;
+    OnNextModal([](QWidget* dialog) {
+        auto* input = qobject_cast<QInputDialog*>(dialog);
+        ASSERT_NE(input, nullptr);
+        input->setTextValue("Roundtrip");
+        input->accept();
+    });
+    Find<QAction>("Saveproject1")->trigger();
+    const std::filesystem::path project = data / "Projects" / "Roundtrip.xml";
+    ASSERT_TRUE(std::filesystem::exists(project));
+
+    Find<QSpinBox>("HorSize")->setValue(64);
+    ASSERT_EQ(w.session().controls.HorSize, 64);
+    OnNextModal([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(QString::fromStdString(project.string()));
+        static_cast<QDialog*>(files)->accept();
+    });
+    Find<QAction>("Openproject1")->trigger();
+    EXPECT_EQ(w.session().controls.HorSize, 48);
+    EXPECT_EQ(Find<QSpinBox>("HorSize")->value(), 48);
+    EXPECT_EQ(w.session().resultImage.pixels, saved.pixels);
+    EXPECT_EQ(FromQImage(Find<ImageView>("Img_R")->Picture()).pixels, saved.pixels);
 }
 
 // A picture that cannot be read changes neither the current picture nor the recent list.
