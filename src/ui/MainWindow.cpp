@@ -179,7 +179,7 @@ QWidget* MainWindow::BuildResultView() {
     auto* bar = new QHBoxLayout();
     zoomBar_ = new QSlider(Qt::Horizontal, box);
     zoomBar_->setObjectName("ZoomBar");
-    zoomBar_->setRange(1, 200);
+    zoomBar_->setRange(0, 200);
     zoomBar_->setValue(100);
     connect(zoomBar_, &QSlider::valueChanged, this, &MainWindow::ZoomBarChange);
     bar->addWidget(zoomBar_, 1);
