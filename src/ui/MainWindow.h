@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/InternetCheck.h"
 #include "shell/Session.h"
 #include "shell/SizeCommands.h"
 #include "ui/ControlBinder.h"
@@ -103,6 +104,8 @@ private:
     // Start-up and closing (WindowLifecycle.cpp).
     void FormCreate();
     void FormActivate();
+    void StartInternetCheck();
+    void ShowInternetCheck(bool available);
     void WriteConfigurationSafely();
     void ApplyCaptions();
 
@@ -196,6 +199,7 @@ private:
     Image shownSource_, shownResult_, shownBrickChart_, shownPictureChart_;
     bool activated_ = false;
     bool closeAfterRun_ = false;
+    InternetCheck internetCheck_;   // cancelled with the window, so its result never reaches a closed one
 };
 
 }  // namespace tessarium::ui

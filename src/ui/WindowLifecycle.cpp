@@ -39,8 +39,9 @@ void MainWindow::FormActivate() {
     FirstActivationSteps steps;
     steps.applyLibraryType = [this] { ApplyLibraryType(session_); };
     steps.showMinisteckCostRange = [this] { MinisteckCostRange(session_); };
-    // The BrickLink data, the internet check and the BrickLink overview feed the BrickLink panels, which the
-    // window does not have yet; their steps stay empty until it does.
+    steps.startInternetCheck = [this] { StartInternetCheck(); };
+    // The BrickLink data and the BrickLink overview feed the BrickLink panels, which the window does not have
+    // yet; their steps stay empty until it does.
     FirstActivation(session_, steps);
     for (const auto& [control, hint] : ControlHints(session_.texts)) {
         if (auto* widget = findChild<QWidget*>(QString::fromStdString(control)))
@@ -51,6 +52,18 @@ void MainWindow::FormActivate() {
     session_.view.viewWidth = imgR_->viewport()->width();
     session_.view.viewHeight = imgR_->viewport()->height();
     SyncFromSession();
+}
+
+void MainWindow::StartInternetCheck() {
+    // The check runs on a worker thread; its one result is posted to this window's thread.
+    internetCheck_.Start(InternetCheckTargetFor(session_.updateAddress), [this](bool available) {
+        QMetaObject::invokeMethod(this, [this, available] { ShowInternetCheck(available); }, Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::ShowInternetCheck(bool available) {
+    session_.view.CheckLbl = session_.texts.Text(available ? 303 : 304);
+    session_.view.CheckUpdateBtnEnabled = available;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QCoreApplication>
+#include <QThread>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -83,6 +85,19 @@ TEST_F(StartTest, LanguageItemRelabelsTheWindow) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("Language=Deutsch"), std::string::npos);
+}
+
+// The internet check runs at first activation; without an update address it finds no connection, and its
+// result reaches the window through the event loop.
+TEST_F(StartTest, InternetCheckResultArrivesOnTheWindowThread) {
+    MainWindow& w = Open();
+    const Session& s = w.session();
+    for (int i = 0; i < 200 && s.view.CheckLbl.empty(); ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    EXPECT_EQ(s.view.CheckLbl, s.texts.Text(304));
+    EXPECT_FALSE(s.view.CheckUpdateBtnEnabled);
 }
 
 TEST_F(StartTest, HideLeftPanelFoldsTheColumnAndBack) {
