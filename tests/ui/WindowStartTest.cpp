@@ -62,6 +62,10 @@ TEST_F(StartTest, ClosingWritesTheConfiguration) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("TilesHorizontal=64"), std::string::npos) << text.str();
+
+    // A second start reads it back.
+    MainWindow& again = Open();
+    EXPECT_EQ(again.session().controls.HorSize, 64);
 }
 
 // Choosing another language re-labels the window from its file, checks its menu item and is kept in the
