@@ -7,6 +7,7 @@
 #include "engine/ResultFiles.h"
 #include "engine/ResultRenderer.h"
 #include "shell/Languages.h"
+#include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PartsListCommand.h"
 #include "shell/PictureCommands.h"
@@ -18,6 +19,7 @@
 #include "shell/UpdateCheck.h"
 #include "ui/ImageView.h"
 #include "ui/MainWindow.h"
+#include "ui/MinisteckOverviewWindow.h"
 
 namespace tessarium::ui {
 
@@ -101,6 +103,18 @@ void MainWindow::SaveFinalMosaic() {
         WritePartsListFor(session_, session_.resultBase);
         session_.view.Showmosaic1Enabled = true;
         session_.view.Openxls1Enabled = true;
+    });
+}
+
+void MainWindow::ShowCostForm(bool costMode) {
+    // Only the Ministeck overview exists so far; for Lego the buttons stay disabled.
+    if (!session_.controls.RBMinisteckLib || !session_.engine.MosaicExists || session_.engine.Busy) return;
+    Guarded([this, costMode] {
+        // A new window on every click, on top of the main window and centred on it.
+        auto* overview = new MinisteckOverviewWindow(this, MinisteckOverview(session_, costMode));
+        overview->CentreOnOwner();
+        overview->show();
+        overview->raise();
     });
 }
 

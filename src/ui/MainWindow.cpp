@@ -133,6 +133,8 @@ QWidget* MainWindow::BuildLeftColumn() {
         button->setEnabled(false);
         layout->addWidget(button);
     }
+    connect(Named<QPushButton>("CostBtn"), &QPushButton::clicked, this, [this] { ShowCostForm(true); });
+    connect(Named<QPushButton>("AmountBtn"), &QPushButton::clicked, this, [this] { ShowCostForm(false); });
     layout->addSpacing(8);
 
     auto chart = [&](const char* name, const char* captionName, const QString& caption) {
@@ -282,6 +284,9 @@ void MainWindow::SyncFromSession(bool pictures) {
     enable("CBSideways", v.CBSidewaysEnabled);
     enable("RBUsePict", v.RBUsePictEnabled);
     enable("CB3D", v.CB3DEnabled);
+    // The overview of the Ministeck pieces; the Lego cost form is not there yet, so for Lego both stay off.
+    enable("CostBtn", v.CostBtnEnabled && session_.controls.RBMinisteckLib);
+    enable("AmountBtn", v.AmountBtnEnabled && session_.controls.RBMinisteckLib);
     enableAction("Showmosaic1", v.Showmosaic1Enabled);
     enableAction("Openxls1", v.Openxls1Enabled);
     if (auto* menu = Named<QMenu>("Bricklink1")) menu->setEnabled(v.Bricklink1Enabled);

@@ -68,6 +68,7 @@ public:
     void ChangeTab(int panel);
     void HideLeftPanel();
     void ResetColors(bool fromPhotoMosaic);
+    void ShowCostForm(bool costMode);      // "Show cost" (true) or "Show amount" (false)
 
     // Opens a picture as "New picture" does after its dialog.
     bool UsePicture(const std::string& path);
