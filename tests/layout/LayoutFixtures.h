@@ -24,21 +24,21 @@ struct StoneSpec {
 // availability and amounts afterwards. stoneBySize is filled as the reader does (-1 where no stone).
 inline ColourTable MakeTable(const std::vector<ColourSpec>& colours, const std::vector<StoneSpec>& stones) {
     ColourTable table;
-    for (const ColourSpec& spec : colours) {
+    for (const ColourSpec& entry : colours) {
         BrickColour c;
-        c.name = spec.name;
-        c.red = spec.r;
-        c.green = spec.g;
-        c.blue = spec.b;
-        c.argb = MakeArgb(spec.r, spec.g, spec.b);
+        c.name = entry.name;
+        c.red = entry.r;
+        c.green = entry.g;
+        c.blue = entry.b;
+        c.argb = MakeArgb(entry.r, entry.g, entry.b);
         c.enabled = c.inUse = true;
         table.colours.push_back(c);
     }
-    for (const StoneSpec& spec : stones) {
+    for (const StoneSpec& entry : stones) {
         Stone s;
-        s.width = spec.width;
-        s.height = spec.height;
-        s.ID = spec.ID.empty() ? std::to_string(spec.width) + "x" + std::to_string(spec.height) : spec.ID;
+        s.width = entry.width;
+        s.height = entry.height;
+        s.ID = entry.ID.empty() ? std::to_string(entry.width) + "x" + std::to_string(entry.height) : entry.ID;
         s.enabled = true;
         if (s.ID == "L-shape") table.lShapeIndex = static_cast<int>(table.stones.size());
         table.stones.push_back(s);

@@ -54,47 +54,47 @@ struct BmpSpec {
 
 // `values` are row-major from the top: palette indexes up to 8 bits, raw little-endian words for 16 and 32
 // bits, colours for 24 bits. Row padding is filled with 0xAB so a reader that takes padding for pixels shows.
-std::string MakeBmp(const BmpSpec& spec, const std::vector<uint32_t>& values) {
-    const bool core = spec.headerSize == 12;
-    std::string header(spec.headerSize, '\0');
-    Put32(header, 0, spec.headerSize);
+std::string MakeBmp(const BmpSpec& layout, const std::vector<uint32_t>& values) {
+    const bool core = layout.headerSize == 12;
+    std::string header(layout.headerSize, '\0');
+    Put32(header, 0, layout.headerSize);
     if (core) {
-        Put16(header, 4, static_cast<uint32_t>(spec.width));
-        Put16(header, 6, static_cast<uint32_t>(spec.topDown ? -spec.height : spec.height));
+        Put16(header, 4, static_cast<uint32_t>(layout.width));
+        Put16(header, 6, static_cast<uint32_t>(layout.topDown ? -layout.height : layout.height));
         Put16(header, 8, 1);
-        Put16(header, 10, static_cast<uint32_t>(spec.bitsPerPixel));
+        Put16(header, 10, static_cast<uint32_t>(layout.bitsPerPixel));
     } else {
-        Put32(header, 4, static_cast<uint32_t>(spec.width));
-        Put32(header, 8, static_cast<uint32_t>(spec.topDown ? -spec.height : spec.height));
+        Put32(header, 4, static_cast<uint32_t>(layout.width));
+        Put32(header, 8, static_cast<uint32_t>(layout.topDown ? -layout.height : layout.height));
         Put16(header, 12, 1);
-        Put16(header, 14, static_cast<uint32_t>(spec.bitsPerPixel));
-        Put32(header, 16, spec.compression);
-        Put32(header, 32, spec.coloursUsed);
+        Put16(header, 14, static_cast<uint32_t>(layout.bitsPerPixel));
+        Put32(header, 16, layout.compression);
+        Put32(header, 32, layout.coloursUsed);
     }
     std::string extra;
-    if (!spec.masks.empty()) {
-        if (spec.headerSize >= 52) {
-            for (size_t i = 0; i < spec.masks.size(); ++i) Put32(header, 40 + 4 * i, spec.masks[i]);
+    if (!layout.masks.empty()) {
+        if (layout.headerSize >= 52) {
+            for (size_t i = 0; i < layout.masks.size(); ++i) Put32(header, 40 + 4 * i, layout.masks[i]);
         } else {
-            extra.assign(4 * spec.masks.size(), '\0');
-            for (size_t i = 0; i < spec.masks.size(); ++i) Put32(extra, 4 * i, spec.masks[i]);
+            extra.assign(4 * layout.masks.size(), '\0');
+            for (size_t i = 0; i < layout.masks.size(); ++i) Put32(extra, 4 * i, layout.masks[i]);
         }
     }
-    for (Argb c : spec.palette) {
+    for (Argb c : layout.palette) {
         extra += static_cast<char>(BlueOf(c));
         extra += static_cast<char>(GreenOf(c));
         extra += static_cast<char>(RedOf(c));
         if (!core) extra += '\0';
     }
-    const size_t stride = (static_cast<size_t>(spec.width) * spec.bitsPerPixel + 31) / 32 * 4;
+    const size_t stride = (static_cast<size_t>(layout.width) * layout.bitsPerPixel + 31) / 32 * 4;
     std::string pixels;
-    for (int r = 0; r < spec.height; ++r) {
-        int y = spec.topDown ? r : spec.height - 1 - r;
+    for (int r = 0; r < layout.height; ++r) {
+        int y = layout.topDown ? r : layout.height - 1 - r;
         std::string row(stride, static_cast<char>(0xAB));
-        std::vector<uint8_t> packed((static_cast<size_t>(spec.width) * spec.bitsPerPixel + 7) / 8, 0);
-        for (int x = 0; x < spec.width; ++x) {
-            uint32_t v = values[static_cast<size_t>(y) * spec.width + x];
-            switch (spec.bitsPerPixel) {
+        std::vector<uint8_t> packed((static_cast<size_t>(layout.width) * layout.bitsPerPixel + 7) / 8, 0);
+        for (int x = 0; x < layout.width; ++x) {
+            uint32_t v = values[static_cast<size_t>(y) * layout.width + x];
+            switch (layout.bitsPerPixel) {
                 case 1: packed[x / 8] |= static_cast<uint8_t>(v << (7 - x % 8)); break;
                 case 4: packed[x / 2] |= static_cast<uint8_t>(v << (x % 2 ? 0 : 4)); break;
                 case 8: packed[x] = static_cast<uint8_t>(v); break;
@@ -389,7 +389,7 @@ TEST(BmpReader, ReadsEveryDepthBothRowOrdersAndPaddedRows) {
 
     struct Case {
         const char* name;
-        BmpSpec spec;
+        BmpSpec layout;
         std::vector<uint32_t> values;
         Image expected;
     };
@@ -397,16 +397,16 @@ TEST(BmpReader, ReadsEveryDepthBothRowOrdersAndPaddedRows) {
     for (int bits : {1, 4, 8}) {
         for (bool topDown : {false, true}) {
             int count = bits == 4 ? 3 : (1 << bits);  // the 4-bit case stores a short palette
-            BmpSpec spec{bits, w, h, topDown, 40, 0, {}, TestPalette(count), bits == 4 ? 3u : 0u};
+            BmpSpec layout{bits, w, h, topDown, 40, 0, {}, TestPalette(count), bits == 4 ? 3u : 0u};
             std::vector<uint32_t> indexes;
             Image expected(w, h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
                     uint32_t index = static_cast<uint32_t>(x * 3 + y * 7) % count;
                     indexes.push_back(index);
-                    expected.At(x, y) = spec.palette[index];
+                    expected.At(x, y) = layout.palette[index];
                 }
-            cases.push_back({"palette", spec, indexes, expected});
+            cases.push_back({"palette", layout, indexes, expected});
         }
     }
     std::vector<uint32_t> rgb(colours.pixels.begin(), colours.pixels.end());
@@ -447,13 +447,13 @@ TEST(BmpReader, ReadsEveryDepthBothRowOrdersAndPaddedRows) {
     TempDir dir;
     for (const Case& c : cases) {
         std::string path = dir.File("variant.bmp");
-        WriteBytes(path, MakeBmp(c.spec, c.values));
+        WriteBytes(path, MakeBmp(c.layout, c.values));
         Image image;
-        ASSERT_EQ(ReadOutcome(path, &image), "ok") << c.name << " " << c.spec.bitsPerPixel;
+        ASSERT_EQ(ReadOutcome(path, &image), "ok") << c.name << " " << c.layout.bitsPerPixel;
         ASSERT_EQ(image.width, c.expected.width) << c.name;
         ASSERT_EQ(image.height, c.expected.height) << c.name;
-        EXPECT_EQ(image.pixels, c.expected.pixels) << c.name << " " << c.spec.bitsPerPixel << " bits"
-                                                   << (c.spec.topDown ? " top-down" : "");
+        EXPECT_EQ(image.pixels, c.expected.pixels) << c.name << " " << c.layout.bitsPerPixel << " bits"
+                                                   << (c.layout.topDown ? " top-down" : "");
     }
 }
 
