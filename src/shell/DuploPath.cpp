@@ -82,13 +82,7 @@ void DoubleGrid(Session& session, bool draw) {
     engine.H = 2 * coarseH;
     WriteSizeSpins(session, engine.W, engine.H);
     if (!engine.OpeningProject) SizeChange(session, SizeSource::Other);
-    if (draw && !engine.Iterating) {
-        RenderContext context = RenderContextFor(session);
-        DrawResult(session.resultImage, session.bricks, context, session.folders.work);
-        session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
-                                       session.resultImage.height);
-        session.view.zoomBarMaximum = kZoomBarMaximum;
-    }
+    if (draw && !engine.Iterating) DrawSessionResult(session);
 }
 
 void RunDuploPath(Session& session) {

@@ -70,13 +70,6 @@ void SetBuilderTitle(Session& session) {
     }
 }
 
-void DrawFittedResult(Session& session) {
-    RenderContext context = RenderContextFor(session);
-    DrawResult(session.resultImage, session.bricks, context, session.folders.work);
-    session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
-                                   session.resultImage.height);
-    session.view.zoomBarMaximum = kZoomBarMaximum;
-}
 
 // Step 11.4: which colours and stone kinds the result uses; the colour list shows exactly the used colours.
 void UpdateUsedColours(Session& session) {
@@ -150,6 +143,14 @@ void Restore(Session& session) {
 
 }  // namespace
 
+void DrawSessionResult(Session& session) {
+    RenderContext context = RenderContextFor(session);
+    DrawResult(session.resultImage, session.bricks, context, session.folders.work);
+    session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
+                                   session.resultImage.height);
+    session.view.zoomBarMaximum = kZoomBarMaximum;
+}
+
 RenderContext RenderContextFor(const Session& session) {
     RenderContext context = MakeRenderContext(session.table, session.engine, session.controls);
     int used = 0;
@@ -187,7 +188,7 @@ void RunCensusAndFitting(Session& session) {
         session.view.EstLbl = Format("%s: %3.0f %s", session.texts.Text(129).c_str(), fit.estimateShown,
                                      session.currency.c_str());
     }
-    if (!engine.Iterating) DrawFittedResult(session);
+    if (!engine.Iterating) DrawSessionResult(session);
 }
 
 void CancelMosaicCreation(Session& session) {

@@ -21,6 +21,9 @@ void RunMatchingPass(Session& session);
 // be shown for this result (colours used times the memory estimate below its limit).
 RenderContext RenderContextFor(const Session& session);
 
+// Draws the session's brick layout into the result picture with its studs and fits the result view's zoom.
+void DrawSessionResult(Session& session);
+
 // Stud census and fitting for the selected library; then, unless cancelled, the result drawing.
 void RunCensusAndFitting(Session& session);
 
