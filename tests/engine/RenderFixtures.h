@@ -1,4 +1,5 @@
 #pragma once
+#include "support/TempFolder.h"
 // Small tables and folders shared by the result-drawing tests.
 #include <filesystem>
 #include <string>
@@ -37,26 +38,5 @@ inline ColourTable TwoColourTable() {
     return table;
 }
 
-// A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessarium-render-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace tessarium::testing

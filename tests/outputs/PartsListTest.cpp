@@ -12,37 +12,15 @@
 #include "platform/AtomicFile.h"
 #include "platform/Biff8Workbook.h"
 #include "platform/PlatformError.h"
+#include "support/PythonCheck.h"
+#include "support/TempFolder.h"
 
 namespace tessarium {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tessarium-partslist-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
-
-// Runs one of the xlrd check scripts beside this file; returns its exit status, its output in `output`.
-int RunCheck(const std::string& script, const std::string& arguments, std::string& output) {
-    const std::string command =
-        "/usr/bin/python3 " + std::string(TESSARIUM_TEST_DIR) + "/outputs/" + script + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::RunCheck;
+using testing::TempFolder;
 
 // A hand-made run: the table, the layout and everything else WritePartsList reads, plus the literal
 // expectations worked out by hand for it.
@@ -323,7 +301,7 @@ TEST(PartsList, LegoRunOpensInLibreOffice) {
     const std::string xls = folder.File("lego.xls");
     WritePartsList(LegoRun().Inputs(), xls);
     std::string output;
-    EXPECT_EQ(RunCheck("check_libreoffice.py", "'" + soffice + "' " + xls + " " + folder.path.string(), output), 0)
+    EXPECT_EQ(RunCheck("check_libreoffice.py", "'" + soffice + "' " + xls + " " + folder.Path(), output), 0)
         << output;
 }
 

@@ -10,37 +10,15 @@
 #include "platform/Biff8Workbook.h"
 #include "platform/Ole2CompoundFile.h"
 #include "platform/PlatformError.h"
+#include "support/PythonCheck.h"
+#include "support/TempFolder.h"
 
 namespace tessarium {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tessarium-biff8-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-};
-
-// Runs one of the xlrd check scripts; returns its exit status and leaves its output in `output`.
-int RunCheck(const std::string& script, const std::string& arguments, std::string& output) {
-    const std::string command = "/usr/bin/python3 " + std::string(TESSARIUM_TEST_DIR) + "/outputs/" + script + " " +
-                                arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::RunCheck;
+using testing::TempFolder;
 
 std::string Pattern(size_t size, unsigned seed) {
     std::string s(size, '\0');

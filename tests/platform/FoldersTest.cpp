@@ -16,7 +16,7 @@ namespace tessarium {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WriteBytes;
 
 // Sets or clears an environment variable for the length of a test and puts the old value back afterwards.
@@ -45,7 +45,7 @@ mode_t ModeOf(const std::string& path) {
 
 // A made-up home and system under a temporary folder.
 struct FakeSystem {
-    TempDir root;
+    TempFolder root;
     FolderSources sources;
 
     FakeSystem() {
@@ -183,7 +183,7 @@ TEST(Folders, WorkFolderThatIsALinkOrForeignOrAFileIsRefused) {
 }
 
 TEST(Folders, EnvironmentOverridesDataAndWorkFolders) {
-    TempDir dir;
+    TempFolder dir;
     const std::string data = dir.File("my data/Tessarium/");
     const std::string work = dir.File("deep/work/folder");
     {

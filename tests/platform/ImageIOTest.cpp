@@ -25,7 +25,7 @@ namespace {
 
 using testing::PhotoDir;
 using testing::ReadBytes;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::WriteBytes;
 
 // ----- helpers that build picture files byte by byte -------------------------------------------------------
@@ -290,7 +290,7 @@ TEST_F(RealPhotos, PortraitJpegIsTheCropOfTheLandscapeOne) {
 }
 
 TEST_F(RealPhotos, BmpAndPngRoundTripsAreExactAndJpegIsClose) {
-    TempDir dir;
+    TempFolder dir;
     for (const char* name : {"astronaut.png", "chelsea.bmp", "camera.png"}) {
         Image original = ReadImageFile(PathOf(name));
         WriteBmpFile(original, dir.File("copy.bmp"));
@@ -323,7 +323,7 @@ TEST_F(RealPhotos, BmpAndPngRoundTripsAreExactAndJpegIsClose) {
 }
 
 TEST_F(RealPhotos, TruncatedAndCorruptedCopiesAreErrorsNamingTheFile) {
-    TempDir dir;
+    TempFolder dir;
     for (const Photo& photo : Photos()) {
         const std::string original = ReadBytes(PathOf(photo.name));
         const std::string path = dir.File(std::string("damaged-") + photo.name);
@@ -353,7 +353,7 @@ TEST_F(RealPhotos, TruncatedAndCorruptedCopiesAreErrorsNamingTheFile) {
 }
 
 TEST_F(RealPhotos, AbsurdSizesInHeadersAreRefusedBeforeDecoding) {
-    TempDir dir;
+    TempFolder dir;
     // JPEG: the frame header claims 65000 x 65000.
     std::string jpeg = ReadBytes(PathOf("rocket.jpg"));
     size_t sof = jpeg.find("\xFF\xC0");
@@ -444,7 +444,7 @@ TEST(BmpReader, ReadsEveryDepthBothRowOrdersAndPaddedRows) {
                          {0xFFFF, 0x0000, (16u << 11) | (32u << 5) | 1u}, expected565});
     }
 
-    TempDir dir;
+    TempFolder dir;
     for (const Case& c : cases) {
         std::string path = dir.File("variant.bmp");
         WriteBytes(path, MakeBmp(c.layout, c.values));
@@ -458,7 +458,7 @@ TEST(BmpReader, ReadsEveryDepthBothRowOrdersAndPaddedRows) {
 }
 
 TEST(BmpReader, DamagedHeadersAndDataAreErrors) {
-    TempDir dir;
+    TempFolder dir;
     std::vector<uint32_t> values(5 * 3, MakeArgb(1, 2, 3));
     const std::string good = MakeBmp({24, 5, 3}, values);
     auto variant = [&](const char* why, auto change) {
@@ -495,7 +495,7 @@ TEST(BmpReader, DamagedHeadersAndDataAreErrors) {
 // ----- PNG and JPEG variants ----------------------------------------------------------------------------------
 
 TEST(PngReader, ExpandsEveryColourTypeToOpaqueRgb) {
-    TempDir dir;
+    TempFolder dir;
     struct Case {
         const char* name;
         std::string file;
@@ -537,7 +537,7 @@ TEST(PngReader, ExpandsEveryColourTypeToOpaqueRgb) {
 }
 
 TEST(PngReader, InterlacedPictureEqualsTheProgressiveOne) {
-    TempDir dir;
+    TempFolder dir;
     const int w = 13, h = 11;  // large enough for all seven interlace passes
     std::vector<std::string> rows;
     Image expected(w, h);
@@ -555,7 +555,7 @@ TEST(PngReader, InterlacedPictureEqualsTheProgressiveOne) {
 }
 
 TEST(JpegReader, GrayAndCmykPictures) {
-    TempDir dir;
+    TempFolder dir;
     std::string gray;
     for (int i = 0; i < 16 * 8; ++i) gray += static_cast<char>(i < 64 ? 40 : 200);
     WriteBytes(dir.File("gray.jpg"), MakeJpeg(16, 8, JCS_GRAYSCALE, 1, gray));
@@ -575,7 +575,7 @@ TEST(JpegReader, GrayAndCmykPictures) {
 }
 
 TEST(JpegWriter, QualityChangesTheFileAndFailuresKeepTheOldFile) {
-    TempDir dir;
+    TempFolder dir;
     Image picture(64, 48);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) picture.At(x, y) = MakeArgb(x * 4, y * 5, (x * y) % 256);
@@ -603,7 +603,7 @@ TEST(JpegWriter, QualityChangesTheFileAndFailuresKeepTheOldFile) {
 }
 
 TEST(ImageReader, RecognisesTheFormatBySignatureNotName) {
-    TempDir dir;
+    TempFolder dir;
     Image picture(7, 5);
     for (int i = 0; i < 35; ++i) picture.pixels[i] = MakeArgb(i * 7, 255 - i * 3, i);
     WritePngFile(picture, dir.File("really-a-png.jpg"));
@@ -621,7 +621,7 @@ TEST(ImageReader, RecognisesTheFormatBySignatureNotName) {
 TEST(ImageReader, RandomDamageNeverCrashes) {
     // Small pictures of each format, each damaged a few hundred ways: the reader either returns a picture or
     // throws PlatformError. Run under a sanitizer this also shows reads outside the buffers.
-    TempDir dir;
+    TempFolder dir;
     Image picture(40, 30);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) picture.At(x, y) = MakeArgb(x * 6, y * 8, (x + y) * 3);
