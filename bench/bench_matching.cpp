@@ -17,6 +17,7 @@
 #include <string>
 
 #include "colourtable/ColourTable.h"
+#include "support/BrickLinkColours.h"
 #include "engine/ColourMatching.h"
 #include "engine/MatchingReference.h"
 #include "platform/ImageIO.h"
@@ -32,26 +33,8 @@ constexpr int kStudsM = 512;    // pass M: 512 x 512 studs
 constexpr int kStudsHX = 128;   // passes H and X: 128 x 128 studs (384 or 640 pixels square)
 
 ColourTable LoadColours() {
-    std::ifstream in(coloursPath);
-    if (!in) throw std::runtime_error("cannot read " + coloursPath);
-    std::string line;
-    std::getline(in, line);
     ColourTable table;
-    while (table.ColourCount() < kColours && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        const size_t a = line.find(','), b = line.rfind(',');
-        const unsigned long hex = std::stoul(line.substr(b + 1), nullptr, 16);
-        BrickColour c;
-        c.number = std::stoi(line.substr(0, a));
-        c.name = line.substr(a + 1, b - a - 1);
-        c.red = static_cast<int>((hex >> 16) & 255);
-        c.green = static_cast<int>((hex >> 8) & 255);
-        c.blue = static_cast<int>(hex & 255);
-        c.argb = MakeArgb(c.red, c.green, c.blue);
-        c.enabled = c.inUse = true;
-        table.colours.push_back(c);
-    }
+    table.colours = testing::ReadBrickLinkColours(coloursPath, kColours);
     return table;
 }
 

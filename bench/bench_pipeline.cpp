@@ -17,6 +17,7 @@
 
 #include "colourtable/ColourTable.h"
 #include "colourtable/Dataset.h"
+#include "support/BrickLinkColours.h"
 #include "engine/ColourMatching.h"
 #include "engine/MosaicSize.h"
 #include "engine/Preparation.h"
@@ -40,25 +41,9 @@ ColourTable BuiltinTable(const std::string& folder) {
 
 // The BrickLink colours with four common plates in every colour, the larger ones cheaper per stud.
 ColourTable BrickLinkTable() {
-    std::ifstream in(TESSARIUM_SOURCE_DIR "/tests/data/bricklink/colours.csv");
-    std::string line;
-    std::getline(in, line);
     ColourTable table;
     table.library = "Lego";
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const size_t a = line.find(','), b = line.rfind(',');
-        const unsigned long hex = std::stoul(line.substr(b + 1), nullptr, 16);
-        BrickColour c;
-        c.number = std::stoi(line.substr(0, a));
-        c.name = line.substr(a + 1, b - a - 1);
-        c.red = static_cast<int>((hex >> 16) & 255);
-        c.green = static_cast<int>((hex >> 8) & 255);
-        c.blue = static_cast<int>(hex & 255);
-        c.argb = MakeArgb(c.red, c.green, c.blue);
-        c.enabled = c.inUse = true;
-        table.colours.push_back(c);
-    }
+    table.colours = testing::ReadBrickLinkColours(TESSARIUM_SOURCE_DIR "/tests/data/bricklink/colours.csv");
     struct Kind { const char* id; int w, h, cost; };
     for (Kind k : {Kind{"3024", 1, 1, 4}, {"3023", 1, 2, 6}, {"3022", 2, 2, 10}, {"3020", 2, 4, 16}}) {
         table.stones.push_back(Stone{k.id, k.w, k.h, true});

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/BrickLinkColours.h"
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -42,22 +43,7 @@ inline ColourTable TableOf(const std::vector<BrickColour>& colours, int stones =
 // The BrickLink colours (colorId,name,hex; real data with 17 RGB values shared by several colours), the
 // first `limit` rows in file order.
 inline ColourTable BrickLinkTable(int limit = 1000) {
-    const std::string path = std::string(TESSARIUM_TEST_DIR) + "/data/bricklink/colours.csv";
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::string line;
-    std::getline(in, line);   // header
-    std::vector<BrickColour> colours;
-    while (static_cast<int>(colours.size()) < limit && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        const size_t a = line.find(','), b = line.rfind(',');
-        const unsigned long hex = std::stoul(line.substr(b + 1), nullptr, 16);
-        BrickColour c = Colour(line.substr(a + 1, b - a - 1), (hex >> 16) & 255, (hex >> 8) & 255, hex & 255);
-        c.number = std::stoi(line.substr(0, a));
-        colours.push_back(c);
-    }
-    return TableOf(colours);
+    return TableOf(ReadBrickLinkColours(std::string(TESSARIUM_TEST_DIR) + "/data/bricklink/colours.csv", limit));
 }
 
 // A picture whose pixels are partly exact table colours (so twins tie) and partly random, with many repeats.

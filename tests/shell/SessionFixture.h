@@ -9,6 +9,7 @@
 #include "colourtable/ColourTable.h"
 #include "colourtable/Dataset.h"
 #include "shell/Session.h"
+#include "support/BrickLinkColours.h"
 #include "support/ScriptedUiHost.h"
 
 namespace tessarium::testing {
@@ -103,16 +104,10 @@ inline ColourTable MakeTable(const std::vector<std::tuple<std::string, int, int,
 
 // The BrickLink colour list (id, name, hex) of the test data as table colours.
 inline std::vector<std::tuple<std::string, int, int, int>> BrickLinkColours() {
-    std::ifstream in(std::string(TESSARIUM_SOURCE_DIR) + "/tests/data/bricklink/colours.csv");
     std::vector<std::tuple<std::string, int, int, int>> colours;
-    std::string line;
-    std::getline(in, line);  // header
-    while (std::getline(in, line)) {
-        size_t first = line.find(','), last = line.rfind(',');
-        std::string name = line.substr(first + 1, last - first - 1);
-        int rgb = std::stoi(line.substr(last + 1), nullptr, 16);
-        colours.emplace_back(name, (rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255);
-    }
+    for (const BrickColour& c :
+         ReadBrickLinkColours(std::string(TESSARIUM_SOURCE_DIR) + "/tests/data/bricklink/colours.csv"))
+        colours.emplace_back(c.name, c.red, c.green, c.blue);
     return colours;
 }
 
