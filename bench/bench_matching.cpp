@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "support/BrickLinkColours.h"
 #include "engine/ColourMatching.h"
 #include "engine/MatchingReference.h"

@@ -15,13 +15,13 @@
 #include <functional>
 #include <string>
 
-#include "colourtable/ColourTable.h"
-#include "colourtable/Dataset.h"
+#include "model/ColourTable.h"
+#include "outputs/Dataset.h"
 #include "support/BrickLinkColours.h"
 #include "engine/ColourMatching.h"
 #include "engine/MosaicSize.h"
 #include "engine/Preparation.h"
-#include "engine/ResultRenderer.h"
+#include "render/ResultRenderer.h"
 #include "engine/StudCensus.h"
 #include "layout/BrickFitting.h"
 #include "platform/ImageIO.h"

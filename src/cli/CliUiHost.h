@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/UiHost.h"
+#include "shell/UiHost.h"
 
 namespace tessarium::cli {
 

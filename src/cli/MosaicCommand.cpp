@@ -12,9 +12,9 @@
 
 #include "cli/CliUiHost.h"
 #include "cli/Commands.h"
-#include "colourtable/ColourTable.h"
-#include "engine/ResultFiles.h"
-#include "engine/ResultRenderer.h"
+#include "model/ColourTable.h"
+#include "render/ResultFiles.h"
+#include "render/ResultRenderer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Numeric.h"

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "cli/Commands.h"
-#include "colourtable/ColourTable.h"
-#include "colourtable/Dataset.h"
+#include "model/ColourTable.h"
+#include "outputs/Dataset.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
 

@@ -6,16 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/UiHost.h"
-
 namespace tessarium {
-
-PassCallbacks CallbacksFor(UiHost& ui) {
-    PassCallbacks callbacks;
-    callbacks.setProgress = [&ui](int maximum, int value) { ui.SetProgress(maximum, value); };
-    callbacks.pump = [&ui]() { ui.Pump(); };
-    return callbacks;
-}
 
 int HueByte(int red, int green, int blue) {
     const int mx = std::max(red, std::max(green, blue));

@@ -2,14 +2,12 @@
 #include <functional>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/MosaicGrid.h"
+#include "model/ColourTable.h"
+#include "model/MosaicGrid.h"
 #include "platform/Image.h"
 #include "platform/Resample.h"
 
 namespace tessarium {
-
-class UiHost;
 
 // How a long pass reports progress and lets the message loop run. Both may be empty. They are only ever
 // called from the thread that called the pass, between rows (pass M) or stud columns (passes H and X);
@@ -18,9 +16,6 @@ struct PassCallbacks {
     std::function<void(int maximum, int value)> setProgress;
     std::function<void()> pump;
 };
-
-// Progress and pumping through the program's UiHost.
-PassCallbacks CallbacksFor(UiHost& ui);
 
 // Score of a colour that is not checked in the colour list; larger than any real score.
 constexpr int kInactiveScore = 100000;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/Controls.h"
+#include "model/ColourTable.h"
+#include "model/Controls.h"
 #include "platform/Image.h"
 
 namespace tessarium {

@@ -1,9 +1,9 @@
 #pragma once
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "engine/ColourMatching.h"
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
-#include "engine/MosaicGrid.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
+#include "model/MosaicGrid.h"
 #include "engine/Preparation.h"
 
 namespace tessarium {

@@ -1,6 +1,6 @@
 #pragma once
-#include "colourtable/ColourTable.h"
-#include "engine/MosaicGrid.h"
+#include "model/ColourTable.h"
+#include "model/MosaicGrid.h"
 #include "platform/Image.h"
 #include "platform/Resample.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/EngineState.h"
+#include "model/ColourTable.h"
+#include "model/EngineState.h"
 
 namespace tessarium {
 

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
 
 namespace tessarium {
 

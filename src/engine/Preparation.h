@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
 #include "platform/Image.h"
 #include "platform/Resample.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/EngineState.h"
-#include "engine/MosaicGrid.h"
+#include "model/EngineState.h"
+#include "model/MosaicGrid.h"
 
 namespace tessarium {
 

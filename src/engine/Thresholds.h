@@ -2,9 +2,9 @@
 #include <functional>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
+#include "model/ColourTable.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
 
 namespace tessarium {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/EngineState.h"
-#include "engine/MosaicGrid.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/EngineState.h"
+#include "model/MosaicGrid.h"
+#include "model/BrickGrid.h"
 
 namespace tessarium {
 

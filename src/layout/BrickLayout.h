@@ -1,7 +1,7 @@
 #pragma once
-#include "colourtable/ColourTable.h"
-#include "engine/EngineState.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/EngineState.h"
+#include "model/BrickGrid.h"
 
 namespace tessarium {
 

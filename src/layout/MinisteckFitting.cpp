@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 
-#include "engine/MinisteckDrawing.h"
 #include "platform/Numeric.h"
 
 namespace tessarium {
@@ -85,16 +84,11 @@ MinisteckFitter::MinisteckFitter(const MosaicGrid& source, const ColourTable& ta
 
 void MinisteckFitter::ClearCoverage() { std::fill(taken_.begin(), taken_.end(), 0); }
 
-void MinisteckFitter::DrawPiece(int x, int y, int across, int down, int colour) {
-    const int m = work_.drawing.Multiplier;
-    DrawBrick(work_.result, x * m, y * m, across * m, down * m, colour, work_.drawing);
-}
-
 // Marks the piece's studs taken, draws it and writes its origin cell, cost and count.
 void MinisteckFitter::Place(int k, int c, int x, int y, int across, int down) {
     for (int yy = y; yy < y + down; ++yy)
         for (int xx = x; xx < x + across; ++xx) taken_[Index(xx, yy)] = 1;
-    DrawPiece(x, y, across, down, c);
+    work_.canvas.Piece(x, y, across, down, c);
     BrickCell& cell = work_.grid.At(x, y);
     cell.color = c;
     cell.studhor = across;
@@ -212,9 +206,7 @@ void MinisteckFitter::MergeLShapes() {
                     if (!IsSingle(x, y) || grid.At(x, y).color != colour) match = false;
                 }
                 if (!match) continue;
-                const int m = work_.drawing.Multiplier;
-                if (!work_.drawing.Iterating && !work_.drawing.RBUsePict)
-                    DrawLShape(work_.result, i * m, j * m, m, o, table_.colours[static_cast<size_t>(colour)]);
+                work_.canvas.LShape(i, j, o, colour);
                 for (const auto& [x, y, code] : {std::tuple{i, j, o}, std::tuple{i + arms.first.dx, j + arms.first.dy,
                                                                                  arms.first.code},
                                                  std::tuple{i + arms.second.dx, j + arms.second.dy, arms.second.code}}) {
@@ -246,7 +238,7 @@ struct PairScan {
 // origin; column 0 and row 0 are never origins of a joined pair.
 static void MergePairs(const PairScan& scan, BrickGrid& grid, const ColourTable& table, int pairKind,
                        std::vector<int>& kinds, int W, UsageMatrix& usage,
-                       const std::function<void(int, int, int, int, int)>& draw) {
+                       PieceCanvas& canvas) {
     if (pairKind < 0) return;
     auto single = [&](int x, int y) { return grid.At(x, y).studhor == 1 && grid.At(x, y).studver == 1; };
     auto index = [W](int x, int y) { return static_cast<size_t>(y) * W + x; };
@@ -257,7 +249,7 @@ static void MergePairs(const PairScan& scan, BrickGrid& grid, const ColourTable&
             if (colour < 0 || colour >= table.ColourCount() || !table.Entry(pairKind, colour).available) continue;
             const int x = i + scan.dx, y = j + scan.dy;
             if (!single(x, y) || grid.At(x, y).color != colour) continue;
-            draw(i, j, 1 + scan.dx, 1 + scan.dy, colour);
+            canvas.Piece(i, j, 1 + scan.dx, 1 + scan.dy, colour);
             grid.At(x, y) = BrickCell{};
             BrickCell& origin = grid.At(i, j);
             origin.studhor = 1 + scan.dx;
@@ -274,12 +266,12 @@ static void MergePairs(const PairScan& scan, BrickGrid& grid, const ColourTable&
 
 void MinisteckFitter::MergePairsAcross() {
     MergePairs({1, W_ - 2, 1, H_ - 1, 1, 0}, work_.grid, table_, kinds_.pair, kind_, W_, work_.usage,
-               [this](int x, int y, int across, int down, int colour) { DrawPiece(x, y, across, down, colour); });
+               work_.canvas);
 }
 
 void MinisteckFitter::MergePairsDown() {
     MergePairs({1, W_ - 1, 1, H_ - 2, 0, 1}, work_.grid, table_, kinds_.pair, kind_, W_, work_.usage,
-               [this](int x, int y, int across, int down, int colour) { DrawPiece(x, y, across, down, colour); });
+               work_.canvas);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -294,8 +286,7 @@ MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& cens
     work.estimatedCost = 0.0f;
     work.grid.Reset(W, H);
     work.usage.Reset(S, N);
-    const int m = std::max(work.drawing.Multiplier, 0);
-    work.result.Resize(W * m, H * m, MakeArgb(255, 255, 255));
+    work.canvas.Clear(W, H);
 
     MinisteckFitter fitter(source, table, work);
     const bool secondLay = options.CBMini1x1 || options.CBMiniOpt;

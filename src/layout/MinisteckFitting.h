@@ -3,12 +3,11 @@
 #include <random>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/EngineState.h"
-#include "engine/MosaicGrid.h"
-#include "engine/ResultRenderer.h"
+#include "model/ColourTable.h"
+#include "model/EngineState.h"
+#include "model/MosaicGrid.h"
 #include "layout/BrickFitting.h"
-#include "layout/BrickGrid.h"
+#include "model/BrickGrid.h"
 #include "platform/Image.h"
 
 namespace tessarium {
@@ -48,13 +47,24 @@ struct MinisteckKinds {
 };
 MinisteckKinds FindMinisteckKinds(const ColourTable& table);
 
+// Where the pieces are drawn as they are laid, so the picture grows with the fitting. The result drawing
+// supplies one; positions and sizes are in studs.
+class PieceCanvas {
+public:
+    virtual ~PieceCanvas() = default;
+    // Sizes the picture for a W x H stud layout and clears it white.
+    virtual void Clear(int W, int H) = 0;
+    virtual void Piece(int x, int y, int across, int down, int colour) = 0;
+    // An L-shape whose corner stud is (x, y); orientation 1..4.
+    virtual void LShape(int x, int y, int orientation, int colour) = 0;
+};
+
 // Everything a fitting run reads and writes besides the picture and the table.
 struct MinisteckWork {
     BrickGrid& grid;
     UsageMatrix& usage;
     float& estimatedCost;
-    Image& result;                 // drawn on as the pieces are laid
-    const RenderContext& drawing;  // colours and pens of the brick drawing; Multiplier is the stud size
+    PieceCanvas& canvas;
 };
 
 // State of one fitting run: the coverage map and the kind of the piece at every origin cell, so that joining
@@ -82,7 +92,6 @@ public:
 private:
     size_t Index(int x, int y) const { return static_cast<size_t>(y) * W_ + x; }
     bool IsSingle(int x, int y) const;
-    void DrawPiece(int x, int y, int across, int down, int colour);
     void Place(int k, int c, int x, int y, int across, int down);
 
     const MosaicGrid& source_;

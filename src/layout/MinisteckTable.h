@@ -1,5 +1,5 @@
 #pragma once
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 
 namespace tessarium {
 

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cmath>
 
-#include "engine/ResultFiles.h"
+#include "render/ResultFiles.h"
 #include "platform/Folders.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
+#include "model/BrickGrid.h"
 
 namespace tessarium {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "engine/ResultFiles.h"
+#include "render/ResultFiles.h"
 #include "outputs/Blueprint.h"
 #include "platform/AtomicFile.h"
 #include "platform/Numeric.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/Numeric.h"

@@ -1,9 +1,9 @@
 #include "shell/DuploPath.h"
 
-#include "engine/ColourCharts.h"
-#include "engine/DuploGrid.h"
+#include "render/ColourCharts.h"
+#include "layout/DuploGrid.h"
 #include "engine/MosaicSize.h"
-#include "engine/ResultRenderer.h"
+#include "render/ResultRenderer.h"
 #include "engine/StudCensus.h"
 #include "engine/Thresholds.h"
 #include "layout/BrickFitting.h"

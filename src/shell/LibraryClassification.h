@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 
 namespace tessarium {
 

@@ -1,7 +1,8 @@
 #include "shell/MinisteckCommand.h"
 
 #include "engine/MinisteckLibrary.h"
-#include "engine/ResultRenderer.h"
+#include "render/MinisteckDrawing.h"
+#include "render/ResultRenderer.h"
 #include "layout/MinisteckFitting.h"
 #include "shell/MosaicPipeline.h"
 
@@ -27,7 +28,8 @@ void RunMinisteckFitting(Session& session) {
     MinisteckOptions options{c.CBMini1x1, c.CBMiniLshap, c.CBMiniOpt};
     MinisteckRandom random = RandomFor(session);
     FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
-    MinisteckWork work{session.bricks, session.usage, engine.EstimatedCost, session.resultImage, drawing};
+    MinisteckResultCanvas canvas(session.resultImage, drawing);
+    MinisteckWork work{session.bricks, session.usage, engine.EstimatedCost, canvas};
     MinisteckFitResult fit =
         FitMinisteck(session.mosaic, session.census, session.table, options, random, work, control);
     if (!fit.completed) return;

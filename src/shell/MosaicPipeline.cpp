@@ -1,11 +1,11 @@
 #include "shell/MosaicPipeline.h"
 
-#include "engine/ColourCharts.h"
+#include "render/ColourCharts.h"
 #include "engine/ColourMatching.h"
 #include "engine/MatchingPass.h"
 #include "engine/MosaicSize.h"
-#include "engine/ResultFiles.h"
-#include "engine/ResultRenderer.h"
+#include "render/ResultFiles.h"
+#include "render/ResultRenderer.h"
 #include "engine/StudCensus.h"
 #include "engine/Thresholds.h"
 #include "layout/BrickFitting.h"
@@ -22,6 +22,14 @@
 namespace tessarium {
 
 namespace {
+
+// Progress and pumping of the matching passes through the program's UiHost.
+PassCallbacks CallbacksFor(UiHost& ui) {
+    PassCallbacks callbacks;
+    callbacks.setProgress = [&ui](int maximum, int value) { ui.SetProgress(maximum, value); };
+    callbacks.pump = [&ui]() { ui.Pump(); };
+    return callbacks;
+}
 
 bool HasStoneOfWidth(const ColourTable& table, int width) {
     for (const Stone& stone : table.stones)

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/ResultRenderer.h"
+#include "render/ResultRenderer.h"
 #include "shell/Session.h"
 
 namespace tessarium {

@@ -1,9 +1,9 @@
 #include "shell/PictureCommands.h"
 
-#include "engine/ColourCharts.h"
+#include "render/ColourCharts.h"
 #include "engine/MosaicSize.h"
 #include "engine/Preparation.h"
-#include "engine/ResultFiles.h"
+#include "render/ResultFiles.h"
 #include "platform/Adjust.h"
 #include "platform/ImageIO.h"
 #include "platform/Numeric.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "colourtable/Dataset.h"
+#include "outputs/Dataset.h"
 #include "engine/MosaicSize.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"

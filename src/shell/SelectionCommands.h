@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Controls.h"
+#include "model/Controls.h"
 #include "shell/Session.h"
 
 namespace tessarium {

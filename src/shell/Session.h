@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
-#include "engine/MosaicGrid.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
+#include "model/MosaicGrid.h"
+#include "model/BrickGrid.h"
 #include "platform/Folders.h"
 #include "platform/Image.h"
-#include "platform/UiHost.h"
+#include "shell/UiHost.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LibraryClassification.h"
 

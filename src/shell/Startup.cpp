@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "engine/MosaicSize.h"
 #include "platform/AtomicFile.h"
 #include "platform/MemoryStatus.h"

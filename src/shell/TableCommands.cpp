@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "colourtable/Dataset.h"
-#include "engine/ColourCharts.h"
+#include "outputs/Dataset.h"
+#include "render/ColourCharts.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "shell/LibraryClassification.h"

@@ -2,7 +2,7 @@
 #include <QListWidget>
 #include <functional>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 
 namespace tessarium::ui {
 

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
-#include "engine/ResultFiles.h"
-#include "engine/ResultRenderer.h"
+#include "render/ResultFiles.h"
+#include "render/ResultRenderer.h"
 #include "shell/Languages.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"

@@ -1,7 +1,7 @@
 // Handlers of the settings panels and the colour list: each hands the change to the shell and shows the
 // session again.
-#include "colourtable/ColourTable.h"
-#include "engine/ColourCharts.h"
+#include "model/ColourTable.h"
+#include "render/ColourCharts.h"
 #include "engine/MosaicSize.h"
 #include "platform/Numeric.h"
 #include "shell/Configuration.h"

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/UiHost.h"
+#include "shell/UiHost.h"
 
 namespace tessarium::ui {
 

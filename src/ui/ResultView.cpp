@@ -3,8 +3,8 @@
 #include <QScrollBar>
 #include <QSlider>
 
-#include "engine/FollowMe.h"
-#include "engine/ResultRenderer.h"
+#include "render/FollowMe.h"
+#include "render/ResultRenderer.h"
 #include "shell/SelectionCommands.h"
 #include "ui/ImageConvert.h"
 #include "ui/ImageView.h"

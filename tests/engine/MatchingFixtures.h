@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/Image.h"
 
 namespace tessarium::testing {

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/MinisteckDrawing.h"
+#include "render/MinisteckDrawing.h"
 #include "layout/LayoutFixtures.h"
 #include "layout/MinisteckFitting.h"
 #include "layout/MinisteckTable.h"
@@ -32,7 +32,7 @@ struct Bench {
         context.Ministeck = true;
         result.Resize(m.width * 4, m.height * 4, MakeArgb(255, 255, 255));
     }
-    MinisteckWork Work() { return MinisteckWork{grid, usage, cost, result, context}; }
+    MinisteckWork Work() { return MinisteckWork{grid, usage, cost, canvas}; }
 
     ColourTable table;
     MosaicGrid mosaic;
@@ -41,6 +41,7 @@ struct Bench {
     float cost = 0;
     Image result;
     RenderContext context;
+    MinisteckResultCanvas canvas{result, context};
 };
 
 void ExpectCell(const BrickGrid& grid, int x, int y, int colour, int studhor, int studver) {

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "colourtable/Dataset.h"
+#include "outputs/Dataset.h"
 #include "layout/MinisteckTable.h"
 
 namespace tessarium::testing {

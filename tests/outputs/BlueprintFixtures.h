@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/BrickGrid.h"
 #include "platform/Image.h"
 #include "platform/ImageIO.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/PlatformError.h"

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <set>
 
-#include "colourtable/Dataset.h"
-#include "engine/DuploGrid.h"
-#include "engine/ResultRenderer.h"
+#include "outputs/Dataset.h"
+#include "layout/DuploGrid.h"
+#include "render/ResultRenderer.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageIO.h"
 #include "platform/PlatformError.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <map>
 
-#include "engine/MinisteckDrawing.h"
+#include "render/MinisteckDrawing.h"
 #include "layout/MinisteckTable.h"
 #include "platform/Numeric.h"
 #include "shell/MinisteckCommand.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/ResultRenderer.h"
+#include "render/ResultRenderer.h"
 #include "layout/BrickLayout.h"
 #include "platform/AtomicFile.h"
 #include "shell/MosaicPipeline.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/EngineState.h"
+#include "model/EngineState.h"
 #include "shell/PrepCommands.h"
 #include "shell/PrepFixture.h"
 #include "shell/SelectionCommands.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "colourtable/ColourTable.h"
-#include "colourtable/Dataset.h"
+#include "model/ColourTable.h"
+#include "outputs/Dataset.h"
 #include "shell/Session.h"
 #include "support/BrickLinkColours.h"
 #include "support/ScriptedUiHost.h"

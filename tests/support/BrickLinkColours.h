@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 
 namespace tessarium::testing {
 

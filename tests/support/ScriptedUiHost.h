@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/UiHost.h"
+#include "shell/UiHost.h"
 
 namespace tessarium::testing {
 

@@ -1,4 +1,4 @@
-#include "colourtable/Dataset.h"
+#include "outputs/Dataset.h"
 
 #include <algorithm>
 #include <cstdlib>

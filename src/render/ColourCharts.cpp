@@ -1,4 +1,4 @@
-#include "engine/ColourCharts.h"
+#include "render/ColourCharts.h"
 
 #include "platform/Canvas.h"
 #include "platform/Numeric.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/EngineState.h"
-#include "engine/FollowMe.h"
-#include "engine/RenderFixtures.h"
+#include "model/EngineState.h"
+#include "render/FollowMe.h"
+#include "render/RenderFixtures.h"
 
 namespace tessarium {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/Image.h"
 
 namespace tessarium::testing {

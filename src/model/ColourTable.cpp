@@ -1,4 +1,4 @@
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 
 #include <algorithm>
 #include <cmath>

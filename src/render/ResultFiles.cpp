@@ -1,4 +1,4 @@
-#include "engine/ResultFiles.h"
+#include "render/ResultFiles.h"
 
 #include "platform/ImageIO.h"
 

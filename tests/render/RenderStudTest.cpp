@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/RenderFixtures.h"
-#include "engine/ResultRenderer.h"
-#include "engine/StudTextures.h"
+#include "render/RenderFixtures.h"
+#include "render/ResultRenderer.h"
+#include "render/StudTextures.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageIO.h"
 #include "platform/PlatformError.h"

@@ -1,8 +1,8 @@
-#include "engine/ResultRenderer.h"
+#include "render/ResultRenderer.h"
 
 #include <algorithm>
 
-#include "engine/StudTextures.h"
+#include "render/StudTextures.h"
 #include "platform/Blend.h"
 #include "platform/Canvas.h"
 #include "platform/ImageIO.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/AtomicFile.h"
 
 namespace tessarium {

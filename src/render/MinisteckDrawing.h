@@ -1,34 +1,11 @@
 #pragma once
-#include "colourtable/ColourTable.h"
-#include "engine/ResultRenderer.h"
-#include "layout/BrickGrid.h"
+#include "layout/MinisteckFitting.h"
+#include "model/BrickGrid.h"
+#include "model/ColourTable.h"
 #include "platform/Image.h"
+#include "render/ResultRenderer.h"
 
 namespace tessarium {
-
-// Ministeck L-shapes in the brick grid: all three studs carry studhor -2; the corner stud holds the
-// orientation (1..4) in studver, each arm stud the arm's direction seen from the corner.
-inline constexpr int kLShapeSpan = -2;
-inline constexpr int kLArmAbove = 5;
-inline constexpr int kLArmBelow = 6;
-inline constexpr int kLArmLeft = 7;
-inline constexpr int kLArmRight = 8;
-
-// The two arms of orientation 1..4 as offsets from the corner, with the code each arm stud carries:
-//   1: right, above   2: right, below   3: below, left   4: above, left
-struct LArm {
-    int dx, dy, code;
-};
-struct LArms {
-    LArm first, second;
-};
-// The arms of `orientation`; orientation must be 1..4.
-LArms LShapeArms(int orientation);
-
-// True for the corner stud of an L-shape.
-inline bool IsLShapeCorner(const BrickCell& cell) {
-    return cell.studhor < 0 && cell.studver >= 1 && cell.studver <= 4;
-}
 
 // One L-shaped piece: three s x s squares filled with the colour, the corner square with its top-left corner at
 // (x - 1, y - 1) and the two arm squares beside it in the directions of the orientation, then the outline of the
@@ -46,5 +23,20 @@ void DrawLShape(Image& picture, int x, int y, int s, int orientation, const Bric
 // vertical stretch is not applied (Ministeck pieces are always seen from the top).
 void DrawMinisteckPieces(Image& picture, const BrickGrid& grid, int studPixels, const RenderContext& context,
                          int colour = -1);
+
+// Draws the pieces of a Ministeck fitting into the result picture as they are laid, at the context's
+// Multiplier pixels per stud. L-shapes are left out while intermediate results are shown and in picture layouts,
+// which draw their own.
+class MinisteckResultCanvas : public PieceCanvas {
+public:
+    MinisteckResultCanvas(Image& result, const RenderContext& context) : result_(result), context_(context) {}
+    void Clear(int W, int H) override;
+    void Piece(int x, int y, int across, int down, int colour) override;
+    void LShape(int x, int y, int orientation, int colour) override;
+
+private:
+    Image& result_;
+    const RenderContext& context_;
+};
 
 }  // namespace tessarium

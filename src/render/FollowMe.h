@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "colourtable/ColourTable.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/BrickGrid.h"
 
 namespace tessarium {
 

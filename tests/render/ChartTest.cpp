@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/ColourCharts.h"
+#include "render/ColourCharts.h"
 #include "engine/MosaicSize.h"
-#include "engine/RenderFixtures.h"
+#include "render/RenderFixtures.h"
 
 namespace tessarium {
 namespace {

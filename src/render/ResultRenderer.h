@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "colourtable/ColourTable.h"
-#include "engine/Controls.h"
-#include "engine/EngineState.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/Controls.h"
+#include "model/EngineState.h"
+#include "model/BrickGrid.h"
 #include "platform/Image.h"
 
 namespace tessarium {

@@ -1,4 +1,4 @@
-#include "engine/StudTextures.h"
+#include "render/StudTextures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/Image.h"
 
 namespace tessarium {

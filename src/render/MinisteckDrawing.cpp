@@ -1,21 +1,11 @@
-#include "engine/MinisteckDrawing.h"
+#include "render/MinisteckDrawing.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Canvas.h"
 
 namespace tessarium {
-
-LArms LShapeArms(int orientation) {
-    static constexpr LArm kRight{1, 0, kLArmRight}, kAbove{0, -1, kLArmAbove}, kBelow{0, 1, kLArmBelow},
-        kLeft{-1, 0, kLArmLeft};
-    switch (orientation) {
-        case 1: return {kRight, kAbove};
-        case 2: return {kRight, kBelow};
-        case 3: return {kBelow, kLeft};
-        default: return {kAbove, kLeft};
-    }
-}
 
 void DrawLShape(Image& picture, int x, int y, int s, int orientation, const BrickColour& colour) {
     if (orientation < 1 || orientation > 4 || s < 1) return;
@@ -71,6 +61,22 @@ void DrawMinisteckPieces(Image& picture, const BrickGrid& grid, int studPixels, 
             }
         }
     }
+}
+
+void MinisteckResultCanvas::Clear(int W, int H) {
+    const int m = std::max(context_.Multiplier, 0);
+    result_.Resize(W * m, H * m, MakeArgb(255, 255, 255));
+}
+
+void MinisteckResultCanvas::Piece(int x, int y, int across, int down, int colour) {
+    const int m = context_.Multiplier;
+    DrawBrick(result_, x * m, y * m, across * m, down * m, colour, context_);
+}
+
+void MinisteckResultCanvas::LShape(int x, int y, int orientation, int colour) {
+    if (context_.Iterating || context_.RBUsePict) return;
+    const int m = context_.Multiplier;
+    DrawLShape(result_, x * m, y * m, m, orientation, context_.table->colours[static_cast<size_t>(colour)]);
 }
 
 }  // namespace tessarium

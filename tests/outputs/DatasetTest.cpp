@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "colourtable/Dataset.h"
+#include "model/ColourTable.h"
+#include "outputs/Dataset.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 

@@ -1,4 +1,4 @@
-#include "engine/DuploGrid.h"
+#include "layout/DuploGrid.h"
 
 #include "engine/MosaicSize.h"
 #include "platform/Numeric.h"

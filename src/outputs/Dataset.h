@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "colourtable/ColourTable.h"
-#include "engine/Controls.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/Controls.h"
+#include "model/BrickGrid.h"
 
 // The dataset file: one XML format for colour tables and projects. A table file holds the header values, the
 // colours and the stone kinds with their entries; a project file adds the main window's settings and, when a

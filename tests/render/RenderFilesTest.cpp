@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/RenderFixtures.h"
-#include "engine/ResultFiles.h"
+#include "render/RenderFixtures.h"
+#include "render/ResultFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageIO.h"
 #include "platform/PlatformError.h"

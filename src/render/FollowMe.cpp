@@ -1,4 +1,4 @@
-#include "engine/FollowMe.h"
+#include "render/FollowMe.h"
 
 #include "platform/Numeric.h"
 

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <string>
 
-#include "colourtable/ColourTable.h"
+#include "model/ColourTable.h"
 #include "platform/AtomicFile.h"
 
 namespace tessarium {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/RenderFixtures.h"
-#include "engine/ResultRenderer.h"
+#include "render/RenderFixtures.h"
+#include "render/ResultRenderer.h"
 #include "platform/PlatformError.h"
 
 namespace tessarium {

@@ -1,6 +1,6 @@
 #pragma once
-#include "colourtable/ColourTable.h"
-#include "layout/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/BrickGrid.h"
 
 namespace tessarium {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/MinisteckDrawing.h"
+#include "render/MinisteckDrawing.h"
 #include "engine/MinisteckLibrary.h"
-#include "engine/RenderFixtures.h"
+#include "render/RenderFixtures.h"
 
 namespace tessarium::testing {
 namespace {
