@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/Biff8Formula.h"
 #include "platform/Numeric.h"
 #include "platform/Ole2CompoundFile.h"
 #include "platform/PlatformError.h"
@@ -197,7 +197,7 @@ struct FontKey {
 };
 
 // ---------------------------------------------------------------------------------------------------------------
-// Cells and formulas.
+// Cells.
 
 enum class CellKind : uint8_t { Empty, Number, Text, Formula };
 
@@ -208,210 +208,6 @@ struct CellData {
     double number = 0;
     bool Used() const { return kind != CellKind::Empty || style != 0; }
 };
-
-struct Token {
-    enum Kind : uint8_t { Ref, Area, Add, Sub, Mul, Div, Sum } kind;
-    bool referenceClass = false;                 // SUM arguments are references, operands of + - * / values
-    int row1 = 0, column1 = 0, row2 = 0, column2 = 0;   // 0-based
-    bool absRow1 = false, absColumn1 = false, absRow2 = false, absColumn2 = false;
-    int arguments = 0;
-};
-
-struct Formula {
-    std::vector<Token> tokens;
-};
-
-// Error values as BIFF8 stores them.
-constexpr uint8_t kErrorDivZero = 0x07;
-constexpr uint8_t kErrorValue = 0x0F;
-
-struct Result {
-    bool error = false;
-    uint8_t code = 0;
-    double number = 0;
-};
-
-class FormulaParser {
-public:
-    explicit FormulaParser(const std::string& text) : text_(text) {}
-
-    Formula Parse() {
-        if (text_.empty() || text_[0] != '=') Fail("a formula must start with \"=\"");
-        pos_ = 1;
-        Expression();
-        Skip();
-        if (pos_ != text_.size()) Fail("unexpected text");
-        return std::move(formula_);
-    }
-
-private:
-    [[noreturn]] void Fail(const std::string& why) {
-        throw PlatformError("Cannot store the formula \"" + text_ + "\": " + why);
-    }
-    void Skip() {
-        while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
-    }
-    bool Accept(char ch) {
-        Skip();
-        if (pos_ < text_.size() && text_[pos_] == ch) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-
-    void Expression() {
-        Term();
-        for (;;) {
-            if (Accept('+')) { Term(); Emit(Token::Add); }
-            else if (Accept('-')) { Term(); Emit(Token::Sub); }
-            else return;
-        }
-    }
-    void Term() {
-        Factor();
-        for (;;) {
-            if (Accept('*')) { Factor(); Emit(Token::Mul); }
-            else if (Accept('/')) { Factor(); Emit(Token::Div); }
-            else return;
-        }
-    }
-    void Emit(Token::Kind kind) {
-        Token t{};
-        t.kind = kind;
-        formula_.tokens.push_back(t);
-    }
-
-    // A factor is a SUM call, a reference, or (as a whole SUM argument only) a range.
-    void Factor() {
-        Skip();
-        size_t end = pos_;
-        while (end < text_.size() && std::isalpha(static_cast<unsigned char>(text_[end]))) ++end;
-        size_t after = end;
-        while (after < text_.size() && text_[after] == ' ') ++after;
-        if (end > pos_ && after < text_.size() && text_[after] == '(') {
-            std::string name = text_.substr(pos_, end - pos_);
-            for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            if (name != "SUM") Fail("only the function SUM is supported");
-            pos_ = after + 1;
-            Sum();
-            return;
-        }
-        Token t{};
-        t.kind = Token::Ref;
-        Reference(t.row1, t.column1, t.absRow1, t.absColumn1);
-        if (Accept(':')) {
-            t.kind = Token::Area;
-            Reference(t.row2, t.column2, t.absRow2, t.absColumn2);
-            // Stored with the top-left corner first, each corner keeping its own $ marks.
-            if (t.row1 > t.row2) std::swap(t.row1, t.row2), std::swap(t.absRow1, t.absRow2);
-            if (t.column1 > t.column2) std::swap(t.column1, t.column2), std::swap(t.absColumn1, t.absColumn2);
-        }
-        formula_.tokens.push_back(t);
-    }
-
-    void Sum() {
-        int arguments = 0;
-        if (Accept(')')) Fail("SUM needs at least one argument");
-        do {
-            const size_t first = formula_.tokens.size();
-            Expression();
-            if (formula_.tokens.size() == first + 1 &&
-                (formula_.tokens[first].kind == Token::Ref || formula_.tokens[first].kind == Token::Area))
-                formula_.tokens[first].referenceClass = true;
-            ++arguments;
-        } while (Accept(','));
-        if (!Accept(')')) Fail("missing \")\"");
-        if (arguments > 30) Fail("SUM takes at most 30 arguments");
-        Token t{};
-        t.kind = Token::Sum;
-        t.arguments = arguments;
-        formula_.tokens.push_back(t);
-    }
-
-    void Reference(int& row, int& column, bool& absRow, bool& absColumn) {
-        Skip();
-        absColumn = pos_ < text_.size() && text_[pos_] == '$';
-        if (absColumn) ++pos_;
-        int col = 0, letters = 0;
-        while (pos_ < text_.size() && std::isalpha(static_cast<unsigned char>(text_[pos_]))) {
-            col = col * 26 + (std::toupper(static_cast<unsigned char>(text_[pos_])) - 'A' + 1);
-            ++pos_;
-            if (++letters > 3) Fail("bad cell reference");
-        }
-        absRow = pos_ < text_.size() && text_[pos_] == '$';
-        if (absRow) ++pos_;
-        long r = 0;
-        int digits = 0;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-            r = r * 10 + (text_[pos_] - '0');
-            ++pos_;
-            if (++digits > 6) Fail("bad cell reference");
-        }
-        if (letters == 0 || digits == 0) Fail("expected a cell reference");
-        if (col < 1 || col > kBiffMaxColumns || r < 1 || r > kBiffMaxRows) Fail("cell reference outside the sheet");
-        row = static_cast<int>(r) - 1;
-        column = col - 1;
-    }
-
-    const std::string& text_;
-    size_t pos_ = 0;
-    Formula formula_;
-};
-
-// Token bytes of a formula (the rgce of the FORMULA record).
-std::string EncodeFormula(const Formula& formula) {
-    Bytes b;
-    auto columnWord = [](int column, bool absRow, bool absColumn) {
-        return static_cast<unsigned>(column) | (absRow ? 0 : 0x8000) | (absColumn ? 0 : 0x4000);
-    };
-    for (const Token& t : formula.tokens) {
-        switch (t.kind) {
-        case Token::Ref:
-            b.U8(t.referenceClass ? 0x24 : 0x44);   // tRef, reference or value class
-            b.U16(t.row1);
-            b.U16(columnWord(t.column1, t.absRow1, t.absColumn1));
-            break;
-        case Token::Area:
-            if (!t.referenceClass) throw PlatformError("A cell range may only be used as an argument of SUM");
-            b.U8(0x25);                             // tArea, reference class
-            b.U16(t.row1);
-            b.U16(t.row2);
-            b.U16(columnWord(t.column1, t.absRow1, t.absColumn1));
-            b.U16(columnWord(t.column2, t.absRow2, t.absColumn2));
-            break;
-        case Token::Add: b.U8(0x03); break;
-        case Token::Sub: b.U8(0x04); break;
-        case Token::Mul: b.U8(0x05); break;
-        case Token::Div: b.U8(0x06); break;
-        case Token::Sum:
-            if (t.arguments == 1) {
-                b.U8(0x19);                         // tAttr with the SUM bit: the one-argument SUM Excel writes
-                b.U8(0x10);
-                b.U16(0);
-            } else {
-                b.U8(0x42);                         // tFuncVar, value class
-                b.U8(static_cast<unsigned>(t.arguments));
-                b.U16(0x0004);                      // SUM in the built-in function table
-            }
-            break;
-        }
-    }
-    if (b.Size() > 1800) throw PlatformError("Formula too long");
-    return b.data;
-}
-
-// Text that Excel converts to a number in arithmetic: a decimal number, blanks around it allowed.
-bool TextAsNumber(const std::string& text, double& value) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return false;
-    size_t last = text.find_last_not_of(' ');
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    if (*begin == '+') ++begin;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Sheets.
@@ -507,9 +303,21 @@ struct Biff8Workbook::Impl {
         });
     }
 
+    // What a formula sees of a cell (0-based row and column) of the sheet.
+    FormulaCell CellForFormulas(int sheet, int row, int column) const {
+        const CellData* cell = sheets[sheet].Find(row, column);
+        FormulaCell view;
+        if (cell == nullptr) return view;
+        switch (cell->kind) {
+        case CellKind::Empty: break;
+        case CellKind::Number: view.kind = FormulaCell::Kind::Number, view.number = cell->number; break;
+        case CellKind::Text: view.kind = FormulaCell::Kind::Text, view.text = &texts[cell->index]; break;
+        case CellKind::Formula: view.kind = FormulaCell::Kind::Formula, view.formula = &formulas[cell->index]; break;
+        }
+        return view;
+    }
+
     std::string Serialize() const;
-    Result Evaluate(int sheet, int row, int column, std::unordered_map<uint64_t, Result>& memo,
-                    std::unordered_map<uint64_t, bool>& busy, int depth) const;
 };
 
 namespace {
@@ -519,10 +327,6 @@ uint16_t ColourIndex(int paletteIndex) {
     if (paletteIndex < 0 || paletteIndex > kPaletteEntries)
         throw PlatformError("Palette index " + std::to_string(paletteIndex) + " is outside 0..56");
     return paletteIndex == kPaletteBlack ? 0 : static_cast<uint16_t>(paletteIndex + 7);
-}
-
-uint64_t CellKey(int sheet, int row, int column) {
-    return (uint64_t(sheet) << 40) | (uint64_t(row) << 16) | uint64_t(column);
 }
 
 }  // namespace
@@ -558,7 +362,7 @@ CellRange& CellRange::SetText(const std::string& text) {
 }
 
 CellRange& CellRange::SetFormula(const std::string& formula) {
-    Formula parsed = FormulaParser(formula).Parse();
+    Formula parsed = ParseFormula(formula);
     EncodeFormula(parsed);   // refuses what cannot be stored before anything changes
     auto& formulas = book_->impl_->formulas;
     formulas.push_back(std::move(parsed));
@@ -751,105 +555,6 @@ std::string Biff8Workbook::FileBytes() const { return BuildCompoundFile("Workboo
 void Biff8Workbook::Save(const std::string& path) const { WriteFileAtomic(path, FileBytes()); }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Formula results
-
-Result Biff8Workbook::Impl::Evaluate(int sheet, int row, int column, std::unordered_map<uint64_t, Result>& memo,
-                                     std::unordered_map<uint64_t, bool>& busy, int depth) const {
-    const uint64_t key = CellKey(sheet, row, column);
-    if (auto it = memo.find(key); it != memo.end()) return it->second;
-    const CellData* cell = sheets[sheet].Find(row, column);
-    if (cell == nullptr || cell->kind != CellKind::Formula) return Result{};
-    if (busy[key]) return Result{};   // a circular reference counts as 0, as in Excel
-    if (depth > 2000) throw PlatformError("Formulas refer to each other too deeply");
-    busy[key] = true;
-
-    struct Operand {
-        bool reference = false;
-        int row1 = 0, column1 = 0, row2 = 0, column2 = 0;
-        Result value;
-    };
-    // The value of one cell in arithmetic: empty is 0, a text must read as a number.
-    auto cellValue = [&](int r, int c) -> Result {
-        const CellData* d = sheets[sheet].Find(r, c);
-        if (d == nullptr) return Result{};
-        switch (d->kind) {
-        case CellKind::Empty: return Result{};
-        case CellKind::Number: return Result{false, 0, d->number};
-        case CellKind::Text: {
-            Result result;
-            if (!TextAsNumber(texts[d->index], result.number)) result = Result{true, kErrorValue, 0};
-            return result;
-        }
-        case CellKind::Formula: return Evaluate(sheet, r, c, memo, busy, depth + 1);
-        }
-        return Result{};
-    };
-    auto valueOf = [&](const Operand& o) -> Result {
-        if (!o.reference) return o.value;
-        return cellValue(o.row1, o.column1);
-    };
-
-    std::vector<Operand> stack;
-    for (const Token& t : formulas[cell->index].tokens) {
-        if (t.kind == Token::Ref || t.kind == Token::Area) {
-            Operand o;
-            o.reference = true;
-            o.row1 = t.row1;
-            o.column1 = t.column1;
-            o.row2 = t.kind == Token::Area ? t.row2 : t.row1;
-            o.column2 = t.kind == Token::Area ? t.column2 : t.column1;
-            stack.push_back(o);
-        } else if (t.kind == Token::Sum) {
-            Result total;
-            std::vector<Operand> arguments(stack.end() - t.arguments, stack.end());
-            stack.resize(stack.size() - t.arguments);
-            for (const Operand& a : arguments) {
-                if (total.error) break;
-                if (!a.reference) {
-                    if (a.value.error) total = a.value;
-                    else total.number += a.value.number;
-                    continue;
-                }
-                // Inside a referenced range, texts and empty cells are skipped; errors carry through.
-                for (int r = a.row1; r <= a.row2 && !total.error; ++r)
-                    for (int c = a.column1; c <= a.column2 && !total.error; ++c) {
-                        const CellData* d = sheets[sheet].Find(r, c);
-                        if (d == nullptr) continue;
-                        if (d->kind == CellKind::Number) total.number += d->number;
-                        else if (d->kind == CellKind::Formula) {
-                            Result v = Evaluate(sheet, r, c, memo, busy, depth + 1);
-                            if (v.error) total = v;
-                            else total.number += v.number;
-                        }
-                    }
-            }
-            Operand o;
-            o.value = total;
-            stack.push_back(o);
-        } else {
-            Result b = valueOf(stack.back());
-            stack.pop_back();
-            Result a = valueOf(stack.back());
-            stack.pop_back();
-            Operand o;
-            if (a.error) o.value = a;
-            else if (b.error) o.value = b;
-            else if (t.kind == Token::Add) o.value.number = a.number + b.number;
-            else if (t.kind == Token::Sub) o.value.number = a.number - b.number;
-            else if (t.kind == Token::Mul) o.value.number = a.number * b.number;
-            else if (b.number == 0) o.value = Result{true, kErrorDivZero, 0};
-            else o.value.number = a.number / b.number;
-            stack.push_back(o);
-        }
-    }
-    Result result = stack.empty() ? Result{} : valueOf(stack.back());
-    if (!result.error && !std::isfinite(result.number)) result = Result{true, 0x24, 0};   // #NUM!
-    busy[key] = false;
-    memo[key] = result;
-    return result;
-}
-
-// ---------------------------------------------------------------------------------------------------------------
 // Writing the stream
 
 namespace {
@@ -937,55 +642,184 @@ bool IsRk(const CellData& cell) {
     return ok;
 }
 
-}  // namespace
+// The cells of a sheet that hold a value or a format: per row the first and last such column (-1, -1 for a
+// row without any), and the rectangle around all of them (firstRow -1 when the sheet has none).
+struct UsedArea {
+    std::vector<std::pair<int, int>> rowSpan;
+    int firstRow = -1, lastRow = -1, firstColumn = kBiffMaxColumns, lastColumn = -1;
 
-std::string Biff8Workbook::Impl::Serialize() const {
-    if (sheets.empty()) throw PlatformError("A workbook needs at least one sheet");
+    bool RowHasCells(int row) const { return static_cast<size_t>(row) < rowSpan.size() && rowSpan[row].first >= 0; }
+};
 
-    // Formats in use -> XF indices; fonts in use -> font indices.
-    std::unordered_map<uint32_t, uint16_t> xfOf{{0u, static_cast<uint16_t>(kFirstCellXf)}};
-    std::vector<uint32_t> usedStyles;
-    std::map<FontKey, uint16_t> fontOf;
-    std::vector<FontKey> fonts;
-    // Shared strings in order of first use.
-    std::unordered_map<uint32_t, uint32_t> sstOf;
-    std::vector<const std::string*> sst;
-    uint32_t sstReferences = 0;
-    for (const SheetData& sheet : sheets)
-        for (const auto& row : sheet.rows)
-            for (const CellData& cell : row) {
-                if (!xfOf.count(cell.style)) {
-                    if (usedStyles.size() + kFirstCellXf + 1 > static_cast<size_t>(kMaxCellXfs))
-                        throw PlatformError("The workbook has more than 4000 different cell formats");
-                    xfOf[cell.style] = static_cast<uint16_t>(kFirstCellXf + 1 + usedStyles.size());
-                    usedStyles.push_back(cell.style);
-                }
-                if (cell.kind == CellKind::Text) {
-                    ++sstReferences;
-                    if (sstOf.emplace(cell.index, static_cast<uint32_t>(sst.size())).second)
-                        sst.push_back(&texts[cell.index]);
-                }
+UsedArea FindUsedArea(const SheetData& sheet) {
+    UsedArea area;
+    area.rowSpan.assign(sheet.rows.size(), {-1, -1});
+    for (size_t r = 0; r < sheet.rows.size(); ++r)
+        for (size_t c = 0; c < sheet.rows[r].size(); ++c)
+            if (sheet.rows[r][c].Used()) {
+                if (area.rowSpan[r].first < 0) area.rowSpan[r].first = static_cast<int>(c);
+                area.rowSpan[r].second = static_cast<int>(c);
             }
+    for (size_t r = 0; r < area.rowSpan.size(); ++r)
+        if (area.rowSpan[r].first >= 0) {
+            if (area.firstRow < 0) area.firstRow = static_cast<int>(r);
+            area.lastRow = static_cast<int>(r);
+            area.firstColumn = std::min(area.firstColumn, area.rowSpan[r].first);
+            area.lastColumn = std::max(area.lastColumn, area.rowSpan[r].second);
+        }
+    return area;
+}
+
+// Writes the workbook stream: the workbook globals, then one worksheet after the other. The globals list the
+// fonts, cell formats (XF records) and shared strings the cells refer to by number, so these are numbered
+// first. One method per group of records, called in the order the records appear in the stream.
+class StreamWriter {
+public:
+    explicit StreamWriter(const Biff8Workbook::Impl& book) : book_(book) {}
+    std::string Write();
+
+private:
+    template <class F>
+    void ForEachCell(F&& f) const {
+        for (const SheetData& sheet : book_.sheets)
+            for (const auto& row : sheet.rows)
+                for (const CellData& cell : row) f(cell);
+    }
+    // Numbering, before anything is written
+    void NumberCellFormats();
+    void NumberFonts();
+    void NumberSharedStrings();
+
+    // Workbook globals
+    void WriteGlobals();
+    void WriteFileInformation();
+    void WriteProtection();
+    void WriteBookWindow();
+    void WriteBookOptions();
+    void WriteFonts();
+    void WriteFont(uint16_t height, uint16_t colour);
+    void WriteNumberFormats();
+    void WriteCellFormats();
+    void WriteXf(uint16_t font, uint16_t format, uint16_t typeProtection, const CellStyle& s, uint8_t usedAttributes);
+    void WriteStyles();
+    void WritePalette();
+    void WriteSheetDirectory();
+    void WriteCountry();
+
+    // One worksheet
+    void WriteSheet(size_t sheet);
+    void PatchSheetPosition(size_t sheet);
+    void WriteCalculationSettings();
+    void WritePrintSettings();
+    void WriteSheetDefaults();
+    void WriteColumnWidths(const SheetData& sheet);
+    void WriteDimensions(const UsedArea& area);
+    void WriteRowBlocks(size_t sheet, const UsedArea& area);
+    void WriteRowRecord(const SheetData& sheet, const UsedArea& area, int row);
+    void WriteRowCells(size_t sheet, int row, std::pair<int, int> span);
+    int WriteRun(const std::vector<CellData>& cells, int row, int column, int end);
+    Bytes CellHeader(int row, int column, const CellData& cell) const;
+    void WriteNumberCell(int row, int column, const CellData& cell);
+    void WriteTextCell(int row, int column, const CellData& cell);
+    void WriteFormulaCell(size_t sheet, int row, int column, const CellData& cell);
+    void WriteSheetWindow(size_t sheet);
+
+    const Biff8Workbook::Impl& book_;
+    std::string stream_;
+
+    std::unordered_map<uint32_t, uint16_t> xfOf_;   // interned style -> XF index
+    std::vector<uint32_t> usedStyles_;              // the styles of XF 16, 17, ...
+    std::vector<uint16_t> xfFont_;                  // per used style: its font index
+    std::vector<FontKey> fonts_;                    // the fonts 5, 6, ...
+    std::unordered_map<uint32_t, uint32_t> sstOf_;  // text index -> shared string index
+    std::vector<const std::string*> sst_;           // the shared strings in order of first use
+    uint32_t sstReferences_ = 0;                    // how many cells refer to a shared string
+    std::vector<size_t> sheetPositionAt_;           // per sheet: where its BOUNDSHEET holds the BOF position
+    std::vector<FormulaEvaluator> evaluators_;      // per sheet
+};
+
+std::string StreamWriter::Write() {
+    if (book_.sheets.empty()) throw PlatformError("A workbook needs at least one sheet");
+    NumberCellFormats();
+    NumberFonts();
+    NumberSharedStrings();
+    for (size_t sheet = 0; sheet < book_.sheets.size(); ++sheet)
+        evaluators_.emplace_back([this, sheet](int row, int column) {
+            return book_.CellForFormulas(static_cast<int>(sheet), row, column);
+        });
+    WriteGlobals();
+    for (size_t sheet = 0; sheet < book_.sheets.size(); ++sheet) WriteSheet(sheet);
+    if (stream_.size() < kCompoundMinStreamSize) stream_.resize(kCompoundMinStreamSize, '\0');
+    return std::move(stream_);
+}
+
+// ---- numbering
+
+// XF 15 is the default cell format; every other format in use gets the next XF in order of first use.
+void StreamWriter::NumberCellFormats() {
+    xfOf_ = {{0u, static_cast<uint16_t>(kFirstCellXf)}};
+    ForEachCell([&](const CellData& cell) {
+        if (xfOf_.count(cell.style)) return;
+        if (usedStyles_.size() + kFirstCellXf + 1 > static_cast<size_t>(kMaxCellXfs))
+            throw PlatformError("The workbook has more than 4000 different cell formats");
+        xfOf_[cell.style] = static_cast<uint16_t>(kFirstCellXf + 1 + usedStyles_.size());
+        usedStyles_.push_back(cell.style);
+    });
+}
+
+// The default font is font 0; every other font in use gets the next number in order of the XFs using it.
+void StreamWriter::NumberFonts() {
+    std::map<FontKey, uint16_t> fontOf;
     auto fontIndex = [&](const CellStyle& s) -> uint16_t {
         if (s.fontHeight == kDefaultFontHeight && s.fontColour == kAutomaticFontColour) return 0;
         FontKey key{s.fontHeight, s.fontColour};
         auto it = fontOf.find(key);
         if (it != fontOf.end()) return it->second;
         // Font records are numbered 0, 1, 2, 3, 5, 6, ...: index 4 does not exist in BIFF files.
-        const auto index = static_cast<uint16_t>(5 + fonts.size());
-        fonts.push_back(key);
+        const auto index = static_cast<uint16_t>(5 + fonts_.size());
+        fonts_.push_back(key);
         fontOf[key] = index;
         return index;
     };
-    std::vector<uint16_t> xfFont(usedStyles.size());
-    for (size_t i = 0; i < usedStyles.size(); ++i) xfFont[i] = fontIndex(styles[usedStyles[i]]);
+    xfFont_.resize(usedStyles_.size());
+    for (size_t i = 0; i < usedStyles_.size(); ++i) xfFont_[i] = fontIndex(book_.styles[usedStyles_[i]]);
+}
 
-    // ---- workbook globals
-    std::string g;
-    Bof(g, 0x0005);
-    Record16(g, kInterfaceHdr, 1200);
-    Record16(g, kMms, 0);
-    Record(g, kInterfaceEnd, std::string());
+// Shared strings in order of first use.
+void StreamWriter::NumberSharedStrings() {
+    ForEachCell([&](const CellData& cell) {
+        if (cell.kind != CellKind::Text) return;
+        ++sstReferences_;
+        if (sstOf_.emplace(cell.index, static_cast<uint32_t>(sst_.size())).second)
+            sst_.push_back(&book_.texts[cell.index]);
+    });
+}
+
+// ---- workbook globals
+
+void StreamWriter::WriteGlobals() {
+    Bof(stream_, 0x0005);
+    WriteFileInformation();
+    WriteProtection();
+    WriteBookWindow();
+    WriteBookOptions();
+    WriteFonts();
+    WriteNumberFormats();
+    WriteCellFormats();
+    WriteStyles();
+    WritePalette();
+    Record16(stream_, kUsesElfs, 0);
+    WriteSheetDirectory();
+    WriteCountry();
+    WriteSharedStrings(stream_, sst_, sstReferences_);
+    Record(stream_, kEof, std::string());
+}
+
+// INTERFACEHDR to FNGROUPCOUNT: user interface markers, the writing user, the code page and the sheet tab ids.
+void StreamWriter::WriteFileInformation() {
+    Record16(stream_, kInterfaceHdr, 1200);
+    Record16(stream_, kMms, 0);
+    Record(stream_, kInterfaceEnd, std::string());
     {
         Bytes b;
         const std::string user = "Tessarium";
@@ -993,322 +827,376 @@ std::string Biff8Workbook::Impl::Serialize() const {
         b.U8(0);
         b.data += user;
         b.data.resize(112, ' ');
-        Record(g, kWriteAccess, b);
+        Record(stream_, kWriteAccess, b);
     }
-    Record16(g, kCodePage, 1200);   // UTF-16 for every string
-    Record16(g, kDsf, 0);
+    Record16(stream_, kCodePage, 1200);   // UTF-16 for every string
+    Record16(stream_, kDsf, 0);
     {
         Bytes b;
-        for (size_t i = 0; i < sheets.size(); ++i) b.U16(static_cast<unsigned>(i + 1));
-        Record(g, kTabId, b);
+        for (size_t i = 0; i < book_.sheets.size(); ++i) b.U16(static_cast<unsigned>(i + 1));
+        Record(stream_, kTabId, b);
     }
-    Record16(g, kFnGroupCount, 14);
-    Record16(g, kWindowProtect, 0);
-    Record16(g, kProtect, 0);
-    Record16(g, kPassword, 0);
-    Record16(g, kProt4Rev, 0);
-    Record16(g, kProt4RevPass, 0);
-    {
-        Bytes b;
-        b.U16(0x0168);   // window position and size in twips
-        b.U16(0x001E);
-        b.U16(0x3A5C);
-        b.U16(0x23BE);
-        b.U16(0x0038);   // horizontal and vertical scroll bars, sheet tabs
-        b.U16(0);        // active sheet
-        b.U16(0);        // first visible tab
-        b.U16(1);        // selected tabs
-        b.U16(0x0258);   // tab bar width ratio
-        Record(g, kWindow1, b);
-    }
-    Record16(g, kBackup, 0);
-    Record16(g, kHideObj, 0);
-    Record16(g, kDateMode, 0);
-    Record16(g, kPrecision, 1);
-    Record16(g, kRefreshAll, 0);
-    Record16(g, kBookBool, 0);
+    Record16(stream_, kFnGroupCount, 14);
+}
 
-    auto writeFont = [&](uint16_t height, uint16_t colour) {
-        Bytes b;
-        b.U16(height);
-        b.U16(0);        // not italic, not struck out
-        b.U16(colour);
-        b.U16(400);      // normal weight
-        b.U16(0);        // no super- or subscript
-        b.U8(0);         // no underline
-        b.U8(2);         // swiss family
-        b.U8(0);         // ANSI character set
-        b.U8(0);
-        AppendUnicodeString(b, "Arial", true);
-        Record(g, kFont, b);
-    };
-    for (int i = 0; i < 4; ++i) writeFont(kDefaultFontHeight, kAutomaticFontColour);
-    for (const FontKey& f : fonts) writeFont(f.height, f.colour);
+// No protection of the workbook, its windows or its revisions.
+void StreamWriter::WriteProtection() {
+    Record16(stream_, kWindowProtect, 0);
+    Record16(stream_, kProtect, 0);
+    Record16(stream_, kPassword, 0);
+    Record16(stream_, kProt4Rev, 0);
+    Record16(stream_, kProt4RevPass, 0);
+}
 
-    for (size_t i = 0; i < customFormats.size(); ++i) {
+void StreamWriter::WriteBookWindow() {
+    Bytes b;
+    b.U16(0x0168);   // window position and size in twips
+    b.U16(0x001E);
+    b.U16(0x3A5C);
+    b.U16(0x23BE);
+    b.U16(0x0038);   // horizontal and vertical scroll bars, sheet tabs
+    b.U16(0);        // active sheet
+    b.U16(0);        // first visible tab
+    b.U16(1);        // selected tabs
+    b.U16(0x0258);   // tab bar width ratio
+    Record(stream_, kWindow1, b);
+}
+
+// BACKUP to BOOKBOOL: no backup, objects shown, dates from 1900, full precision, no refresh on load.
+void StreamWriter::WriteBookOptions() {
+    Record16(stream_, kBackup, 0);
+    Record16(stream_, kHideObj, 0);
+    Record16(stream_, kDateMode, 0);
+    Record16(stream_, kPrecision, 1);
+    Record16(stream_, kRefreshAll, 0);
+    Record16(stream_, kBookBool, 0);
+}
+
+// Fonts 0..3 are the default font; the fonts of the cell formats follow as 5, 6, ...
+void StreamWriter::WriteFonts() {
+    for (int i = 0; i < 4; ++i) WriteFont(kDefaultFontHeight, kAutomaticFontColour);
+    for (const FontKey& f : fonts_) WriteFont(f.height, f.colour);
+}
+
+void StreamWriter::WriteFont(uint16_t height, uint16_t colour) {
+    Bytes b;
+    b.U16(height);
+    b.U16(0);        // not italic, not struck out
+    b.U16(colour);
+    b.U16(400);      // normal weight
+    b.U16(0);        // no super- or subscript
+    b.U8(0);         // no underline
+    b.U8(2);         // swiss family
+    b.U8(0);         // ANSI character set
+    b.U8(0);
+    AppendUnicodeString(b, "Arial", true);
+    Record(stream_, kFont, b);
+}
+
+void StreamWriter::WriteNumberFormats() {
+    for (size_t i = 0; i < book_.customFormats.size(); ++i) {
         Bytes b;
         b.U16(static_cast<unsigned>(kFirstCustomFormat + i));
-        AppendUnicodeString(b, customFormats[i], false);
-        Record(g, kFormat, b);
+        AppendUnicodeString(b, book_.customFormats[i], false);
+        Record(stream_, kFormat, b);
     }
+}
 
-    auto writeXf = [&](uint16_t font, uint16_t format, uint16_t typeProtection, const CellStyle& s,
-                       uint8_t usedAttributes) {
-        Bytes b;
-        b.U16(font);
-        b.U16(format);
-        b.U16(typeProtection);
-        b.U8(s.horizontal | (s.vertical << 4));
-        b.U8(0);   // no rotation
-        b.U8(0);   // no indent
-        b.U8(usedAttributes);
-        enum { L = 0, T = 1, R = 2, B = 3 };
-        b.U32(uint32_t(s.line[L]) | uint32_t(s.line[R]) << 4 | uint32_t(s.line[T]) << 8 |
-              uint32_t(s.line[B]) << 12 | uint32_t(s.lineColour[L] & 0x7F) << 16 |
-              uint32_t(s.lineColour[R] & 0x7F) << 23);
-        b.U32(uint32_t(s.lineColour[T] & 0x7F) | uint32_t(s.lineColour[B] & 0x7F) << 7 |
-              uint32_t(s.fill >= 0 ? 1 : 0) << 26);
-        // Pattern colours: the fill colour over the window background, or the automatic pair when unfilled.
-        b.U16(s.fill >= 0 ? (uint32_t(s.fill) | 64u << 7) : (64u | 65u << 7));
-        Record(g, kXf, b);
-    };
+// The 15 style XFs, the default cell format (XF 15), then one XF per cell format in use.
+void StreamWriter::WriteCellFormats() {
     const CellStyle plain;
-    for (int i = 0; i < kFirstCellXf; ++i) writeXf(0, 0, 0xFFF5, plain, i == 0 ? 0x00 : 0xF4);
-    writeXf(0, 0, 0x0001, plain, 0x00);
-    for (size_t i = 0; i < usedStyles.size(); ++i) {
-        const CellStyle& s = styles[usedStyles[i]];
-        writeXf(xfFont[i], s.format, 0x0001, s, 0xFC);
+    for (int i = 0; i < kFirstCellXf; ++i) WriteXf(0, 0, 0xFFF5, plain, i == 0 ? 0x00 : 0xF4);
+    WriteXf(0, 0, 0x0001, plain, 0x00);
+    for (size_t i = 0; i < usedStyles_.size(); ++i) {
+        const CellStyle& s = book_.styles[usedStyles_[i]];
+        WriteXf(xfFont_[i], s.format, 0x0001, s, 0xFC);
     }
-    {
-        Bytes b;
-        b.U16(0x8000);   // built-in style on XF 0
-        b.U8(0);         // "Normal"
-        b.U8(0xFF);
-        Record(g, kStyle, b);
+}
+
+void StreamWriter::WriteXf(uint16_t font, uint16_t format, uint16_t typeProtection, const CellStyle& s,
+                           uint8_t usedAttributes) {
+    Bytes b;
+    b.U16(font);
+    b.U16(format);
+    b.U16(typeProtection);
+    b.U8(s.horizontal | (s.vertical << 4));
+    b.U8(0);   // no rotation
+    b.U8(0);   // no indent
+    b.U8(usedAttributes);
+    enum { L = 0, T = 1, R = 2, B = 3 };
+    b.U32(uint32_t(s.line[L]) | uint32_t(s.line[R]) << 4 | uint32_t(s.line[T]) << 8 |
+          uint32_t(s.line[B]) << 12 | uint32_t(s.lineColour[L] & 0x7F) << 16 |
+          uint32_t(s.lineColour[R] & 0x7F) << 23);
+    b.U32(uint32_t(s.lineColour[T] & 0x7F) | uint32_t(s.lineColour[B] & 0x7F) << 7 |
+          uint32_t(s.fill >= 0 ? 1 : 0) << 26);
+    // Pattern colours: the fill colour over the window background, or the automatic pair when unfilled.
+    b.U16(s.fill >= 0 ? (uint32_t(s.fill) | 64u << 7) : (64u | 65u << 7));
+    Record(stream_, kXf, b);
+}
+
+void StreamWriter::WriteStyles() {
+    Bytes b;
+    b.U16(0x8000);   // built-in style on XF 0
+    b.U8(0);         // "Normal"
+    b.U8(0xFF);
+    Record(stream_, kStyle, b);
+}
+
+void StreamWriter::WritePalette() {
+    Bytes b;
+    b.U16(kPaletteEntries);
+    for (uint32_t rgb : book_.palette) {
+        b.U8(rgb >> 16);
+        b.U8(rgb >> 8);
+        b.U8(rgb);
+        b.U8(0);
     }
-    {
+    Record(stream_, kPalette, b);
+}
+
+// One BOUNDSHEET per sheet; the stream position of the sheet's BOF is filled in when the sheet is written.
+void StreamWriter::WriteSheetDirectory() {
+    for (const SheetData& sheet : book_.sheets) {
         Bytes b;
-        b.U16(kPaletteEntries);
-        for (uint32_t rgb : palette) {
-            b.U8(rgb >> 16);
-            b.U8(rgb >> 8);
-            b.U8(rgb);
-            b.U8(0);
-        }
-        Record(g, kPalette, b);
-    }
-    Record16(g, kUsesElfs, 0);
-    std::vector<size_t> sheetPositionAt;
-    for (const SheetData& sheet : sheets) {
-        Bytes b;
-        sheetPositionAt.push_back(g.size() + 4);
-        b.U32(0);        // stream position of the sheet's BOF, filled in below
+        sheetPositionAt_.push_back(stream_.size() + 4);
+        b.U32(0);        // stream position of the sheet's BOF, see PatchSheetPosition
         b.U8(0);         // visible
         b.U8(0);         // worksheet
         AppendUnicodeString(b, sheet.name, true);
-        Record(g, kBoundSheet, b);
+        Record(stream_, kBoundSheet, b);
+    }
+}
+
+void StreamWriter::WriteCountry() {
+    Bytes b;
+    b.U16(1);
+    b.U16(1);
+    Record(stream_, kCountry, b);
+}
+
+// ---- worksheets
+
+void StreamWriter::WriteSheet(size_t sheet) {
+    const SheetData& data = book_.sheets[sheet];
+    PatchSheetPosition(sheet);
+    Bof(stream_, 0x0010);
+    WriteCalculationSettings();
+    WritePrintSettings();
+    WriteSheetDefaults();
+    WriteColumnWidths(data);
+    const UsedArea area = FindUsedArea(data);
+    WriteDimensions(area);
+    WriteRowBlocks(sheet, area);
+    WriteSheetWindow(sheet);
+    Record(stream_, kEof, std::string());
+}
+
+// Writes the position of the sheet's BOF, which starts at the current end of the stream, into its BOUNDSHEET.
+void StreamWriter::PatchSheetPosition(size_t sheet) {
+    const auto position = static_cast<uint32_t>(stream_.size());
+    for (int i = 0; i < 4; ++i)
+        stream_[sheetPositionAt_[sheet] + i] = static_cast<char>((position >> (8 * i)) & 0xFF);
+}
+
+// CALCMODE to SAVERECALC: automatic calculation, A1 references, no iteration, recalculation before saving.
+void StreamWriter::WriteCalculationSettings() {
+    Record16(stream_, kCalcMode, 1);
+    Record16(stream_, kCalcCount, 100);
+    Record16(stream_, kRefMode, 1);
+    Record16(stream_, kIteration, 0);
+    Bytes b;
+    b.F64(0.001);
+    Record(stream_, kDelta, b);
+    Record16(stream_, kSaveRecalc, 1);
+}
+
+// No row and column headings or gridlines on paper.
+void StreamWriter::WritePrintSettings() {
+    Record16(stream_, kPrintHeaders, 0);
+    Record16(stream_, kPrintGridLines, 0);
+    Record16(stream_, kGridSet, 1);
+}
+
+// GUTS to DEFCOLWIDTH: no outline, the default row height, the sheet options and the default column width.
+void StreamWriter::WriteSheetDefaults() {
+    {
+        Bytes b;
+        b.U32(0);
+        b.U32(0);
+        Record(stream_, kGuts, b);
     }
     {
         Bytes b;
-        b.U16(1);
-        b.U16(1);
-        Record(g, kCountry, b);
+        b.U16(0);
+        b.U16(255);
+        Record(stream_, kDefaultRowHeight, b);
     }
-    WriteSharedStrings(g, sst, sstReferences);
-    Record(g, kEof, std::string());
-
-    // ---- worksheets
-    std::unordered_map<uint64_t, Result> memo;
-    std::unordered_map<uint64_t, bool> busy;
-    std::string stream = g;
-    for (size_t si = 0; si < sheets.size(); ++si) {
-        const SheetData& sheet = sheets[si];
-        const uint32_t position = static_cast<uint32_t>(stream.size());
-        for (int i = 0; i < 4; ++i) stream[sheetPositionAt[si] + i] = static_cast<char>((position >> (8 * i)) & 0xFF);
-
-        std::string s;
-        Bof(s, 0x0010);
-        Record16(s, kCalcMode, 1);
-        Record16(s, kCalcCount, 100);
-        Record16(s, kRefMode, 1);
-        Record16(s, kIteration, 0);
-        {
-            Bytes b;
-            b.F64(0.001);
-            Record(s, kDelta, b);
-        }
-        Record16(s, kSaveRecalc, 1);
-        Record16(s, kPrintHeaders, 0);
-        Record16(s, kPrintGridLines, 0);
-        Record16(s, kGridSet, 1);
-        {
-            Bytes b;
-            b.U32(0);
-            b.U32(0);
-            Record(s, kGuts, b);
-        }
-        {
-            Bytes b;
-            b.U16(0);
-            b.U16(255);
-            Record(s, kDefaultRowHeight, b);
-        }
-        Record16(s, kWsBool, 0x04C1);
-        Record16(s, kDefColWidth, 8);
-        for (int c = 0; c < kBiffMaxColumns;) {
-            if (sheet.columnWidth[c] < 0) {
-                ++c;
-                continue;
-            }
-            int last = c;
-            while (last + 1 < kBiffMaxColumns && sheet.columnWidth[last + 1] == sheet.columnWidth[c]) ++last;
-            Bytes b;
-            b.U16(c);
-            b.U16(last);
-            b.U16(std::min(sheet.columnWidth[c], 65535));
-            b.U16(kFirstCellXf);
-            b.U16(0);
-            b.U16(0);
-            Record(s, kColInfo, b);
-            c = last + 1;
-        }
-
-        // Used area: rows and columns holding a value or a format.
-        int firstRow = -1, lastRow = -1, firstColumn = kBiffMaxColumns, lastColumn = -1;
-        std::vector<std::pair<int, int>> rowSpan(sheet.rows.size(), {-1, -1});
-        for (size_t r = 0; r < sheet.rows.size(); ++r)
-            for (size_t c = 0; c < sheet.rows[r].size(); ++c)
-                if (sheet.rows[r][c].Used()) {
-                    if (rowSpan[r].first < 0) rowSpan[r].first = static_cast<int>(c);
-                    rowSpan[r].second = static_cast<int>(c);
-                }
-        for (size_t r = 0; r < rowSpan.size(); ++r)
-            if (rowSpan[r].first >= 0) {
-                if (firstRow < 0) firstRow = static_cast<int>(r);
-                lastRow = static_cast<int>(r);
-                firstColumn = std::min(firstColumn, rowSpan[r].first);
-                lastColumn = std::max(lastColumn, rowSpan[r].second);
-            }
-        {
-            Bytes b;
-            b.U32(firstRow < 0 ? 0 : firstRow);
-            b.U32(firstRow < 0 ? 0 : lastRow + 1);
-            b.U16(firstRow < 0 ? 0 : firstColumn);
-            b.U16(firstRow < 0 ? 0 : lastColumn + 1);
-            b.U16(0);
-            Record(s, kDimensions, b);
-        }
-
-        // Rows in blocks of 32: the block's ROW records, then its cells.
-        int maxRow = static_cast<int>(sheet.rows.size()) - 1;
-        if (!sheet.rowHeight.empty()) maxRow = std::max(maxRow, sheet.rowHeight.rbegin()->first);
-        for (int blockStart = 0; blockStart <= maxRow; blockStart += 32) {
-            const int blockEnd = std::min(maxRow, blockStart + 31);
-            for (int r = blockStart; r <= blockEnd; ++r) {
-                const bool hasCells = static_cast<size_t>(r) < rowSpan.size() && rowSpan[r].first >= 0;
-                auto height = sheet.rowHeight.find(r);
-                if (!hasCells && height == sheet.rowHeight.end()) continue;
-                Bytes b;
-                b.U16(r);
-                b.U16(hasCells ? rowSpan[r].first : 0);
-                b.U16(hasCells ? rowSpan[r].second + 1 : 0);
-                b.U16(height != sheet.rowHeight.end() ? height->second : 255);
-                b.U16(0);
-                b.U16(0);
-                // Bit 8 is always set; bit 6 marks a height set by hand.
-                b.U32(0x0100 | (height != sheet.rowHeight.end() ? 0x0040 : 0));
-                Record(s, kRow, b);
-            }
-            for (int r = blockStart; r <= blockEnd; ++r) {
-                if (static_cast<size_t>(r) >= rowSpan.size() || rowSpan[r].first < 0) continue;
-                const auto& cells = sheet.rows[r];
-                int c = rowSpan[r].first;
-                const int end = rowSpan[r].second;
-                while (c <= end) {
-                    const CellData& cell = cells[c];
-                    const uint16_t xf = xfOf.at(cell.style);
-                    if (!cell.Used()) {
-                        ++c;
-                        continue;
-                    }
-                    if (cell.kind == CellKind::Empty || IsRk(cell)) {
-                        // Runs of formatted blanks or of small integers go into one MULBLANK or MULRK record.
-                        const bool blank = cell.kind == CellKind::Empty;
-                        int last = c;
-                        while (last + 1 <= end) {
-                            const CellData& next = cells[last + 1];
-                            if (blank ? (next.kind != CellKind::Empty || !next.Used()) : !IsRk(next)) break;
-                            ++last;
-                        }
-                        bool rkOk = false;
-                        Bytes b;
-                        b.U16(r);
-                        b.U16(c);
-                        if (last == c) {
-                            b.U16(xf);
-                            if (!blank) b.U32(RkInteger(cell.number, rkOk));
-                            Record(s, blank ? kBlank : kRk, b);
-                        } else {
-                            for (int k = c; k <= last; ++k) {
-                                b.U16(xfOf.at(cells[k].style));
-                                if (!blank) b.U32(RkInteger(cells[k].number, rkOk));
-                            }
-                            b.U16(last);
-                            Record(s, blank ? kMulBlank : kMulRk, b);
-                        }
-                        c = last + 1;
-                        continue;
-                    }
-                    Bytes b;
-                    b.U16(r);
-                    b.U16(c);
-                    b.U16(xf);
-                    if (cell.kind == CellKind::Number) {
-                        b.F64(cell.number);
-                        Record(s, kNumber, b);
-                    } else if (cell.kind == CellKind::Text) {
-                        b.U32(sstOf.at(cell.index));
-                        Record(s, kLabelSst, b);
-                    } else {
-                        const Result value = Evaluate(static_cast<int>(si), r, c, memo, busy, 0);
-                        if (value.error) {
-                            b.U8(2);
-                            b.U8(0);
-                            b.U8(value.code);
-                            b.U8(0);
-                            b.U16(0);
-                            b.U16(0xFFFF);
-                        } else {
-                            b.F64(value.number);
-                        }
-                        b.U16(0x0001);   // recalculate on load, so an edited reference updates at once
-                        b.U32(0);
-                        const std::string tokens = EncodeFormula(formulas[cell.index]);
-                        b.U16(static_cast<unsigned>(tokens.size()));
-                        b.data += tokens;
-                        Record(s, kFormula, b);
-                    }
-                    ++c;
-                }
-            }
-        }
-
-        {
-            Bytes b;
-            b.U16(si == 0 ? 0x06B6 : 0x00B6);   // gridlines, headers, zeros, outline symbols; first sheet selected and shown
-            b.U16(0);
-            b.U16(0);
-            b.U32(64);
-            b.U16(0);
-            b.U16(0);
-            b.U32(0);
-            Record(s, kWindow2, b);
-        }
-        Record(s, kEof, std::string());
-        stream += s;
-    }
-    if (stream.size() < kCompoundMinStreamSize) stream.resize(kCompoundMinStreamSize, '\0');
-    return stream;
+    Record16(stream_, kWsBool, 0x04C1);
+    Record16(stream_, kDefColWidth, 8);
 }
+
+// One COLINFO per run of neighbouring columns of the same width set by hand.
+void StreamWriter::WriteColumnWidths(const SheetData& sheet) {
+    for (int c = 0; c < kBiffMaxColumns;) {
+        if (sheet.columnWidth[c] < 0) {
+            ++c;
+            continue;
+        }
+        int last = c;
+        while (last + 1 < kBiffMaxColumns && sheet.columnWidth[last + 1] == sheet.columnWidth[c]) ++last;
+        Bytes b;
+        b.U16(c);
+        b.U16(last);
+        b.U16(std::min(sheet.columnWidth[c], 65535));
+        b.U16(kFirstCellXf);
+        b.U16(0);
+        b.U16(0);
+        Record(stream_, kColInfo, b);
+        c = last + 1;
+    }
+}
+
+void StreamWriter::WriteDimensions(const UsedArea& area) {
+    const bool empty = area.firstRow < 0;
+    Bytes b;
+    b.U32(empty ? 0 : area.firstRow);
+    b.U32(empty ? 0 : area.lastRow + 1);
+    b.U16(empty ? 0 : area.firstColumn);
+    b.U16(empty ? 0 : area.lastColumn + 1);
+    b.U16(0);
+    Record(stream_, kDimensions, b);
+}
+
+// Rows in blocks of 32: the block's ROW records, then its cells.
+void StreamWriter::WriteRowBlocks(size_t sheet, const UsedArea& area) {
+    const SheetData& data = book_.sheets[sheet];
+    int maxRow = static_cast<int>(data.rows.size()) - 1;
+    if (!data.rowHeight.empty()) maxRow = std::max(maxRow, data.rowHeight.rbegin()->first);
+    for (int blockStart = 0; blockStart <= maxRow; blockStart += 32) {
+        const int blockEnd = std::min(maxRow, blockStart + 31);
+        for (int r = blockStart; r <= blockEnd; ++r) WriteRowRecord(data, area, r);
+        for (int r = blockStart; r <= blockEnd; ++r)
+            if (area.RowHasCells(r)) WriteRowCells(sheet, r, area.rowSpan[r]);
+    }
+}
+
+// A ROW record for a row with cells or with a height set by hand.
+void StreamWriter::WriteRowRecord(const SheetData& sheet, const UsedArea& area, int row) {
+    const bool hasCells = area.RowHasCells(row);
+    auto height = sheet.rowHeight.find(row);
+    if (!hasCells && height == sheet.rowHeight.end()) return;
+    Bytes b;
+    b.U16(row);
+    b.U16(hasCells ? area.rowSpan[row].first : 0);
+    b.U16(hasCells ? area.rowSpan[row].second + 1 : 0);
+    b.U16(height != sheet.rowHeight.end() ? height->second : 255);
+    b.U16(0);
+    b.U16(0);
+    // Bit 8 is always set; bit 6 marks a height set by hand.
+    b.U32(0x0100 | (height != sheet.rowHeight.end() ? 0x0040 : 0));
+    Record(stream_, kRow, b);
+}
+
+// The cells of one row from the first to the last used column.
+void StreamWriter::WriteRowCells(size_t sheet, int row, std::pair<int, int> span) {
+    const auto& cells = book_.sheets[sheet].rows[row];
+    for (int c = span.first; c <= span.second; ++c) {
+        const CellData& cell = cells[c];
+        if (!cell.Used()) continue;
+        if (cell.kind == CellKind::Empty || IsRk(cell)) c = WriteRun(cells, row, c, span.second);
+        else if (cell.kind == CellKind::Number) WriteNumberCell(row, c, cell);
+        else if (cell.kind == CellKind::Text) WriteTextCell(row, c, cell);
+        else WriteFormulaCell(sheet, row, c, cell);
+    }
+}
+
+// A run of formatted blanks or of small integers starting at the column: a single cell as one BLANK or RK
+// record, more as one MULBLANK or MULRK record. Returns the run's last column.
+int StreamWriter::WriteRun(const std::vector<CellData>& cells, int row, int column, int end) {
+    const CellData& cell = cells[column];
+    const bool blank = cell.kind == CellKind::Empty;
+    int last = column;
+    while (last + 1 <= end) {
+        const CellData& next = cells[last + 1];
+        if (blank ? (next.kind != CellKind::Empty || !next.Used()) : !IsRk(next)) break;
+        ++last;
+    }
+    bool rkOk = false;
+    Bytes b;
+    b.U16(row);
+    b.U16(column);
+    if (last == column) {
+        b.U16(xfOf_.at(cell.style));
+        if (!blank) b.U32(RkInteger(cell.number, rkOk));
+        Record(stream_, blank ? kBlank : kRk, b);
+    } else {
+        for (int k = column; k <= last; ++k) {
+            b.U16(xfOf_.at(cells[k].style));
+            if (!blank) b.U32(RkInteger(cells[k].number, rkOk));
+        }
+        b.U16(last);
+        Record(stream_, blank ? kMulBlank : kMulRk, b);
+    }
+    return last;
+}
+
+// Row, column and XF index: how every single-cell record starts.
+Bytes StreamWriter::CellHeader(int row, int column, const CellData& cell) const {
+    Bytes b;
+    b.U16(row);
+    b.U16(column);
+    b.U16(xfOf_.at(cell.style));
+    return b;
+}
+
+void StreamWriter::WriteNumberCell(int row, int column, const CellData& cell) {
+    Bytes b = CellHeader(row, column, cell);
+    b.F64(cell.number);
+    Record(stream_, kNumber, b);
+}
+
+void StreamWriter::WriteTextCell(int row, int column, const CellData& cell) {
+    Bytes b = CellHeader(row, column, cell);
+    b.U32(sstOf_.at(cell.index));
+    Record(stream_, kLabelSst, b);
+}
+
+// The formula's tokens with its result computed here, so readers show the value without recalculating.
+void StreamWriter::WriteFormulaCell(size_t sheet, int row, int column, const CellData& cell) {
+    Bytes b = CellHeader(row, column, cell);
+    const FormulaResult value = evaluators_[sheet].Evaluate(row, column);
+    if (value.error) {
+        b.U8(2);
+        b.U8(0);
+        b.U8(value.code);
+        b.U8(0);
+        b.U16(0);
+        b.U16(0xFFFF);
+    } else {
+        b.F64(value.number);
+    }
+    b.U16(0x0001);   // recalculate on load, so an edited reference updates at once
+    b.U32(0);
+    const std::string tokens = EncodeFormula(book_.formulas[cell.index]);
+    b.U16(static_cast<unsigned>(tokens.size()));
+    b.data += tokens;
+    Record(stream_, kFormula, b);
+}
+
+void StreamWriter::WriteSheetWindow(size_t sheet) {
+    Bytes b;
+    b.U16(sheet == 0 ? 0x06B6 : 0x00B6);   // gridlines, headers, zeros, outline symbols; first sheet selected and shown
+    b.U16(0);
+    b.U16(0);
+    b.U32(64);
+    b.U16(0);
+    b.U16(0);
+    b.U32(0);
+    Record(stream_, kWindow2, b);
+}
+
+}  // namespace
+
+std::string Biff8Workbook::Impl::Serialize() const { return StreamWriter(*this).Write(); }
 
 }  // namespace tessarium
