@@ -314,7 +314,7 @@ std::string SamplePicture(const Folders& folders) { return folders.program + "/s
 
 int StonesPlaced(const Session& session) {
     int stones = 0;
-    for (int count : session.usage.cells) stones += count;
+    for (int count : session.usage.grid.cells) stones += count;
     return stones;
 }
 

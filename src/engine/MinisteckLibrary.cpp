@@ -103,7 +103,7 @@ MinisteckOverviewModel BuildMinisteckOverview(const ColourTable& table, const Us
         model.pieces.push_back(piece);
     }
 
-    auto count = [&](int k, int c) { return (k < usage.stones && c < usage.colours) ? usage.At(k, c) : 0; };
+    auto count = [&](int k, int c) { return (k < usage.Stones() && c < usage.Colours()) ? usage.At(k, c) : 0; };
     std::vector<double> rowSum(static_cast<size_t>(N), 0.0), columnSum(static_cast<size_t>(S), 0.0);
     for (int k = 0; k < N; ++k) {
         const BrickColour& colour = table.colours[k];

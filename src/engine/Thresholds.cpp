@@ -8,7 +8,7 @@ namespace tessarium {
 namespace {
 
 int UsageOf(const UsageMatrix& usage, int s, int c) {
-    if (s >= usage.stones || c >= usage.colours) return 0;
+    if (s >= usage.Stones() || c >= usage.Colours()) return 0;
     return usage.At(s, c);
 }
 

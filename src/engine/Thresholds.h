@@ -5,26 +5,22 @@
 #include "model/ColourTable.h"
 #include "model/Controls.h"
 #include "model/EngineState.h"
+#include "model/Grid2D.h"
 
 namespace tessarium {
 
-// The working table of the threshold step: S + 1 columns by N rows. Cell (s, c) for s < S holds the
-// stones of kind s placed in colour c, column S the total of colour c. kUsageBlank marks a blank cell
-// (a pair with no stones or an excluded pair).
+// The working table of the threshold step: S + 1 columns (stone kinds, then the total) by N rows (colours). Cell
+// (s, c) for s < S holds the stones of kind s placed in colour c, column S the total of colour c. kUsageBlank
+// marks a blank cell (a pair with no stones or an excluded pair).
 constexpr int kUsageBlank = -1;
 
 struct UsageTable {
-    int stones = 0, colours = 0;    // S and N
-    std::vector<int> cells;         // (S + 1) x N, column-major by stone kind
+    Grid2D<int> grid;   // x = stone kind (S = the total), y = colour
 
-    void Reset(int s, int n) {
-        stones = s;
-        colours = n;
-        cells.assign(static_cast<size_t>(s + 1) * n, kUsageBlank);
-    }
-    int& At(int s, int c) { return cells[static_cast<size_t>(s) * colours + c]; }
-    int At(int s, int c) const { return cells[static_cast<size_t>(s) * colours + c]; }
-    int Total(int c) const { return At(stones, c); }
+    void Reset(int stones, int colours) { grid.Reset(stones + 1, colours, kUsageBlank); }
+    int& At(int s, int c) { return grid.At(s, c); }
+    int At(int s, int c) const { return grid.At(s, c); }
+    int Total(int c) const { return grid.At(grid.W - 1, c); }
 };
 
 // What the threshold step asks of the pipeline. Empty functions are skipped.

@@ -24,7 +24,7 @@ struct Pass {
 };
 
 bool Excluded(const ExclusionMatrix& exclusion, int s, int c) {
-    if (s < 0 || c < 0 || s >= exclusion.stones || c >= exclusion.colours) return false;
+    if (s < 0 || c < 0 || s >= exclusion.Stones() || c >= exclusion.Colours()) return false;
     return exclusion.At(s, c) == 1;
 }
 
@@ -192,7 +192,7 @@ void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const 
                       BrickGrid& grid, UsageMatrix& usage, float& estimatedCost) {
     const int single = LeftoverStoneKind(table);
     if (single < 0) return;
-    if (coverage.W != source.width || coverage.H != source.height || grid.W != source.width ||
+    if (coverage.taken.W != source.width || coverage.taken.H != source.height || grid.W != source.width ||
         grid.H != source.height)
         return;   // the map and the grid must describe this picture
     const int N = table.ColourCount();

@@ -12,16 +12,11 @@ namespace tessarium {
 
 // Which studs a piece already lies on: W x H flags, free or taken.
 struct CoverageMap {
-    int W = 0, H = 0;
-    std::vector<uint8_t> taken;   // row-major
+    Grid2D<uint8_t> taken;
 
-    void Reset(int w, int h) {
-        W = w;
-        H = h;
-        taken.assign(static_cast<size_t>(w) * h, 0);
-    }
-    bool Taken(int x, int y) const { return taken[static_cast<size_t>(y) * W + x] != 0; }
-    void Take(int x, int y) { taken[static_cast<size_t>(y) * W + x] = 1; }
+    void Reset(int w, int h) { taken.Reset(w, h, 0); }
+    bool Taken(int x, int y) const { return taken.At(x, y) != 0; }
+    void Take(int x, int y) { taken.At(x, y) = 1; }
 };
 
 // Polled between stone kinds while fitting. keepRunning (the Cancel flag) is asked first; when it says false

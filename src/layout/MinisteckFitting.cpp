@@ -315,7 +315,7 @@ MinisteckCount CountSetsAndStrips(const ColourTable& table, const UsageMatrix& u
     MinisteckCount count;
     count.sets.assign(static_cast<size_t>(N), 0);
     count.strips.assign(static_cast<size_t>(N), 0);
-    auto used = [&](int k, int c) { return (k < usage.stones && c < usage.colours) ? usage.At(k, c) : 0; };
+    auto used = [&](int k, int c) { return (k < usage.Stones() && c < usage.Colours()) ? usage.At(k, c) : 0; };
     long long totalSets = 0, totalStrips = 0;
     for (int c = 0; c < N; ++c) {
         int sets = 0, ones = 0;

@@ -1,5 +1,5 @@
 #pragma once
-#include <vector>
+#include "model/Grid2D.h"
 
 namespace tessarium {
 
@@ -13,20 +13,8 @@ struct BrickCell {
     int studver = 0;
 };
 
-// Cells addressed [column][row] in the layout's meaning; stored column-major.
-struct BrickGrid {
-    int W = 0, H = 0;
-    std::vector<BrickCell> cells;
-
-    void Reset(int w, int h) {
-        W = w;
-        H = h;
-        cells.assign(static_cast<size_t>(w) * h, BrickCell{});
-    }
-    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < W && y < H; }
-    BrickCell& At(int x, int y) { return cells[static_cast<size_t>(x) * H + y]; }
-    const BrickCell& At(int x, int y) const { return cells[static_cast<size_t>(x) * H + y]; }
-};
+// The brick layout, one cell per stud.
+using BrickGrid = Grid2D<BrickCell>;
 
 // Ministeck L-shapes in the brick grid: all three studs carry studhor -2; the corner stud holds the
 // orientation (1..4) in studver, each arm stud the arm's direction seen from the corner.
@@ -70,17 +58,6 @@ struct BuilderCell {
     int originRow = 0;
 };
 
-struct BuilderGrid {
-    int W = 0, H = 0;
-    std::vector<BuilderCell> cells;
-
-    void Reset(int w, int h) {
-        W = w;
-        H = h;
-        cells.assign(static_cast<size_t>(w) * h, BuilderCell{});
-    }
-    BuilderCell& At(int x, int y) { return cells[static_cast<size_t>(x) * H + y]; }
-    const BuilderCell& At(int x, int y) const { return cells[static_cast<size_t>(x) * H + y]; }
-};
+using BuilderGrid = Grid2D<BuilderCell>;
 
 }  // namespace tessarium

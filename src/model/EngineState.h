@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/Grid2D.h"
+
 namespace tessarium {
 
 // Sizes, snapshot values and run flags of the Create-mosaic command; one instance for the program's life.
@@ -24,18 +26,16 @@ struct EngineState {
 constexpr float kWallCellRatio = 1.2f;
 constexpr float kDuploWallCellRatio = 0.6056783f;
 
-// A stone-kind x colour table of integers: UsageMatrix (stones placed) and ExclusionMatrix (0 or 1).
+// A stone-kind x colour table of integers: UsageMatrix (stones placed) and ExclusionMatrix (0 or 1). Stored as a
+// grid with one row per stone kind and one column per colour; At takes the stone kind first.
 struct StoneColourMatrix {
-    int stones = 0, colours = 0;
-    std::vector<int> cells;
+    Grid2D<int> grid;
 
-    void Reset(int s, int n) {
-        stones = s;
-        colours = n;
-        cells.assign(static_cast<size_t>(s) * n, 0);
-    }
-    int& At(int s, int c) { return cells[static_cast<size_t>(s) * colours + c]; }
-    int At(int s, int c) const { return cells[static_cast<size_t>(s) * colours + c]; }
+    void Reset(int stones, int colours) { grid.Reset(colours, stones, 0); }
+    int Stones() const { return grid.H; }
+    int Colours() const { return grid.W; }
+    int& At(int s, int c) { return grid.At(c, s); }
+    int At(int s, int c) const { return grid.At(c, s); }
 };
 using UsageMatrix = StoneColourMatrix;
 using ExclusionMatrix = StoneColourMatrix;

@@ -261,7 +261,7 @@ std::string WritePartsList(const PartsListInputs& in, const std::string& path) {
     std::vector<int> active;
     for (int c = 0; c < in.table.ColourCount(); ++c)
         if (in.table.colours[c].inUse) active.push_back(c);
-    if (in.usage.stones < in.table.StoneCount() || in.usage.colours < in.table.ColourCount())
+    if (in.usage.Stones() < in.table.StoneCount() || in.usage.Colours() < in.table.ColourCount())
         throw PlatformError("The stone counts do not match the colour table");
     if (in.table.unity <= 0) throw PlatformError("The colour table's price unit must be above 0");
 

@@ -86,7 +86,7 @@ void UpdateUsedColours(Session& session) {
     session.colourUsed.assign(N, 0);
     session.stoneUsed.assign(S, 0);
     for (BrickColour& colour : table.colours) colour.inUse = false;
-    if (session.usage.stones == S && session.usage.colours == N) {
+    if (session.usage.Stones() == S && session.usage.Colours() == N) {
         for (int s = 0; s < S; ++s) {
             for (int c = 0; c < N; ++c) {
                 if (session.usage.At(s, c) > 0) {
@@ -162,9 +162,9 @@ void DrawSessionResult(Session& session) {
 RenderContext RenderContextFor(const Session& session) {
     RenderContext context = MakeRenderContext(session.table, session.engine, session.controls);
     int used = 0;
-    for (int c = 0; c < session.usage.colours; ++c) {
+    for (int c = 0; c < session.usage.Colours(); ++c) {
         bool any = false;
-        for (int s = 0; s < session.usage.stones; ++s) any = any || session.usage.At(s, c) > 0;
+        for (int s = 0; s < session.usage.Stones(); ++s) any = any || session.usage.At(s, c) > 0;
         used += any ? 1 : 0;
     }
     context.WriteBuilderSheet = BuilderAllowed(used, MemoryEstimateMB(session));

@@ -70,9 +70,9 @@ TEST(Thresholds, NoLimitsDoNothingButClearTheExclusions) {
     pipeline.exclusion.At(0, 0) = 1;
     pipeline.state.Iterating = true;
     pipeline.Run();
-    EXPECT_EQ(pipeline.exclusion.stones, 1);
-    EXPECT_EQ(pipeline.exclusion.colours, 3);
-    EXPECT_EQ(pipeline.exclusion.cells, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(pipeline.exclusion.Stones(), 1);
+    EXPECT_EQ(pipeline.exclusion.Colours(), 3);
+    EXPECT_EQ(pipeline.exclusion.grid.cells, (std::vector<int>{0, 0, 0}));
     EXPECT_FALSE(pipeline.state.Iterating);
     EXPECT_EQ(pipeline.fits, 0);
     EXPECT_EQ(pipeline.rematches, 0);

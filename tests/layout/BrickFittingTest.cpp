@@ -457,7 +457,7 @@ TEST(FitBricks, RandomMosaicsAreCoveredExactlyOnce) {
                 mosaic.Set(x, y, c, table.colours[c].argb);
             }
         ExclusionMatrix exclusion = NoExclusions(table);
-        for (int& e : exclusion.cells) e = random() % 6 == 0 ? 1 : 0;
+        for (int& e : exclusion.grid.cells) e = random() % 6 == 0 ? 1 : 0;
         bool wall = random() % 3 == 0;
 
         Fit fit = RunFit(mosaic, table, wall, {}, &exclusion);

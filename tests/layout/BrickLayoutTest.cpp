@@ -52,13 +52,13 @@ TEST(RestoreBrickLayout, KeepsTheStoredGridAndRecountsBySize) {
     EXPECT_TRUE(table.colours[2].inUse);
     EXPECT_FALSE(table.colours[3].inUse);
 
-    ASSERT_EQ(usage.stones, 4);
-    ASSERT_EQ(usage.colours, 4);
+    ASSERT_EQ(usage.Stones(), 4);
+    ASSERT_EQ(usage.Colours(), 4);
     EXPECT_EQ(usage.At(1, 1), 2);
     EXPECT_EQ(usage.At(0, 0), 1);
     EXPECT_EQ(usage.At(2, 0), 1);
     int total = 0;
-    for (int v : usage.cells) total += v;
+    for (int v : usage.grid.cells) total += v;
     EXPECT_EQ(total, 4);   // no piece was counted as stone kind 0 for want of its size
     EXPECT_FLOAT_EQ(cost, 2 * 41 + 3 + 9);
 }
@@ -83,7 +83,7 @@ TEST(RestoreBrickLayout, CountsAnLShapeOnceAtItsCorner) {
     EXPECT_EQ(usage.At(4, 1), 1);
     EXPECT_EQ(usage.At(3, 1), 0);
     int total = 0;
-    for (int v : usage.cells) total += v;
+    for (int v : usage.grid.cells) total += v;
     EXPECT_EQ(total, 1);
     EXPECT_FLOAT_EQ(cost, 30);
 }
@@ -105,7 +105,7 @@ TEST(RestoreBrickLayout, GivesTheSameCountsAsTheFittingThatMadeTheGrid) {
     UsageMatrix usage;
     float cost = 0;
     RestoreBrickLayout(fitted, table, restored, usage, cost);
-    EXPECT_EQ(usage.cells, fittedUsage.cells);
+    EXPECT_EQ(usage.grid.cells, fittedUsage.grid.cells);
     EXPECT_FLOAT_EQ(cost, fittedCost);
 }
 
@@ -132,7 +132,7 @@ TEST(RestoreBrickLayout, CountsEqualSizeKindsAsFittingLaidThem) {
     UsageMatrix usage;
     float cost = 0;
     RestoreBrickLayout(fitted, table, restored, usage, cost);
-    EXPECT_EQ(usage.cells, fittedUsage.cells);
+    EXPECT_EQ(usage.grid.cells, fittedUsage.grid.cells);
     EXPECT_FLOAT_EQ(cost, fittedCost);
 }
 

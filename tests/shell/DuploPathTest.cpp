@@ -259,9 +259,9 @@ TEST_F(DuploRun, TwoByThreeStoneKeepsTheLayoutButIsNeverPlaced) {
     ASSERT_TRUE(session.engine.MosaicExists);
     EXPECT_TRUE(session.engine.DuploLayout);
     EXPECT_EQ(session.view.TypePanel, "Lego 2+");   // 87084 and 3002 are not in the test catalogue
-    for (int c = 0; c < session.usage.colours; ++c) EXPECT_EQ(session.usage.At(2, c), 0);
+    for (int c = 0; c < session.usage.Colours(); ++c) EXPECT_EQ(session.usage.At(2, c), 0);
     int sixes = 0;
-    for (int c = 0; c < session.usage.colours; ++c) sixes += session.usage.At(1, c);
+    for (int c = 0; c < session.usage.Colours(); ++c) sixes += session.usage.At(1, c);
     EXPECT_GT(sixes, 0);
     ExpectDoubledLayout();
 }
@@ -347,7 +347,7 @@ TEST_F(DuploRun, ReopenedProjectKeepsItsBricks) {
     for (const BrickCell& cell : fitted.cells)
         if (cell.studhor > 0) ++counted[cell.studhor == 4 && cell.studver == 4 ? 0 : 1];
     int restored4x4 = 0, restored4x8 = 0;
-    for (int c = 0; c < session.usage.colours; ++c) {
+    for (int c = 0; c < session.usage.Colours(); ++c) {
         restored4x4 += session.usage.At(0, c);
         restored4x8 += session.usage.At(1, c);
     }

@@ -91,8 +91,8 @@ protected:
         EXPECT_EQ(MinisteckFaults(session.bricks, session.mosaic), 0) << what;
         // The counts are those of the pieces in the grid, and the kinds no run lays stay at 0.
         std::map<std::pair<int, int>, int> pieces = PiecesOfGrid(session.bricks);
-        for (int k = 0; k < session.usage.stones; ++k)
-            for (int c = 0; c < session.usage.colours; ++c)
+        for (int k = 0; k < session.usage.Stones(); ++k)
+            for (int c = 0; c < session.usage.Colours(); ++c)
                 EXPECT_EQ(session.usage.At(k, c), pieces[std::make_pair(k, c)]) << what << " kind " << k << " colour " << c;
         EXPECT_EQ(session.resultImage.width, e.W * e.Multiplier) << what;
         EXPECT_EQ(session.resultImage.height, e.H * e.Multiplier) << what;
@@ -119,7 +119,7 @@ TEST_F(MinisteckRun, EveryStudCoveredOnceByItsOwnColourForAllOptionsAndSeeds) {
                                          std::to_string(seed);
                 ExpectSoundRun(what);
                 int ls = 0, pairs = 0;
-                for (int c = 0; c < session.usage.colours; ++c) {
+                for (int c = 0; c < session.usage.Colours(); ++c) {
                     ls += session.usage.At(4, c);
                     pairs += session.usage.At(1, c);
                 }

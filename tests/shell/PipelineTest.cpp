@@ -118,7 +118,7 @@ TEST_F(Pipeline, TwinColoursCoverEveryStudOnceAndAnUncheckedTwinPlacesNothing) {
     session.table.colours[0].inUse = false;
     MosaicApproach(session);
     EXPECT_EQ(StudsOfUsage(session), 64 * 64);
-    for (int s = 0; s < session.usage.stones; ++s) EXPECT_EQ(session.usage.At(s, 0), 0);
+    for (int s = 0; s < session.usage.Stones(); ++s) EXPECT_EQ(session.usage.At(s, 0), 0);
 }
 
 TEST_F(Pipeline, ProjectWithTwinColoursReopensWithTheSameColourIndices) {
@@ -143,7 +143,7 @@ TEST_F(Pipeline, ProjectWithTwinColoursReopensWithTheSameColourIndices) {
     ASSERT_EQ(reopened.bricks.cells.size(), session.bricks.cells.size());
     for (size_t i = 0; i < session.bricks.cells.size(); ++i)
         EXPECT_EQ(reopened.bricks.cells[i].color, session.bricks.cells[i].color);
-    EXPECT_EQ(reopened.usage.cells, session.usage.cells);
+    EXPECT_EQ(reopened.usage.grid.cells, session.usage.grid.cells);
 }
 
 TEST_F(Pipeline, FullBrickLinkTableCoversEveryStudExactlyOnce) {

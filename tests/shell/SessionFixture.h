@@ -121,8 +121,8 @@ inline int CoveredStuds(const BrickGrid& grid) {
 // Sum over the usage matrix of stones times their studs.
 inline int StudsOfUsage(const Session& s) {
     int sum = 0;
-    for (int st = 0; st < s.usage.stones; ++st)
-        for (int c = 0; c < s.usage.colours; ++c)
+    for (int st = 0; st < s.usage.Stones(); ++st)
+        for (int c = 0; c < s.usage.Colours(); ++c)
             sum += s.usage.At(st, c) * s.table.stones[st].width * s.table.stones[st].height;
     return sum;
 }

@@ -72,8 +72,8 @@ TEST_F(MinisteckOverviewTest, CostAndAmountWindowsAfterAMinisteckRun) {
 
     const Session& s = w.session();
     const int S = s.table.StoneCount(), N = s.table.ColourCount();
-    ASSERT_EQ(s.usage.stones, S);
-    ASSERT_EQ(s.usage.colours, N);
+    ASSERT_EQ(s.usage.Stones(), S);
+    ASSERT_EQ(s.usage.Colours(), N);
 
     MinisteckOverviewWindow* cost = Click(w, "CostBtn");
     ASSERT_NE(cost, nullptr);
