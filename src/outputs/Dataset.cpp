@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "model/TableFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -17,17 +18,7 @@ constexpr int kMaxProjectSide = 1296;
 
 // Thrown inside the reader when a mandatory element is missing: reading stops there, but this is not an error
 // of the file layer, so it never leaves ReadDataset.
-struct MissingElement {
-    std::string path;
-};
-
-bool IsLegoLibrary(const std::string& library) { return library == "Lego"; }
-bool IsMinisteckLibrary(const std::string& library) { return library == "Ministeck"; }
-
-std::string JoinPicturePath(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder + "/" + name;
-}
+using MissingElement = MissingDatasetElement;
 
 // The filter colour is stored as 0x00BBGGRR; the controls hold ARGB.
 int ColourToFileValue(Argb colour) { return (BlueOf(colour) << 16) | (GreenOf(colour) << 8) | RedOf(colour); }
@@ -36,12 +27,12 @@ Argb ColourFromFileValue(int value) { return MakeArgb(value & 255, (value >> 8) 
 class DatasetReader {
 public:
     DatasetReader(const XmlDocument& document, DatasetReadContext& context, DatasetReadResult& result)
-        : document_(document), context_(context), table_(context.table), result_(result) {}
+        : document_(document), elements_(document), context_(context), table_(context.table), result_(result) {}
 
     void Run() {
         XmlNode root = document_.Root();
         const bool legoSelected = context_.controls.RBLegoLib;
-        RejectUnholdableValues(root);
+        RejectUnholdableTableValues(elements_, root);
 
         // From here on the table is replaced.
         ResetTable(table_);
@@ -50,7 +41,7 @@ public:
         table_.largestSide = 0;
 
         try {
-            ReadTable(root, legoSelected);
+            ReadTableElements(elements_, root, legoSelected, table_, picturesRead_, result_.missingPictures);
             if (XmlNode settings = root.Child("settings")) {
                 result_.hasSettings = true;
                 ReadSettings(settings);
@@ -69,158 +60,12 @@ public:
 private:
     // ---- helpers --------------------------------------------------------------------------------------------
 
-    [[noreturn]] void ConversionError(const std::string& element, const std::string& value, const char* expected) {
-        throw PlatformError("Error in \"" + document_.SourceName() + "\": element <" + element + "> holds \"" +
-                            value + "\", which is not " + expected);
-    }
-
-    [[noreturn]] void StructureError(const std::string& what) {
-        throw PlatformError("Error in \"" + document_.SourceName() + "\": " + what);
-    }
-
+    [[noreturn]] void StructureError(const std::string& what) { elements_.StructureError(what); }
     XmlNode Need(XmlNode parent, const char* name, const std::string& parentPath) {
-        XmlNode child = parent.Child(name);
-        if (!child) throw MissingElement{parentPath + "/" + name};
-        return child;
+        return elements_.Need(parent, name, parentPath);
     }
-
-    int Integer(XmlNode node) {
-        std::string text = node.Text();
-        std::optional<int> value = XmlIntegerValue(text);
-        if (!value) ConversionError(node.Name(), text, "an integer");
-        return *value;
-    }
-
-    bool Boolean(XmlNode node) {
-        std::string text = node.Text();
-        std::optional<bool> value = XmlBooleanValue(text);
-        if (!value) ConversionError(node.Name(), text, "a boolean");
-        return *value;
-    }
-
-    // The element child at `position` of `parent`, which the format requires.
-    XmlNode Positional(XmlNode parent, int position, const std::string& what) {
-        XmlNode child = parent.ChildAt(position);
-        if (!child) StructureError(what + " has no element at position " + std::to_string(position + 1));
-        return child;
-    }
-
-    // ---- checks before the table is touched -------------------------------------------------------------
-
-    // The table cannot hold a stone side outside 1..63 (picture slots and the size lookup) or a unity below 1
-    // (every price is divided by it). Such a file is refused as a whole, so the previous table stays.
-    void RejectUnholdableValues(XmlNode root) {
-        if (XmlNode unity = root.Child("unity")) {
-            std::optional<int> value = XmlIntegerValue(unity.Text());
-            if (value && *value < 1) {
-                StructureError("unity is " + std::to_string(*value) + "; it must be greater than 0");
-            }
-        }
-        XmlNode bricks = root.Child("bricks");
-        if (!bricks) return;
-        for (XmlNode stone : bricks.Children()) {
-            for (XmlNode entry : stone.Children()) {
-                for (int position : {1, 2}) {
-                    XmlNode side = entry.ChildAt(position);
-                    if (!side) continue;
-                    std::optional<int> value = XmlIntegerValue(side.Text());
-                    if (value && (*value < 1 || *value > kMaxStoneSide)) {
-                        StructureError("stone \"" + stone.FirstAttribute() + "\" has a side of " +
-                                       std::to_string(*value) + " studs; stone sides must be 1.." +
-                                       std::to_string(kMaxStoneSide));
-                    }
-                }
-            }
-        }
-    }
-
-    // ---- the table ----------------------------------------------------------------------------------------
-
-    void ReadTable(XmlNode root, bool legoSelected) {
-        const std::string rootPath = root.Name();
-        table_.unity = Integer(Need(root, "unity", rootPath));
-        table_.library = Need(root, "library", rootPath).Text();
-        table_.folder = Need(root, "folder", rootPath).Text();
-        XmlNode bricklink = root.Child("bricklink");
-        table_.bricklink = bricklink && XmlHeaderBoolean(bricklink.Text());
-        XmlNode combo = root.Child("combo");
-        table_.combo = combo && XmlHeaderBoolean(combo.Text());
-
-        XmlNode set = Need(root, "set", rootPath);
-        XmlNode bricks = Need(root, "bricks", rootPath);
-        const int colourCount = set.ChildCount();
-        const int stoneCount = bricks.ChildCount();
-        table_.colours.assign(colourCount, BrickColour{});
-        table_.stones.assign(stoneCount, Stone{});
-        table_.entries.assign(stoneCount, std::vector<StoneColour>(colourCount));
-
-        ReadColours(set);
-        ReadStones(bricks, legoSelected);
-    }
-
-    void ReadColours(XmlNode set) {
-        int i = 0;
-        for (XmlNode node : set.Children()) {
-            BrickColour& colour = table_.colours[i++];
-            // A child with another name leaves its slot empty: no name, black, not in the colour list.
-            if (node.Name() != "color") continue;
-            colour.number = XmlAttributeInteger(node.FirstAttribute());
-            const std::string what = "colour " + std::to_string(i) + " of <set>";
-            colour.name = Positional(node, 0, what).Text();
-            colour.red = Integer(Positional(node, 1, what)) & 255;
-            colour.green = Integer(Positional(node, 2, what)) & 255;
-            colour.blue = Integer(Positional(node, 3, what)) & 255;
-            colour.argb = MakeArgb(colour.red, colour.green, colour.blue);
-            colour.enabled = true;
-            colour.inUse = true;
-        }
-    }
-
-    void ReadStones(XmlNode bricks, bool legoSelected) {
-        const bool readPictures = legoSelected || IsLegoLibrary(table_.library);
-        int s = 0;
-        for (XmlNode stoneNode : bricks.Children()) {
-            Stone& stone = table_.stones[s];
-            // The stone's ID and enabled flag do not depend on its entries, so a stone kind without entries
-            // keeps its ID too.
-            stone.ID = stoneNode.FirstAttribute();
-            stone.enabled = true;
-            if (stone.ID == "L-shape") table_.lShapeIndex = s;
-            for (XmlNode entryNode : stoneNode.Children()) {
-                const int number = XmlAttributeInteger(entryNode.FirstAttribute());
-                const std::string what = "an entry of stone \"" + stone.ID + "\"";
-                // Size first: it belongs to the stone kind, the last entry read wins.
-                stone.width = Integer(Positional(entryNode, 1, what));
-                stone.height = Integer(Positional(entryNode, 2, what));
-                const int c = FindColourByNumber(table_, number);
-                if (c < 0) continue;   // a colour the table does not hold: the entry is dropped
-                StoneColour& entry = table_.Entry(s, c);
-                entry.available = true;
-                entry.cost = Integer(Positional(entryNode, 3, what));
-                entry.amount = Integer(Positional(entryNode, 4, what));
-                if (readPictures) {
-                    // A missing sixth child reads as an empty picture name.
-                    XmlNode fileNode = entryNode.ChildAt(5);
-                    std::string picture = fileNode ? fileNode.Text() : std::string();
-                    if (picture.empty()) {
-                        table_.pictureFiles.erase({c, stone.width, stone.height});
-                    } else {
-                        table_.pictureFiles[{c, stone.width, stone.height}] = picture;
-                    }
-                    if (picture.empty() || picture == "No file") table_.picturesComplete = false;
-                    table_.largestSide = std::max({table_.largestSide, stone.width, stone.height});
-                    ++picturesRead_;
-                    if (table_.picturesComplete) {
-                        std::string path = JoinPicturePath(table_.folder, picture);
-                        if (!FileExists(path)) result_.missingPictures.push_back("\"" + path + "\",");
-                    }
-                } else {
-                    table_.picturesComplete = false;
-                }
-            }
-            ++s;
-        }
-    }
+    int Integer(XmlNode node) { return elements_.Integer(node); }
+    bool Boolean(XmlNode node) { return elements_.Boolean(node); }
 
     // ---- the project --------------------------------------------------------------------------------------
 
@@ -297,11 +142,7 @@ private:
     // ---- after the read -----------------------------------------------------------------------------------
 
     void PostRead() {
-        // A table without a single picture read (no entries, not a Lego table, or a read that stopped early)
-        // has no complete picture set.
-        if (picturesRead_ == 0) table_.picturesComplete = false;
-        BuildEntryTexts(table_);
-        FillStoneBySize(table_);
+        FinishTableRead(table_, picturesRead_);
         MainControls& c = context_.controls;
         if (IsLegoLibrary(table_.library)) {
             c.RBLegoLib = true;
@@ -312,17 +153,15 @@ private:
             c.RBMinisteckLib = true;
             result_.library = LibrarySelection::Ministeck;
         }
-        // Deriving a table from its picture library is not part of reading yet: a table with a complete
-        // picture set is taken as written, with its folder as the picture folder in use.
-        if (table_.picturesComplete) {
-            table_.pictureFolder = table_.folder;
-        } else {
+        // Without a complete picture set there is no picture layout to use.
+        if (!table_.picturesComplete) {
             c.RBMosaic = false;
             c.RBUsePict = false;
         }
     }
 
     const XmlDocument& document_;
+    DatasetElements elements_;
     DatasetReadContext& context_;
     ColourTable& table_;
     DatasetReadResult& result_;
@@ -330,46 +169,6 @@ private:
 };
 
 // ---- writing --------------------------------------------------------------------------------------------------
-
-// Positions of the colours in the written set: only enabled colours are written, so a project's colour indices
-// (activecolors, the data block) are renumbered to match what a reader will see; -1 for a colour not written.
-std::vector<int> WrittenColourIndices(const ColourTable& table) {
-    std::vector<int> indices(table.colours.size(), -1);
-    int next = 0;
-    for (size_t c = 0; c < table.colours.size(); ++c) {
-        if (table.colours[c].enabled) indices[c] = next++;
-    }
-    return indices;
-}
-
-void WriteColourSet(XmlWriter& xml, const ColourTable& table) {
-    const std::string count = std::to_string(table.ColourCount());
-    xml.Open("set", {{"number", count}});
-    for (const BrickColour& colour : table.colours) {
-        if (!colour.enabled) continue;
-        const std::string number = std::to_string(colour.number);
-        xml.Open("color", {{"number", number}});
-        xml.Element("name", colour.name);
-        xml.Element("red", colour.red);
-        xml.Element("green", colour.green);
-        xml.Element("blue", colour.blue);
-        xml.Close();
-    }
-    xml.Close();
-}
-
-void WriteEntry(XmlWriter& xml, const BrickColour& colour, int width, int height, const std::string& cost,
-                const std::string& amount, const std::string& file) {
-    const std::string number = std::to_string(colour.number);
-    xml.Open("color", {{"number", number}});
-    xml.Element("name", colour.name);
-    xml.Element("width", width);
-    xml.Element("height", height);
-    xml.Element("cost", cost);
-    xml.Element("amount", amount);
-    xml.Element("file", file);
-    xml.Close();
-}
 
 void WriteProject(XmlWriter& xml, const DatasetWriteContext& context, bool withSharpEdges) {
     const ColourTable& table = context.table;
@@ -455,26 +254,7 @@ std::string DatasetLegoText(bool withProject, const DatasetWriteContext& context
     const ColourTable& table = context.table;
     XmlWriter xml;
     xml.Open("dataset");
-    xml.Element("unity", table.unity);
-    xml.Element("library", "Lego");
-    xml.Element("folder", table.pictureFolder);
-    xml.Element("bricklink", XmlBooleanText(table.bricklink));
-    xml.Element("combo", XmlBooleanText(table.combo));
-    WriteColourSet(xml, table);
-    xml.Open("bricks");
-    for (int s = 0; s < table.StoneCount(); ++s) {
-        const Stone& stone = table.stones[s];
-        if (!stone.enabled) continue;
-        xml.Open("stone", {{"ID", stone.ID}});
-        for (int c = 0; c < table.ColourCount(); ++c) {
-            const StoneColour& entry = table.Entry(s, c);
-            if (entry.costText.empty()) continue;
-            WriteEntry(xml, table.colours[c], stone.width, stone.height, entry.costText, entry.amountText,
-                       table.PictureFile(c, stone.width, stone.height));
-        }
-        xml.Close();
-    }
-    xml.Close();
+    WriteLegoTableElements(xml, table);
     if (withProject) WriteProject(xml, context, true);
     xml.Close();
     return xml.Document();
@@ -484,31 +264,7 @@ std::string DatasetMinisteckText(bool withProject, const DatasetWriteContext& co
     const ColourTable& table = context.table;
     XmlWriter xml;
     xml.Open("dataset");
-    xml.Element("unity", table.unity);
-    xml.Element("library", "Ministeck");
-    xml.Element("bricklink", XmlBooleanText(false));
-    xml.Element("folder", table.pictureFolder);
-    WriteColourSet(xml, table);
-    xml.Open("bricks");
-    for (int s = 0; s < table.StoneCount(); ++s) {
-        bool anyAvailable = false;
-        for (int c = 0; c < table.ColourCount() && !anyAvailable; ++c) anyAvailable = table.Entry(s, c).available;
-        if (!anyAvailable) continue;
-        const Stone& stone = table.stones[s];
-        const bool lShape = s == table.lShapeIndex;
-        const int width = lShape ? 2 : stone.width;
-        const int height = lShape ? 2 : stone.height;
-        const std::string id = lShape ? std::string("L-shape") : std::to_string(width) + "x" + std::to_string(height);
-        xml.Open("stone", {{"ID", id}});
-        for (int c = 0; c < table.ColourCount(); ++c) {
-            const StoneColour& entry = table.Entry(s, c);
-            if (!entry.available) continue;
-            WriteEntry(xml, table.colours[c], width, height, std::to_string(entry.cost), std::to_string(entry.amount),
-                       "No file");
-        }
-        xml.Close();
-    }
-    xml.Close();
+    WriteMinisteckTableElements(xml, table);
     if (withProject) WriteProject(xml, context, false);
     xml.Close();
     return xml.Document();
