@@ -26,7 +26,10 @@ void ColorTweakChange(Session& session) {
 
 void LoadPicture(Session& session) {
     // Read first: a picture that cannot be read leaves everything as it was.
-    Image loaded = ReadImageFile(session.sourceFile);
+    LoadReadPicture(session, ReadImageFile(session.sourceFile));
+}
+
+void LoadReadPicture(Session& session, const Image& loaded) {
     ResultPaths paths = DefineSaveName(session.sourceFile);
     session.resultBase = paths.resultBase;
     session.resultsFolder = paths.resultsFolder;

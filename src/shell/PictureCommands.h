@@ -11,6 +11,8 @@ namespace tessarium {
 // selection made on another picture (or before a turn) is dropped. Throws PlatformError (naming the file) when
 // the picture cannot be read; the previous picture is then kept.
 void LoadPicture(Session& session);
+// The same for the picture of session.sourceFile already read.
+void LoadReadPicture(Session& session, const Image& loaded);
 
 // Re-computes the source picture from the untouched working copy with the colour weights, contrast and
 // saturation of the controls, and redraws the picture-colour chart, the labels ContrastLbl ("<text 333>: n")

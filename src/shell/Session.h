@@ -11,8 +11,10 @@
 #include "platform/Folders.h"
 #include "platform/Image.h"
 #include "shell/UiHost.h"
+#include "shell/Command.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LibraryClassification.h"
+#include "shell/UndoStack.h"
 
 namespace tessarium {
 
@@ -145,6 +147,9 @@ struct Session {
     // The PDF blueprint ("Print special").
     PrintSpecialPanel printPanel;
     bool BlueprintBusy = false;           // set while a blueprint is being made
+
+    SessionVersions versions;             // raised by commands for what they changed
+    UndoStack undo;                       // edits a user may take back (builder replacements, table edits)
 };
 
 }  // namespace tessarium
