@@ -49,8 +49,8 @@ bool FirstActivation(Session& session, const FirstActivationSteps& steps = {});
 // whether the configuration was written.
 bool SaveConfigurationOnClose(Session& session);
 
-// The 22 controls that get a hint from the language file, with the number of their interface text.
-const std::vector<std::pair<const char*, int>>& HintBindings();
+// The 22 controls that get a hint from the language file, with the id of their hint text.
+const std::vector<std::pair<const char*, TextId>>& HintBindings();
 // The hints for the current texts: (control name, hint text).
 std::vector<std::pair<std::string, std::string>> ControlHints(const InterfaceTexts& texts);
 

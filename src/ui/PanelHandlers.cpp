@@ -109,11 +109,11 @@ void MainWindow::OnUnity() {
     bool number = false;
     const double value = QString::fromStdString(session_.CurrencyEdit).trimmed().toDouble(&number);
     if (!number)
-        host_->ShowMessage(MessageKind::Error, session_.texts.Text(224), MessageButtons::Ok);
+        host_->ShowMessage(MessageKind::Error, session_.texts.Text(TextId::UnityIsNotANumber), MessageButtons::Ok);
     else if (value > 0)
         session_.table.unity = RoundHalfEven(value < 1e9 ? value : 1e9);   // kept inside an int
     else
-        host_->ShowMessage(MessageKind::Error, session_.texts.Text(226), MessageButtons::Ok);
+        host_->ShowMessage(MessageKind::Error, session_.texts.Text(TextId::UnityMustBeAboveZero), MessageButtons::Ok);
     if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
     SyncFromSession();
 }
@@ -123,7 +123,7 @@ void MainWindow::OnColourCheck(int colour, bool checked) {
     session_.table.colours[colour].inUse = checked;
     // ColorsListClick: the brick-colour chart and the load label follow the checks.
     const int active = DrawBrickColourChart(session_.brickChart, session_.table);
-    session_.view.Threshold = LoadLabelText(session_.texts.Text(336), active, MemoryEstimateMB(session_));
+    session_.view.Threshold = LoadLabelText(session_.texts.Text(TextId::Load), active, MemoryEstimateMB(session_));
     SyncFromSession();
 }
 

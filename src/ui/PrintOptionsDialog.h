@@ -42,7 +42,7 @@ class PrintOptionsDialog : public QDialog {
 public:
     explicit PrintOptionsDialog(QWidget* parent = nullptr);
 
-    // Captions from the interface texts (130, 138, 200 to 207); an empty text keeps the built-in caption.
+    // Captions from the interface texts of the current language; an empty text keeps the built-in caption.
     void ApplyTexts(const InterfaceTexts& texts);
 
     // Takes the picture to print and resets the dialog: one sheet, scale bar at its maximum, preview at the

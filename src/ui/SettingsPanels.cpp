@@ -346,7 +346,7 @@ QWidget* MainWindow::BuildVideoPanel() {
     QLabel* framesLabel = summary->findChild<QLabel*>("Label32");
     auto showFrames = [this, framesLabel] {
         framesLabel->setText(QString("%1: %2")
-                                 .arg(QString::fromStdString(session_.texts.Text(255)))
+                                 .arg(QString::fromStdString(session_.texts.Text(TextId::FramesToExtract)))
                                  .arg(session_.panels.FrameCountBar));
     };
     QSlider* frames = binder_.Bar(summary, "FrameCountBar", 10, 5000, &p.FrameCountBar, showFrames);

@@ -84,7 +84,7 @@ void MainWindow::ShowWebUpdate() {
 
 void MainWindow::AboutUs() {
     if (aboutPopup_) aboutPopup_->close();
-    QString caption = QString::fromStdString(session_.texts.Text(109));
+    QString caption = QString::fromStdString(session_.texts.Text(TextId::AboutTessarium));
     if (caption.isEmpty()) caption = "About Tessarium";
     aboutPopup_ = new PopupWindow(this, caption, kAboutSize);
     aboutPopup_->setObjectName("AboutPopup");
