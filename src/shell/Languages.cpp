@@ -16,7 +16,7 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// Main window (TForm1).
+// Main window.
 const std::vector<CaptionRule> kMainWindowRules = {
     {"MosaicBtn", TextId::CreateMosaic},
     {"Createmosaic1", TextId::CreateMosaic},
@@ -153,7 +153,7 @@ const std::vector<CaptionRule> kMainWindowRules = {
     {"CBIters", TextId::ShowIntermediateResults},
 };
 
-// Colour table editor (TForm2).
+// Colour table editor.
 const std::vector<CaptionRule> kTableEditorRules = {
     {"Updatetable1", TextId::UpdateTable},
     {"UpdateBtn", TextId::UpdateTable},
@@ -185,7 +185,7 @@ const std::vector<CaptionRule> kBuilderRules = {
     {"ShowEditBtn", TextId::Edit},
 };
 
-// BrickLink colour-table form (TForm4).
+// BrickLink colour-table window.
 const std::vector<CaptionRule> kBrickLinkFormRules = {
     {"RBAmount", TextId::Amount},
     {"RBCost", TextId::Prices},
@@ -202,7 +202,7 @@ const std::vector<CaptionRule> kBrickLinkFormRules = {
     {"CopyToCurrent", TextId::CopyToCurrent},
 };
 
-// Print options (TForm5).
+// Print options.
 const std::vector<CaptionRule> kPrintOptionsRules = {
     {"CancelBtn", TextId::Cancel},
     {"OKBtn", TextId::Ok},

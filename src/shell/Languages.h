@@ -17,7 +17,7 @@ std::string LanguageFile(const Folders& folders, const std::string& name);
 
 // The language files of `folder` ("*.lan", any case of the extension), at most 24, as names without the
 // last four characters. Linux returns directory entries in no useful order, so the names are sorted without
-// regard to case, which is the order the Windows folder search gives.
+// regard to case, which gives the menu a stable alphabetical order.
 std::vector<std::string> FindLanguageNames(const std::string& folder);
 
 // BuildLanguageMenu: fills session.LanguageNames and sets session.CurrentLanguageIndex to the 1-based

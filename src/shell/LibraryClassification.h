@@ -22,7 +22,7 @@ struct LibraryClass {
 LibraryClass ClassifyLibrary(const ColourTable& table, const DuploCatalogue& duplo);
 
 // The table kind shown in the type panel: "Duplo" or "Lego 2+" for Duplo layouts, else "Lego" or "MInisteck"
-// (spelled so) by the library type.
+// by the library type (the capital I is deliberate: the panel keeps the text its users know).
 std::string TableKindText(const LibraryClass& kind, bool legoLibrary);
 
 }  // namespace tessarium

@@ -37,7 +37,7 @@ bool HasStoneOfWidth(const ColourTable& table, int width) {
     return false;
 }
 
-// Step 1: the wall confirmation. With 1-wide and 2-wide stones in a non-Duplo table, a wall lays them alike.
+// Asked before a wall run: with 1-wide and 2-wide stones in a non-Duplo table, a wall lays them alike.
 bool ConfirmWall(Session& session) {
     if (!session.controls.CBSideways) return true;
     const ColourTable& table = session.table;
@@ -48,7 +48,7 @@ bool ConfirmWall(Session& session) {
     return session.ui->ShowMessage(MessageKind::Confirmation, text, MessageButtons::YesNo) == Answer::Yes;
 }
 
-// Step 3: library classification and the type panel.
+// Classifies the table's library for this run and shows its kind in the type panel.
 void ClassifyForRun(Session& session) {
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
     session.engine.DuploLayout = kind.duploLayout;
@@ -85,7 +85,7 @@ void SetBuilderTitle(Session& session) {
 }
 
 
-// Step 11.4: which colours and stone kinds the result uses; the colour list shows exactly the used colours.
+// Which colours and stone kinds the result uses; the colour list shows exactly the used colours.
 void UpdateUsedColours(Session& session) {
     ColourTable& table = session.table;
     const int S = table.StoneCount(), N = table.ColourCount();
@@ -118,7 +118,7 @@ void AutoSave(Session& session) {
     session.view.Openxls1Enabled = true;
 }
 
-// Step 11: census, fitting, bookkeeping and saving. Returns false when the run was cancelled on the way.
+// Census, fitting, bookkeeping and saving; a run cancelled during census or fitting skips the bookkeeping.
 void Finish(Session& session) {
     session.view.BuilderBtnEnabled = false;
     session.ui->Pump();
@@ -235,7 +235,7 @@ void MosaicApproach(Session& session) {
         SetBuilderTitle(session);
 
         if (engine.DuploLayout) {
-            // Step 7: Duplo layouts take their own path and join again at the builder data.
+            // Duplo layouts take their own path and join again at the builder data.
             RunDuploPath(session);
         } else {
             if (c.CBSideways) {

@@ -72,7 +72,7 @@ void MainWindow::PrintSpecialCommand() {
         printPopup_ = new PopupWindow(this, QString::fromStdString(caption.empty() ? "Print special" : caption),
                                       panel->size());
         printPopup_->setObjectName("PrintPopup");
-        // CloseEmptyForm: closing the window marks the panel as not shown.
+        // Closing the window marks the panel as not shown.
         connect(printPopup_, &PopupWindow::closed, this, [this] { PrintCancel(session_); });
         panel->setParent(printPopup_);
         panel->move(0, 0);

@@ -93,7 +93,7 @@ void MainWindow::AboutUs() {
     logo->setPixmap(LogoPicture());
     logo->setGeometry(QRect(QPoint(0, 0), kAboutSize));
     logo->setCursor(Qt::PointingHandCursor);
-    // The two lines end where the original's right-aligned labels end, inside the client area.
+    // Both lines are right-aligned to x = 316, 8 pixels inside the window's right edge.
     RightAligned(aboutPopup_, "The Tessarium developers", 316, 15);
     RightAligned(aboutPopup_, "Tessarium " + QString::fromStdString(AboutVersionText(ProgramVersion())), 316, 35);
     aboutPopup_->show();

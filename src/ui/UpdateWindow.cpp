@@ -119,7 +119,7 @@ void UpdateWindow::GetInfo() {
         return;
     }
     busy_ = false;
-    // AfterGetInfo: the four lines, and the download only when the server has a newer version.
+    // The information arrived: the four lines, and the download only when the server has a newer version.
     info_ = info;
     const std::vector<std::string> lines = UpdateInfoLines(session_.texts, ProgramVersion(), info_);
     for (size_t i = 0; i < 4; ++i) lines_[i]->setText(i < lines.size() ? QString::fromStdString(lines[i]) : "");
