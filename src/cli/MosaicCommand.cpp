@@ -430,7 +430,7 @@ int Run(const Options& o) {
     session.ui = &host;
     session.folders = ResolveFolders();
     session.texts.Load(session.folders.program + "/Languages/English.lan");
-    session.view.MosaicBtnCaption = session.texts.Text(1);
+    session.view.MosaicBtnCaption = session.texts.Text(TextId::CreateMosaic);
     std::string builtin = WriteBuiltinTable(session.folders.work);
     session.tableFile = o.table.empty() ? builtin : o.table;
     session.previousTableFile = builtin;

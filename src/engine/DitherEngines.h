@@ -55,7 +55,7 @@ void ColourDither(Image& working, const ColourTable& table, ColorDitherEngine en
 bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table,
                  const DitherProgress& progress = {});
 
-// The MixLbl caption after a change of MixBar: "%s: %d" with the given text (interface text 20) and the
+// The MixLbl caption after a change of MixBar: "%s: %d" with the given text ("Dither mix") and the
 // position, followed by "%".
 std::string MixBarChange(const std::string& mixText, int position);
 

@@ -28,17 +28,17 @@ MinisteckRange MinisteckCostRange(int W, int H, double setPrice, double stripPri
     return {RoundHalfEven(studs / kStudsPerSet * setPrice), RoundHalfEven(studs / kPiecesPerStrip * stripPrice)};
 }
 
-std::string MinisteckCostRangeText(const std::string& label122, const MinisteckRange& range,
+std::string MinisteckCostRangeText(const std::string& costLabel, const MinisteckRange& range,
                                    const std::string& currency) {
-    return Format("%s: %d - %d %s", label122.c_str(), range.low, range.high, currency.c_str());
+    return Format("%s: %d - %d %s", costLabel.c_str(), range.low, range.high, currency.c_str());
 }
 
-std::string MinisteckZeroEstimateText(const std::string& label129, const std::string& currency) {
-    return Format("%s: 0 %s", label129.c_str(), currency.c_str());
+std::string MinisteckZeroEstimateText(const std::string& estimateLabel, const std::string& currency) {
+    return Format("%s: 0 %s", estimateLabel.c_str(), currency.c_str());
 }
 
-std::string MinisteckEstimateText(const std::string& label129, float cost, const std::string& currency) {
-    return Format("%s: %3.2f %s", label129.c_str(), static_cast<double>(cost), currency.c_str());
+std::string MinisteckEstimateText(const std::string& estimateLabel, float cost, const std::string& currency) {
+    return Format("%s: %3.2f %s", estimateLabel.c_str(), static_cast<double>(cost), currency.c_str());
 }
 
 std::vector<std::string> BaseplateItems(bool ministeck, bool metric) {

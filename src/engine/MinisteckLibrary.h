@@ -21,13 +21,13 @@ struct MinisteckRange {
     int low = 0, high = 0;
 };
 MinisteckRange MinisteckCostRange(int W, int H, double setPrice, double stripPrice);
-// "%s: %d - %d %s" (cost label) and "%s: 0 %s" (estimate label); label122 and label129 are interface texts 122
-// and 129.
-std::string MinisteckCostRangeText(const std::string& label122, const MinisteckRange& range,
+// "%s: %d - %d %s" (cost label) and "%s: 0 %s" (estimate label); costLabel is the "Max cost" text and
+// estimateLabel the "Estimated cost" text of the current language.
+std::string MinisteckCostRangeText(const std::string& costLabel, const MinisteckRange& range,
                                    const std::string& currency);
-std::string MinisteckZeroEstimateText(const std::string& label129, const std::string& currency);
+std::string MinisteckZeroEstimateText(const std::string& estimateLabel, const std::string& currency);
 // The estimate after fitting: "%s: %3.2f %s".
-std::string MinisteckEstimateText(const std::string& label129, float cost, const std::string& currency);
+std::string MinisteckEstimateText(const std::string& estimateLabel, float cost, const std::string& currency);
 
 // The items of the baseplate list for a library and unit: Lego "%d x %d (%2.0f x %2.0f cm)" with studs x 25.4 / 32
 // (or "inch" with studs x 10 / 32); Ministeck "%d x %d (%3.1f x %3.1f cm)" with studs x 6.667 / 16 (or "inch" with
@@ -52,7 +52,7 @@ struct OverviewPiece {
     std::string picture;          // the editor's image: "Mini%dx%d" of width and height, "MiniImg" for the L
     int pictureLeft = 0;          // i x 42 - width x 5 + 210; i x 42 + 200 for the L
     int pictureBottom = 76;
-    std::string caption;          // "%d x %d", or interface text 124 for the L
+    std::string caption;          // "%d x %d", or the "L-shape" text for the L
     int captionTop = 0;           // 58 - height x 12
 };
 struct OverviewColour {
@@ -67,7 +67,7 @@ struct OverviewCell {
 };
 struct MinisteckOverviewModel {
     bool costMode = false;
-    std::string title;            // "Tessarium - " + interface text 233 (cost) or 234 (amount)
+    std::string title;            // "Tessarium - " + the cost or amount title text
     int clientWidth = 0, clientHeight = 0;   // S x 42 + 256 by N x 20 + 130
     std::vector<OverviewPiece> pieces;       // S columns
     std::vector<OverviewColour> colours;     // N rows

@@ -16,13 +16,13 @@ float MemoryEstimateMB(int W, int H, double multiplier);
 
 // Size text of the size panel: "<label>: w x h cm" (or "inch") with the memory estimate appended, e.g.
 // "Size: 38.4 x 38.4 cm (2.70 MB)". Lego studs are 0.8 cm apart (1.6 cm when every stone is a Duplo part)
-// and rows are cellRatio times as high; Ministeck squares are 0.3 cm. `label` is interface text 119.
+// and rows are cellRatio times as high; Ministeck squares are 0.3 cm. `label` is the "Size" text.
 std::string SizeText(const std::string& label, int W, int H, float cellRatio, bool metric, bool ministeck,
                      bool allDuploParts, float memoryMB);
 
 // Value of the load label: round(active colours * memory estimate / 10), in percent.
 int LoadPercent(int activeColours, float memoryMB);
-// "<label>: <value>%"; `label` is interface text 336.
+// "<label>: <value>%"; `label` is the "Load" text.
 std::string LoadLabelText(const std::string& label, int activeColours, float memoryMB);
 // The "Show Builder" button is enabled after a run only while used colours * memory estimate < 1000.
 bool BuilderAllowed(int usedColours, float memoryMB);
@@ -40,8 +40,8 @@ struct SizeChangeContext {
     bool startupDone = true;      // SetAutomaticSize runs only after start-up
     bool ministeck = false;       // RBMinisteckLib
     int activeColours = 0;        // checked colours of the colour list
-    std::string sizeLabel;        // interface text 119
-    std::string loadLabel;        // interface text 336
+    std::string sizeLabel;        // the "Size" text
+    std::string loadLabel;        // the "Load" text
 };
 
 struct SizeChangeResult {

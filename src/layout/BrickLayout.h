@@ -15,7 +15,7 @@ void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& 
                         float& estimatedCost);
 
 // True when the pieces cover all W x H studs: the sum of studhor x studver over the cells with both spans
-// above 0 reaches W x H. When false the caller warns (interface texts 239 and 240); the export menu is
+// above 0 reaches W x H. When false the caller warns ("Not every stud of the mosaic is covered"); the export menu is
 // enabled either way.
 bool CheckCoverage(const BrickGrid& grid, int W, int H);
 

@@ -8,7 +8,7 @@ namespace tessarium {
 inline constexpr int kMinisteckKindCount = 5;
 inline constexpr int kMinisteckLShapeIndex = 4;
 
-// CreateMinisteckTable: turns the colours of `current` into a Ministeck table. The stone kinds become the five
+// Turns the colours of `current` into a Ministeck table. The stone kinds become the five
 // Ministeck pieces, all enabled; every colour keeps its name, RGB and enabled flag (the editor's master colour
 // check) and is numbered by its position (i + 1); every piece is available exactly in the enabled colours, with
 // cost 0 and amount 0 (Ministeck pieces are priced by sets and strips). The table is a Ministeck table without

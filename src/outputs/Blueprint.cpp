@@ -60,7 +60,7 @@ public:
     }
     void SetFontColour(double r, double g, double b) { font_[0] = r, font_[1] = g, font_[2] = b; }
 
-    void Text(double x, double y, const std::string& text) {
+    void TextAt(double x, double y, const std::string& text) {
         cairo_set_source_rgb(cr_, font_[0], font_[1], font_[2]);
         cairo_move_to(cr_, x, y + ascent_);
         cairo_show_text(cr_, text.c_str());
@@ -129,7 +129,7 @@ void Label(Page& page, const BrickColour& colour, int index, double x, double y)
     const int r = BlueprintCap(colour.red), g = BlueprintCap(colour.green), b = BlueprintCap(colour.blue);
     if (BlueprintLabelBlack(r, g, b)) page.SetFontColour(0, 0, 0);
     else page.SetFontColour(1, 1, 1);
-    page.Text(x + 2, y + 2, std::to_string(index));
+    page.TextAt(x + 2, y + 2, std::to_string(index));
 }
 
 void DrawRectanglePiece(Page& page, const Geometry& geo, const BrickColour& colour, int index, int j, int k,
@@ -203,12 +203,12 @@ void DrawGridPage(Page& page, const BlueprintInputs& in, const BlueprintPage& wh
     page.SetFontColour(kGrey, kGrey, kGrey);
     const int base = page.FontSize();
     page.SetFontSize(RoundHalfEven(base * 1.5));
-    page.Text(10, 10, Format("%d,%d", where.a, where.b));
+    page.TextAt(10, 10, Format("%d,%d", where.a, where.b));
     page.SetFontSize(RoundHalfEven(page.FontSize() / 1.5));
 
     const int numberOffset = M - RoundHalfEven(page.FontSize() * 2.5);
-    for (int o = 0; o < PH; ++o) page.Text(M + I * o + 3, numberOffset, std::to_string(o + 1));
-    for (int t = 0; t < PV; ++t) page.Text(numberOffset, M + I * t + 3, std::to_string(t + 1));
+    for (int o = 0; o < PH; ++o) page.TextAt(M + I * o + 3, numberOffset, std::to_string(o + 1));
+    for (int t = 0; t < PV; ++t) page.TextAt(numberOffset, M + I * t + 3, std::to_string(t + 1));
 }
 
 // The key lists the colours two per line. Lines that would run into the bottom margin continue on a new page
@@ -226,7 +226,7 @@ int DrawKey(Page& page, const BlueprintInputs& in, PaperSize paper, int I) {
         page.SetFontColour(0, 0, 0);
         const int base = page.FontSize();
         page.SetFontSize(base * 2);
-        page.Text(M, I + 23, "Tessarium " + word + " codes");
+        page.TextAt(M, I + 23, "Tessarium " + word + " codes");
         page.SetFontSize(base);
     };
     title();
@@ -244,7 +244,7 @@ int DrawKey(Page& page, const BlueprintInputs& in, PaperSize paper, int I) {
             page.Rectangle(x, y, x + kKeySquare, y + kKeySquare, BlueprintCap(colour.red),
                            BlueprintCap(colour.green), BlueprintCap(colour.blue));
             page.SetFontColour(0, 0, 0);
-            page.Text(x + 23, y + 3, Format("%d = %s (%s: %d)", e, colour.name.c_str(), word.c_str(), colour.number));
+            page.TextAt(x + 23, y + 3, Format("%d = %s (%s: %d)", e, colour.name.c_str(), word.c_str(), colour.number));
         }
     }
     page.Finish();

@@ -66,7 +66,7 @@ struct BlueprintInputs {
     int studsAcross = kBlueprintDefaultPageStuds;   // PH
     int studsDown = kBlueprintDefaultPageStuds;     // PV
     bool metric = true;          // A4 when set, US Letter otherwise
-    std::string colourWord;      // interface text 263 ("Color"); the key writes it in lower case
+    std::string colourWord;      // the "Color" text of the current language; the key writes it in lower case
 };
 
 // The document made by DrawBlueprint. When drawing stops part-way (a cell names a colour the table does not

@@ -61,24 +61,24 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
     auto studsPerPiece = [&](int s) {
         return s == table.lShapeIndex ? 3 : table.stones[s].width * table.stones[s].height;
     };
-    auto stoneHeader = [&](int s) { return s == table.lShapeIndex ? in.text(124) : table.stones[s].ID; };
+    auto stoneHeader = [&](int s) { return s == table.lShapeIndex ? in.text(TextId::LShape) : table.stones[s].ID; };
 
-    const int sheet = book.AddSheet(SheetNameFor(book, in.text(123), ""));
+    const int sheet = book.AddSheet(SheetNameFor(book, in.text(TextId::PartsList), ""));
     book.Range(sheet, 1, 1, 2 * n + 10, stones + 6).SetFontSize(8).SetHorizontalAlignment(HorizontalAlignment::Centre);
     book.Cell(sheet, 1, 2).SetHorizontalAlignment(HorizontalAlignment::Left);
     book.Cell(sheet, 1, 1).SetColumnWidth(3);
     book.Cell(sheet, 1, 2).SetColumnWidth(6);
     book.Range(sheet, 1, 4, 1, stones + 6).SetColumnWidth(6);
 
-    book.Cell(sheet, 1, 2).SetText(in.text(123));
-    book.Cell(sheet, n + 7, 2).SetText(in.text(123)).SetHorizontalAlignment(HorizontalAlignment::Left);
+    book.Cell(sheet, 1, 2).SetText(in.text(TextId::PartsList));
+    book.Cell(sheet, n + 7, 2).SetText(in.text(TextId::PartsList)).SetHorizontalAlignment(HorizontalAlignment::Left);
     book.Cell(sheet, n + 3, 2).SetHorizontalAlignment(HorizontalAlignment::Centre);
     book.Cell(sheet, n + 4, 2).SetHorizontalAlignment(HorizontalAlignment::Centre);
-    book.Cell(sheet, n + 3, 3).SetText(in.text(126));
-    book.Cell(sheet, n + 4, 3).SetText(in.text(125));
+    book.Cell(sheet, n + 3, 3).SetText(in.text(TextId::TotalPieces));
+    book.Cell(sheet, n + 4, 3).SetText(in.text(TextId::StudsPerPiece));
     book.Cell(sheet, n + 4, 2).SetValue(in.engine.W * in.engine.H);
-    book.Cell(sheet, 2 * n + 9, 3).SetText(in.text(103));
-    book.Cell(sheet, 2 * n + 10, 3).SetText(in.text(125));
+    book.Cell(sheet, 2 * n + 9, 3).SetText(in.text(TextId::TotalCost));
+    book.Cell(sheet, 2 * n + 10, 3).SetText(in.text(TextId::StudsPerPiece));
     book.Cell(sheet, 2 * n + 9, 2).SetValue(static_cast<double>(in.engine.EstimatedCost) / table.unity);
     book.Range(sheet, n + 8, 3, 2 * n + 9, stones + 5).SetNumberFormat("0.00");
     book.Cell(sheet, 2 * n + 9, 2).SetNumberFormat("0.00");
@@ -188,7 +188,7 @@ void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::ve
 
     for (int k = 1; k <= parts; ++k) {
         const std::string suffix = parts == 1 ? "" : " " + std::to_string(k);
-        const int sheet = book.AddSheet(SheetNameFor(book, in.text(128), suffix));
+        const int sheet = book.AddSheet(SheetNameFor(book, in.text(TextId::StudMap), suffix));
         const bool last = split && k == parts;
         const int width = last ? W - (k - 1) * kStudMapPartWidth : p;
         const int area = std::min(last || !split ? width + 2 : p + 18, kBiffMaxColumns);
@@ -254,7 +254,8 @@ std::string CellReference(int row, int column) {
 
 std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& text) {
     if (activeColours <= kOwnPaletteEntries) return std::string();
-    return text(154) + Format(" (%d) ", activeColours) + "\r" + text(155);
+    return text(TextId::SpreadsheetColourLimit) + Format(" (%d) ", activeColours) + "\r" +
+           text(TextId::SpreadsheetNearestColours);
 }
 
 std::string WritePartsList(const PartsListInputs& in, const std::string& path) {

@@ -7,11 +7,12 @@
 #include "model/Controls.h"
 #include "model/EngineState.h"
 #include "model/BrickGrid.h"
+#include "model/TextIds.h"
 
 namespace tessarium {
 
-// Interface text N of the current language (the caller passes InterfaceTexts::Text).
-using InterfaceTextFn = std::function<std::string(int)>;
+// An interface text of the current language (the caller passes InterfaceTexts::Text).
+using InterfaceTextFn = std::function<std::string(TextId)>;
 
 // Everything the parts-list workbook is made from; all owned by the caller.
 struct PartsListInputs {
@@ -32,7 +33,7 @@ struct PartsListInputs {
 std::string CellReference(int row, int column);
 
 // The message shown when more than 54 colours are active (the palette cannot give each its own entry):
-// interface text 154, " (n) ", a carriage return, interface text 155. Empty when n <= 54.
+// SpreadsheetColourLimit, " (n) ", a carriage return, SpreadsheetNearestColours. Empty when n <= 54.
 std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& text);
 
 // Writes the parts-list workbook to `path` (the callers pass the result base path + ".xls"): sheet 1 with

@@ -42,8 +42,8 @@ std::optional<FollowMeStud> FollowMeStudAt(const FollowMeInput& input) {
 }
 
 std::optional<std::string> FollowMeText(const FollowMeInput& input, const BuilderGrid& builder,
-                                        const ColourTable& table, const std::string& text262,
-                                        const std::string& text124) {
+                                        const ColourTable& table, const std::string& brickWord,
+                                        const std::string& lShapeWord) {
     const std::optional<FollowMeStud> stud = FollowMeStudAt(input);
     if (!stud) return std::nullopt;
     const int column = stud->column, row = stud->row;
@@ -56,9 +56,9 @@ std::optional<std::string> FollowMeText(const FollowMeInput& input, const Builde
     const std::string& name = table.colours[static_cast<size_t>(cell.color)].name;
     if (cell.studhor <= 0)
         return Format("%s at %d x %d (2x2  %s)", name.c_str(), cell.originColumn + 1, cell.originRow + 1,
-                      text124.c_str());
+                      lShapeWord.c_str());
     return Format("%s at %d x %d (%d x %d %s)", name.c_str(), cell.originColumn + 1, cell.originRow + 1,
-                  cell.studhor, cell.studver, text262.c_str());
+                  cell.studhor, cell.studver, brickWord.c_str());
 }
 
 LabelPlacement PlaceFollowMeLabel(int mouseX, int mouseY, int pictureWidth, const std::string& text) {

@@ -29,12 +29,12 @@ struct FollowMeStud {
 std::optional<FollowMeStud> FollowMeStudAt(const FollowMeInput& input);
 
 // The follow-me label's text for the stud under the mouse: "%s at %d x %d (%d x %d %s)" with the colour name,
-// the piece's origin column and row (1-based), its spans and interface text 262; for a Ministeck L-shape (span
-// across 0 or less) "%s at %d x %d (2x2  %s)" with interface text 124. Empty when the point is off the mosaic
-// or the builder record cannot be read (then the label keeps its previous text).
+// the piece's origin column and row (1-based), its spans and `brickWord` (the "brick" text); for a Ministeck
+// L-shape (span across 0 or less) "%s at %d x %d (2x2  %s)" with `lShapeWord` (the "L-shape" text). Empty when
+// the point is off the mosaic or the builder record cannot be read (then the label keeps its previous text).
 std::optional<std::string> FollowMeText(const FollowMeInput& input, const BuilderGrid& builder,
-                                        const ColourTable& table, const std::string& text262,
-                                        const std::string& text124);
+                                        const ColourTable& table, const std::string& brickWord,
+                                        const std::string& lShapeWord);
 
 // Where the label goes: 20 pixels below the mouse near the top of the view (mouse y <= 60), else 60 above it;
 // right of the mouse on the left half of the picture, and on the right half pulled left by 10 pixels per

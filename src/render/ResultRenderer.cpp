@@ -49,7 +49,8 @@ RenderContext MakeRenderContext(const ColourTable& table, const EngineState& sta
 }
 
 int ExtraRowHeight(int multiplier, float cellRatio) {
-    // CellRatio is a 32-bit value; the product is formed in double from it, as the wider FPU arithmetic did.
+    // CellRatio is a 32-bit value; the subtraction and the product are done in double from its exact value,
+    // since float arithmetic would round in between and could move the result across a .5 tie.
     return RoundHalfEven(static_cast<double>(multiplier) * (static_cast<double>(cellRatio) - 1.0));
 }
 

@@ -34,7 +34,7 @@ bool MakeBlueprint(Session& session, const std::string& path) {
                                  RoundHalfEven(session.printPanel.PrintHor),
                                  RoundHalfEven(session.printPanel.PrintVer),
                                  session.controls.CBMetric,
-                                 session.texts.Text(263)};
+                                 session.texts.Text(TextId::Colour)};
     try {
         BlueprintDocument document = DrawBlueprint(inputs);
         WriteFileAtomic(path, document.pdf);
@@ -82,7 +82,9 @@ bool PrintSpecialPages(Session& session) {
     if (!session.engine.MosaicExists || session.sourceFile.empty()) return false;
     const std::string path = BlueprintPath(session);
     if (BlueprintFileHeld(path)) {
-        session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(281) + "\r" + session.texts.Text(282),
+        const InterfaceTexts& t = session.texts;
+        session.ui->ShowMessage(MessageKind::Warning,
+                                t.Text(TextId::PdfFileInUse) + "\r" + t.Text(TextId::CloseItAndPrintAgain),
                                 MessageButtons::Ok);
         return false;
     }

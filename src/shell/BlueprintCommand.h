@@ -22,9 +22,9 @@ std::string BlueprintPath(const Session& session);
 
 // The panel's Print: writes the blueprint of the current layout (A4 when CBMetric is set, US Letter otherwise)
 // and opens it with the desktop. When the file exists and cannot be replaced (another program holds it), shows
-// the warning of texts 281 and 282, writes nothing and leaves the panel open. A request while BlueprintBusy is
-// set does nothing. A document whose drawing stopped part-way is still saved and opened, then the error is
-// shown. Returns true when a file was written; the panel is then closed.
+// the warning PdfFileInUse / CloseItAndPrintAgain, writes nothing and leaves the panel open. A request while
+// BlueprintBusy is set does nothing. A document whose drawing stopped part-way is still saved and opened, then
+// the error is shown. Returns true when a file was written; the panel is then closed.
 bool PrintSpecialPages(Session& session);
 
 }  // namespace tessarium

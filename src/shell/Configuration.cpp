@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kDirectories = "Directories";
 constexpr const char* kSettings = "Settings";
 constexpr const char* kFiles = "Files";
-// Not one of the original keys: where the update information lives (see UpdateCheck.h).
+// Where the update information lives (see UpdateCheck.h). A configuration file without this section keeps the
+// default address.
 constexpr const char* kUpdate = "Update";
 
 constexpr const char* kDefaultTableFile = "Emergency.xml";
@@ -25,7 +26,7 @@ constexpr const char* kDefaultTableFile = "Emergency.xml";
 double Clamp(double value, double low, double high) { return std::min(std::max(value, low), high); }
 int Clamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
-// A list index outside its list selects nothing in the window; the designed item is the sensible choice.
+// A list index outside its list selects nothing in the window; the list's default item is the sensible choice.
 int IndexOrDefault(int value, int count, int fallback) { return value >= 0 && value < count ? value : fallback; }
 
 }  // namespace

@@ -37,7 +37,7 @@ void WriteConfiguration(Session& session);
 // was no configuration file (nothing changes then).
 bool ReadCurrency(Session& session);
 
-// ReadConfiguration step 3: tableFile when it exists, else previousTableFile when that exists, else the
+// The table file to read: tableFile when it exists, else previousTableFile when that exists, else the
 // built-in table "EmergencySet.xml" in the work folder.
 std::string ResolveTableFile(const std::string& tableFile, const std::string& previousTableFile,
                              const std::string& workFolder);

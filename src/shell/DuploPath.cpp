@@ -62,7 +62,8 @@ bool FitCoarse(Session& session) {
                               control);
     if (!fit.completed) return false;
     session.view.EstLbl =
-        Format("%s: %3.0f %s", session.texts.Text(129).c_str(), fit.estimateShown, session.currency.c_str());
+        Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(), fit.estimateShown,
+               session.currency.c_str());
     return true;
 }
 
@@ -125,13 +126,16 @@ void RunDuploPath(Session& session) {
     FinishBookkeeping(session, completed);
     if (c.RBLegoLib) {
         if (!CheckCoverage(session.bricks, engine.W, engine.H)) {
-            session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(239) + "\r" + session.texts.Text(240),
-                                    MessageButtons::Ok);
+            const InterfaceTexts& t = session.texts;
+            session.ui->ShowMessage(
+                MessageKind::Warning,
+                t.Text(TextId::NotEveryStudCovered) + "\r" + t.Text(TextId::CheckAmountsAndThresholds),
+                MessageButtons::Ok);
         }
         session.view.Exportlist1Enabled = true;
     }
     int active = DrawBrickColourChart(session.brickChart, session.table);
-    session.view.Threshold = LoadLabelText(session.texts.Text(336), active, MemoryEstimateMB(session));
+    session.view.Threshold = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
 }
 
 }  // namespace tessarium

@@ -48,14 +48,14 @@ void FilterShapeMouseUp(Session& session) {
 
 void FilterBarChange(Session& session) {
     const MainControls& c = session.controls;
-    session.view.Label1 = Format("%s: %d", session.texts.Text(118).c_str(), c.FilterBar) + "%";
+    session.view.Label1 = Format("%s: %d", session.texts.Text(TextId::FilterTransparency).c_str(), c.FilterBar) + "%";
     session.filterLayer.mode = ValidBlendMode(c.FilterFXBox);
     session.filterLayer.opacity = OpacityFromBar(c.FilterBar);
     RefreshPictureView(session);
 }
 
 void MixBarChange(Session& session) {
-    session.view.MixLbl = MixBarChange(session.texts.Text(20), session.controls.MixBar);
+    session.view.MixLbl = MixBarChange(session.texts.Text(TextId::DitherMix), session.controls.MixBar);
 }
 
 }  // namespace tessarium

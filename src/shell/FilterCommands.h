@@ -14,7 +14,7 @@ void ApplyFilter(Session& session);
 // colour becomes the filter colour and the layer is rebuilt (ApplyFilter); on Cancel nothing changes.
 void FilterShapeMouseUp(Session& session);
 
-// The filter bar or the blend-mode list changed: the label Label1 ("<text 118>: <position>%"), the layer's
+// The filter bar or the blend-mode list changed: the label Label1 ("<FilterTransparency>: <position>%"), the layer's
 // blend mode and opacity. The left view is redrawn.
 void FilterBarChange(Session& session);
 
@@ -25,7 +25,7 @@ Image PictureViewImage(const Image& source, const FilterLayer& layer);
 // Redraws session.pictureView from the source picture and the filter layer.
 void RefreshPictureView(Session& session);
 
-// The dither mix bar changed: MixLbl := "<text 20>: <position>%". The mix itself is read when an engine runs.
+// The dither mix bar changed: MixLbl := "<DitherMix>: <position>%". The mix itself is read when an engine runs.
 void MixBarChange(Session& session);
 
 }  // namespace tessarium

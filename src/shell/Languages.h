@@ -17,7 +17,7 @@ std::string LanguageFile(const Folders& folders, const std::string& name);
 
 // The language files of `folder` ("*.lan", any case of the extension), at most 24, as names without the
 // last four characters. Linux returns directory entries in no useful order, so the names are sorted without
-// regard to case, which is the order the Windows folder search gives.
+// regard to case, which gives the menu a stable alphabetical order.
 std::vector<std::string> FindLanguageNames(const std::string& folder);
 
 // BuildLanguageMenu: fills session.LanguageNames and sets session.CurrentLanguageIndex to the 1-based
@@ -28,8 +28,8 @@ void BuildLanguageMenu(Session& session);
 std::vector<std::string> LanguageMenuCaptions(const std::vector<std::string>& names);
 
 // LoadLanguage: reads the file of CurrentLanguage into session.texts with the spacing rules (a missing file
-// gives empty texts and no message), puts interface text 1 on the "Create mosaic" button unless a run is
-// using it as Cancel, and selects item 2 of the grey-scale engine list (whose items GrayEngineItems gives).
+// gives empty texts and no message), puts its "Create mosaic" text on that button unless a run is using it
+// as Cancel, and selects item 2 of the grey-scale engine list (whose items GrayEngineItems gives).
 void LoadLanguage(Session& session);
 
 // ChangeLanguage: the language item at 0-based menu position `index` becomes the current language, then
@@ -37,11 +37,11 @@ void LoadLanguage(Session& session);
 // nothing, for a position outside the menu.
 bool ChangeLanguage(Session& session, int index);
 
-// The five items of the grey-scale engine list: interface texts 21 .. 25.
+// The five items of the grey-scale engine list, Grayscale to FloydSteinberg.
 std::array<std::string, 5> GrayEngineItems(const InterfaceTexts& texts);
 
-// The 25 texts of the run-time popup windows (progress, update check): interface texts 130 .. 154, entry 0
-// being text 130.
+// The 25 texts of the run-time popup windows (progress, update check): the language file's keys from Cancel
+// on, in file order, entry 0 being Cancel and entry 24 SpreadsheetColourLimit.
 std::array<std::string, 25> PopupTexts(const InterfaceTexts& texts);
 
 // Caption bindings of the five windows. Each rule names a control (its objectName) and the interface text it
@@ -55,7 +55,7 @@ enum class BindingKind {
 };
 struct CaptionRule {
     const char* control;
-    int text;
+    TextId text;
     const char* prefix = "";
     const char* suffix = "";
     BindingKind kind = BindingKind::Caption;

@@ -14,7 +14,7 @@ struct LibraryClass {
     bool duploLayout = true;    // every stone has even width and height (a 2 x 3 stone is allowed)
     int duploPartCount = 0;     // stones whose part ID is a Duplo part (several catalogue entries count several)
     bool allDuploParts = false;
-    bool mixed = false;         // some, but not all, stones are Duplo parts: the caller warns (text 345)
+    bool mixed = false;         // some, but not all, stones are Duplo parts: the caller warns (SomeStonesAreDuplo)
 };
 
 // Classifies the table's stones for a run. A table without stones is not a Duplo layout: there is nothing
@@ -22,7 +22,7 @@ struct LibraryClass {
 LibraryClass ClassifyLibrary(const ColourTable& table, const DuploCatalogue& duplo);
 
 // The table kind shown in the type panel: "Duplo" or "Lego 2+" for Duplo layouts, else "Lego" or "MInisteck"
-// (spelled so) by the library type.
+// by the library type (the capital I is deliberate: the panel keeps the text its users know).
 std::string TableKindText(const LibraryClass& kind, bool legoLibrary);
 
 }  // namespace tessarium

@@ -44,15 +44,16 @@ void RunMinisteckFitting(Session& session) {
     session.ministeckSets = count.sets;
     session.ministeckStrips = count.strips;
     session.ministeckCost = count.cost;
-    session.view.EstLbl = MinisteckEstimateText(session.texts.Text(129), count.cost, session.currency);
+    session.view.EstLbl =
+        MinisteckEstimateText(session.texts.Text(TextId::EstimatedCost), count.cost, session.currency);
 }
 
 void MinisteckCostRange(Session& session) {
     MinisteckRange range = tessarium::MinisteckCostRange(
         session.engine.W, session.engine.H, MinisteckPrice(session.ministeckSetPrice),
         MinisteckPrice(session.ministeckStripPrice));
-    session.view.CostLbl = MinisteckCostRangeText(session.texts.Text(122), range, session.currency);
-    session.view.EstLbl = MinisteckZeroEstimateText(session.texts.Text(129), session.currency);
+    session.view.CostLbl = MinisteckCostRangeText(session.texts.Text(TextId::MaxCost), range, session.currency);
+    session.view.EstLbl = MinisteckZeroEstimateText(session.texts.Text(TextId::EstimatedCost), session.currency);
 }
 
 void ApplyLibraryType(Session& session) {
@@ -70,8 +71,10 @@ void ApplyLibraryType(Session& session) {
 }
 
 MinisteckOverviewModel MinisteckOverview(const Session& session, bool costMode) {
-    return BuildMinisteckOverview(session.table, session.usage, costMode, session.texts.Text(233),
-                                  session.texts.Text(234), session.texts.Text(124));
+    const InterfaceTexts& t = session.texts;
+    return BuildMinisteckOverview(session.table, session.usage, costMode,
+                                  t.Text(TextId::MinisteckCostPerPieceAndColour),
+                                  t.Text(TextId::MinisteckPiecesPerColour), t.Text(TextId::LShape));
 }
 
 }  // namespace tessarium

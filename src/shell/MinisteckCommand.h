@@ -13,7 +13,7 @@ namespace tessarium {
 void RunMinisteckFitting(Session& session);
 
 // The cost range shown before fitting (main window first shown, every size change, library not Lego):
-// CostLbl "<text 122>: low - high <currency>" and EstLbl "<text 129>: 0 <currency>".
+// CostLbl "<MaxCost>: low - high <currency>" and EstLbl "<EstimatedCost>: 0 <currency>".
 void MinisteckCostRange(Session& session);
 
 // The main window adjusted to the library type (first activation and every change of the library type):

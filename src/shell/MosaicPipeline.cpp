@@ -37,17 +37,18 @@ bool HasStoneOfWidth(const ColourTable& table, int width) {
     return false;
 }
 
-// Step 1: the wall confirmation. With 1-wide and 2-wide stones in a non-Duplo table, a wall lays them alike.
+// Asked before a wall run: with 1-wide and 2-wide stones in a non-Duplo table, a wall lays them alike.
 bool ConfirmWall(Session& session) {
     if (!session.controls.CBSideways) return true;
     const ColourTable& table = session.table;
     if (session.engine.AllDuploParts || !HasStoneOfWidth(table, 1) || !HasStoneOfWidth(table, 2)) return true;
     const InterfaceTexts& t = session.texts;
-    std::string text = t.Text(343) + "\n" + t.Text(344) + "\n" + t.Text(114);
+    std::string text = t.Text(TextId::WallConfirmationSideways) + "\n" + t.Text(TextId::WallConfirmationWidths) + "\n" +
+                       t.Text(TextId::DoYouWantToContinue);
     return session.ui->ShowMessage(MessageKind::Confirmation, text, MessageButtons::YesNo) == Answer::Yes;
 }
 
-// Step 3: library classification and the type panel.
+// Classifies the table's library for this run and shows its kind in the type panel.
 void ClassifyForRun(Session& session) {
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
     session.engine.DuploLayout = kind.duploLayout;
@@ -55,7 +56,10 @@ void ClassifyForRun(Session& session) {
     // A wall's cell ratio follows the table of this run: Duplo bricks are flatter than Lego bricks.
     if (session.controls.CBSideways)
         session.engine.CellRatio = kind.duploLayout ? kDuploWallCellRatio : kWallCellRatio;
-    if (kind.mixed) session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(345), MessageButtons::Ok);
+    if (kind.mixed) {
+        session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(TextId::SomeStonesAreDuplo),
+                                MessageButtons::Ok);
+    }
     if (kind.duploLayout) {
         session.controls.CBAutoSize = true;
         if (RoundHalfEven(session.controls.HorSize) % 2 != 0) {
@@ -69,17 +73,19 @@ void ClassifyForRun(Session& session) {
 void SetBuilderTitle(Session& session) {
     const InterfaceTexts& t = session.texts;
     if (session.controls.RBLegoLib) {
-        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(270).c_str(), t.Text(280).c_str(),
+        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(TextId::MosaicBuilder).c_str(),
+                                           t.Text(TextId::BuilderEstimatedCost).c_str(),
                                            session.engine.EstimatedCost / session.table.unity,
                                            session.currency.c_str());
     } else {
-        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(270).c_str(), t.Text(129).c_str(),
+        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(TextId::MosaicBuilder).c_str(),
+                                           t.Text(TextId::EstimatedCost).c_str(),
                                            static_cast<double>(session.ministeckCost), session.currency.c_str());
     }
 }
 
 
-// Step 11.4: which colours and stone kinds the result uses; the colour list shows exactly the used colours.
+// Which colours and stone kinds the result uses; the colour list shows exactly the used colours.
 void UpdateUsedColours(Session& session) {
     ColourTable& table = session.table;
     const int S = table.StoneCount(), N = table.ColourCount();
@@ -112,7 +118,7 @@ void AutoSave(Session& session) {
     session.view.Openxls1Enabled = true;
 }
 
-// Step 11: census, fitting, bookkeeping and saving. Returns false when the run was cancelled on the way.
+// Census, fitting, bookkeeping and saving; a run cancelled during census or fitting skips the bookkeeping.
 void Finish(Session& session) {
     session.view.BuilderBtnEnabled = false;
     session.ui->Pump();
@@ -139,7 +145,7 @@ void FinishBookkeeping(Session& session, bool save) {
 namespace {
 
 void Restore(Session& session) {
-    session.view.MosaicBtnCaption = session.texts.Text(1);
+    session.view.MosaicBtnCaption = session.texts.Text(TextId::CreateMosaic);
     session.view.mosaicButtonCancels = false;
     session.view.gaugeVisible = false;
     session.view.gaugeValue = 0;
@@ -193,8 +199,8 @@ void RunCensusAndFitting(Session& session) {
                                   session.controls.CBSideways, session.bricks, session.usage, engine.EstimatedCost,
                                   control);
         if (!fit.completed) return;
-        session.view.EstLbl = Format("%s: %3.0f %s", session.texts.Text(129).c_str(), fit.estimateShown,
-                                     session.currency.c_str());
+        session.view.EstLbl = Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(),
+                                     fit.estimateShown, session.currency.c_str());
     }
     if (!engine.Iterating) DrawSessionResult(session);
 }
@@ -211,7 +217,7 @@ void MosaicApproach(Session& session) {
     if (!ConfirmWall(session)) return;
 
     engine.KeepRunning = true;
-    session.view.MosaicBtnCaption = session.texts.Text(159) + "...";
+    session.view.MosaicBtnCaption = session.texts.Text(TextId::CancelRun) + "...";
     session.view.mosaicButtonCancels = true;
     session.ui->Pump();
 
@@ -229,7 +235,7 @@ void MosaicApproach(Session& session) {
         SetBuilderTitle(session);
 
         if (engine.DuploLayout) {
-            // Step 7: Duplo layouts take their own path and join again at the builder data.
+            // Duplo layouts take their own path and join again at the builder data.
             RunDuploPath(session);
         } else {
             if (c.CBSideways) {
@@ -245,8 +251,11 @@ void MosaicApproach(Session& session) {
                              thresholdCallbacks);
             Finish(session);
             if (c.RBLegoLib && !CheckCoverage(session.bricks, engine.W, engine.H)) {
+                const InterfaceTexts& t = session.texts;
                 session.ui->ShowMessage(MessageKind::Warning,
-                                        session.texts.Text(239) + "\r" + session.texts.Text(240), MessageButtons::Ok);
+                                        t.Text(TextId::NotEveryStudCovered) + "\r" +
+                                            t.Text(TextId::CheckAmountsAndThresholds),
+                                        MessageButtons::Ok);
             }
             if (c.RBLegoLib) session.view.Exportlist1Enabled = true;
             if (rotated) {
@@ -254,7 +263,7 @@ void MosaicApproach(Session& session) {
                 rotated = false;
             }
             int active = DrawBrickColourChart(session.brickChart, session.table);
-            session.view.Threshold = LoadLabelText(session.texts.Text(336), active, MemoryEstimateMB(session));
+            session.view.Threshold = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
         }
         // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
         // empty mosaic instead of reading a layout of another size.

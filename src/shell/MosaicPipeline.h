@@ -27,8 +27,8 @@ void DrawSessionResult(Session& session);
 // Stud census and fitting for the selected library; then, unless cancelled, the result drawing.
 void RunCensusAndFitting(Session& session);
 
-// Steps 11.4 to 11.6 after fitting: used colours and counts, the automatic save when `save` is set, the gauge
-// and the buttons enabled by a result. The Duplo path runs them after its own fitting.
+// The bookkeeping after fitting: used colours and counts, the automatic save when `save` is set, the gauge and
+// the buttons enabled by a result. The Duplo path runs it after its own fitting.
 void FinishBookkeeping(Session& session, bool save);
 
 }  // namespace tessarium

@@ -11,7 +11,7 @@ void WritePartsListFor(Session& session, const std::string& basePath) {
                            session.usage,
                            session.engine,
                            session.controls,
-                           [&texts](int number) { return texts.Text(number); },
+                           [&texts](TextId id) { return texts.Text(id); },
                            session.ministeckSets,
                            session.ministeckStrips,
                            session.ministeckSetPrice,

@@ -19,8 +19,8 @@ void ColorTweakChange(Session& session) {
     DrawPictureColourChart(session.pictureChart, session.sourcePicture, RoundHalfEven(c.HorSize),
                            RoundHalfEven(c.VerSize));
     const InterfaceTexts& t = session.texts;
-    session.view.ContrastLbl = Format("%s: %d", t.Text(333).c_str(), c.ContrastBar);
-    session.view.SatLbl = Format("%s: %d", t.Text(334).c_str(), c.SatBar);
+    session.view.ContrastLbl = Format("%s: %d", t.Text(TextId::Contrast).c_str(), c.ContrastBar);
+    session.view.SatLbl = Format("%s: %d", t.Text(TextId::Saturation).c_str(), c.SatBar);
     RefreshPictureView(session);
 }
 

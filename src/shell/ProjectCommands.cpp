@@ -24,7 +24,7 @@ bool SaveAsProject(Session& session) {
     UiHost& ui = *session.ui;
     const InterfaceTexts& t = session.texts;
     std::string name = "MyProject";
-    if (!ui.AskText(t.Text(120), t.Text(121), name)) return false;
+    if (!ui.AskText(t.Text(TextId::SaveProjectCaption), t.Text(TextId::NameOfTheProject), name)) return false;
     // The name becomes a file in the projects folder: it must not lead anywhere else.
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         ui.ShowMessage(MessageKind::Error, "\"" + name + "\" cannot be used as a project name", MessageButtons::Ok);
@@ -33,7 +33,8 @@ bool SaveAsProject(Session& session) {
     const std::string folder = session.folders.data + "/Projects";
     const std::string path = folder + "/" + name + ".xml";
     if (FileExists(path)) {
-        std::string text = t.Text(247) + " \"" + name + "\" " + t.Text(248) + "\n" + t.Text(249);
+        std::string text = t.Text(TextId::TheProject) + " \"" + name + "\" " + t.Text(TextId::AlreadyExists) + "\n" +
+                           t.Text(TextId::DoYouWantToReplaceIt);
         if (ui.ShowMessage(MessageKind::Confirmation, text, MessageButtons::YesNo) != Answer::Yes) return false;
     }
     try {

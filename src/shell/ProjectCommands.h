@@ -10,8 +10,8 @@ namespace tessarium {
 // is then left as it was.
 void SaveProjectFile(Session& session, const std::string& path);
 
-// "Save project": asks for a name (interface texts 120 and 121, proposing "MyProject"), confirms before
-// replacing an existing project (texts 247, 248, 249) and saves it in the data folder's Projects folder.
+// "Save project": asks for a name (proposing "MyProject"), confirms before replacing an existing project and
+// saves it in the data folder's Projects folder.
 // Returns false when the user cancelled or the save failed (the failure is shown).
 bool SaveAsProject(Session& session);
 

@@ -35,7 +35,7 @@ struct MainWindowView {
     bool AmountBtnEnabled = false, CostBtnEnabled = false;
     bool Showmosaic1Enabled = false, Openxls1Enabled = false;
     bool Exportlist1Enabled = false, SaveCombodata1Enabled = false;
-    std::string CheckLbl;                 // result of the internet check (interface text 303 or 304)
+    std::string CheckLbl;                 // result of the internet check (InternetAvailable or NoInternet)
     bool CheckUpdateBtnEnabled = false;   // "Check for update" of the BrickLink data, once a connection is seen
     bool gaugeVisible = false;
     int gaugeMax = 0, gaugeValue = 0;

@@ -25,8 +25,8 @@ void SizeChange(Session& session, SizeSource source) {
     context.startupDone = session.startupComplete;
     context.ministeck = session.controls.RBMinisteckLib;
     context.activeColours = ActiveColourCount(session.table);
-    context.sizeLabel = session.texts.Text(119);
-    context.loadLabel = session.texts.Text(336);
+    context.sizeLabel = session.texts.Text(TextId::Size);
+    context.loadLabel = session.texts.Text(TextId::Load);
     SizeChangeResult result = SizeChange(session.controls, session.engine, context);
     if (!result.changed) return;
     session.view.SizePanel = result.sizeText;

@@ -105,20 +105,36 @@ bool SaveConfigurationOnClose(Session& session) {
     }
 }
 
-const std::vector<std::pair<const char*, int>>& HintBindings() {
-    static const std::vector<std::pair<const char*, int>> hints = {
-        {"CBFilter", 160},      {"FilterBar", 161},      {"FilterFXBox", 162}, {"FilterShape", 163},
-        {"CBAutoCrop", 164},    {"CBAutoSize", 165},     {"CBBoard", 166},     {"CBHue", 168},
-        {"RedSpin", 169},       {"GreenSpin", 170},      {"BlueSpin", 171},    {"CB3D", 172},
-        {"DepthSpin", 173},     {"MultSpin", 174},       {"CBAutoSave", 175},  {"RBSaveColorMap", 176},
-        {"CBXLS", 177},         {"RBLegoLib", 178},      {"RBMinisteckLib", 179}, {"ZoomBar", 180},
-        {"Zoom100Btn", 181},    {"FitBtn", 182}};
+const std::vector<std::pair<const char*, TextId>>& HintBindings() {
+    static const std::vector<std::pair<const char*, TextId>> hints = {
+        {"CBFilter", TextId::ApplyPhotoFilterHint},
+        {"FilterBar", TextId::FilterTransparencyHint},
+        {"FilterFXBox", TextId::FilterBlendHint},
+        {"FilterShape", TextId::FilterColourHint},
+        {"CBAutoCrop", TextId::AutomaticCropHint},
+        {"CBAutoSize", TextId::AutomaticVerticalSizeHint},
+        {"CBBoard", TextId::BaseplateHint},
+        {"CBHue", TextId::IncludeHueFactorHint},
+        {"RedSpin", TextId::RedHint},
+        {"GreenSpin", TextId::GreenHint},
+        {"BlueSpin", TextId::BlueHint},
+        {"CB3D", TextId::ShowBrickIn3DHint},
+        {"DepthSpin", TextId::DepthIntensityHint},
+        {"MultSpin", TextId::OutputSizeMultiplierHint},
+        {"CBAutoSave", TextId::SaveResultAutomaticallyHint},
+        {"RBSaveColorMap", TextId::SaveEachColourAsBitmapHint},
+        {"CBXLS", TextId::SaveOutputAsExcelHint},
+        {"RBLegoLib", TextId::LegoLibraryHint},
+        {"RBMinisteckLib", TextId::MinisteckLibraryHint},
+        {"ZoomBar", TextId::ZoomHint},
+        {"Zoom100Btn", TextId::RealSizeHint},
+        {"FitBtn", TextId::FitHint}};
     return hints;
 }
 
 std::vector<std::pair<std::string, std::string>> ControlHints(const InterfaceTexts& texts) {
     std::vector<std::pair<std::string, std::string>> hints;
-    for (const auto& [control, number] : HintBindings()) hints.emplace_back(control, texts.Text(number));
+    for (const auto& [control, id] : HintBindings()) hints.emplace_back(control, texts.Text(id));
     return hints;
 }
 

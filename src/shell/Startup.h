@@ -14,11 +14,11 @@ namespace tessarium {
 //   SetStartValues, CreateMainWindowState (main window creation), and on the first activation of the main
 //   window FirstActivation; on closing SaveConfigurationOnClose.
 
-// Main window creation step 2: unity 100, CellRatio 1, currency "EUR", codec index 100 (not configured), no
-// crop selection, every run flag cleared.
+// The values before the configuration is read: unity 100, CellRatio 1, currency "EUR", codec index 100 (not
+// configured), no crop selection, every run flag cleared.
 void SetStartValues(Session& session);
 
-// Main window creation steps 4 to 9 without the window: takes the folders (the work folder already exists,
+// The main window's creation, the parts that need no window: takes the folders (the work folder already exists,
 // see ResolveFolders), writes the built-in table to "EmergencySet.xml" in the work folder, reads the
 // configuration, builds the language menu and loads the language, loads the recent pictures and then the
 // current source picture. Failures (a built-in table or configuration that cannot be written or read, a
@@ -27,14 +27,14 @@ void SetStartValues(Session& session);
 bool CreateMainWindowState(Session& session, const Folders& folders);
 
 // The steps of the first activation that other parts of the program own; the window fills in what it has.
-// Empty steps are skipped.
+// They run in the order listed, between the core's own steps (see FirstActivation). Empty steps are skipped.
 struct FirstActivationSteps {
-    std::function<void()> loadBrickLinkData;        // step 2: read the BrickLink data files
-    std::function<void()> applyLanguageToForms;     // step 5: captions of the other four windows
-    std::function<void()> applyLibraryType;         // step 5: adjust the main window to the library type
-    std::function<void()> showMinisteckCostRange;   // step 9: only called for the Ministeck library
-    std::function<void()> startInternetCheck;       // step 11
-    std::function<void()> buildBrickLinkOverview;   // step 11
+    std::function<void()> loadBrickLinkData;        // read the BrickLink data files
+    std::function<void()> applyLanguageToForms;     // captions of the other four windows
+    std::function<void()> applyLibraryType;         // adjust the main window to the library type
+    std::function<void()> showMinisteckCostRange;   // only called for the Ministeck library
+    std::function<void()> startInternetCheck;
+    std::function<void()> buildBrickLinkOverview;
 };
 
 // The first activation of the main window, once (guarded by session.startupComplete): BrickLink data, the
@@ -49,8 +49,8 @@ bool FirstActivation(Session& session, const FirstActivationSteps& steps = {});
 // whether the configuration was written.
 bool SaveConfigurationOnClose(Session& session);
 
-// The 22 controls that get a hint from the language file, with the number of their interface text.
-const std::vector<std::pair<const char*, int>>& HintBindings();
+// The 22 controls that get a hint from the language file, with the id of their hint text.
+const std::vector<std::pair<const char*, TextId>>& HintBindings();
 // The hints for the current texts: (control name, hint text).
 std::vector<std::pair<std::string, std::string>> ControlHints(const InterfaceTexts& texts);
 

@@ -13,9 +13,10 @@ namespace tessarium {
 namespace {
 
 std::string MissingPicturesMessage(const Session& session, const std::vector<std::string>& missing) {
-    std::string text = session.texts.Text(156) + "\n\n";
+    std::string text = session.texts.Text(TextId::LibraryPicturesNotFound) + "\n\n";
     for (const std::string& line : missing) text += line + "\n";
-    text += "\n" + session.texts.Text(157) + "\n" + session.texts.Text(158);
+    text += "\n" + session.texts.Text(TextId::CheckThePictureFolder) + "\n" +
+            session.texts.Text(TextId::TableReadWithoutThem);
     return text;
 }
 
@@ -31,10 +32,10 @@ void ApplyLibrarySelection(MainControls& controls, LibrarySelection library) {
 
 }  // namespace
 
-std::string TableStatusText(const std::string& text46, const std::string& path) {
+std::string TableStatusText(const std::string& label, const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
     if (name.size() >= 4) name.erase(name.size() - 4);
-    return text46 + ": " + name;
+    return label + ": " + name;
 }
 
 bool ReadTableFile(Session& session, const std::string& path) {
@@ -57,7 +58,7 @@ bool ReadTableFile(Session& session, const std::string& path) {
                        MessageButtons::Ok);
     ApplyLibrarySelection(session.controls, result.library);
     session.CurrencyEdit = std::to_string(session.table.unity);
-    session.view.StatusPanel = TableStatusText(session.texts.Text(46), path);
+    session.view.StatusPanel = TableStatusText(session.texts.Text(TextId::ColourTable), path);
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
     session.view.TypePanel = TableKindText(kind, session.controls.RBLegoLib);
     if (session.engine.OpeningProject) {

@@ -18,7 +18,8 @@ bool ReadCurrentTable(Session& session);
 // "Open table": the current table becomes the previous one and `path` the current one, then it is read.
 bool OpenTable(Session& session, const std::string& path);
 
-// The status panel after a read: interface text 46, ": " and the file name without folder and extension.
-std::string TableStatusText(const std::string& text46, const std::string& path);
+// The status panel after a read: `label` (the "Color table" text), ": " and the file name without folder and
+// extension.
+std::string TableStatusText(const std::string& label, const std::string& path);
 
 }  // namespace tessarium

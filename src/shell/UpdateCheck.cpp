@@ -109,8 +109,10 @@ void DownloadUpdateArchive(const std::string& informationAddress, const UpdateIn
 
 std::vector<std::string> UpdateInfoLines(const InterfaceTexts& texts, const std::string& installed,
                                          const UpdateInfo& info) {
-    return {texts.Text(140) + ": " + installed, texts.Text(141) + ": " + info.version,
-            texts.Text(142) + ": " + info.archive, texts.Text(143) + ": " + info.date};
+    return {texts.Text(TextId::InstalledVersion) + ": " + installed,
+            texts.Text(TextId::NewestVersion) + ": " + info.version,
+            texts.Text(TextId::UpdateFile) + ": " + info.archive,
+            texts.Text(TextId::ReleaseDate) + ": " + info.date};
 }
 
 }  // namespace tessarium

@@ -57,8 +57,9 @@ void DownloadUpdateArchive(const std::string& informationAddress, const UpdateIn
                            const std::string& targetPath,
                            std::function<bool(int64_t total, int64_t downloaded)> progress = {});
 
-// The four informational lines of the update-check window: interface texts 140 .. 143 followed by ": " and
-// the installed version, the newest version, the archive name and the date.
+// The four informational lines of the update-check window: the texts InstalledVersion, NewestVersion,
+// UpdateFile and ReleaseDate, each followed by ": " and the installed version, the newest version, the archive
+// name and the date.
 std::vector<std::string> UpdateInfoLines(const InterfaceTexts& texts, const std::string& installed,
                                          const UpdateInfo& info);
 

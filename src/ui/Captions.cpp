@@ -35,14 +35,15 @@ void MainWindow::ApplyCaptions() {
         }
     }
     // Captions the language file holds without binding them to a control.
-    auto text = [this](int number, const char* suffix = "") {
-        return QString::fromStdString(session_.texts.Text(number)) + suffix;
+    auto text = [this](TextId id, const char* suffix = "") {
+        return QString::fromStdString(session_.texts.Text(id)) + suffix;
     };
-    for (auto [name, caption] : {std::pair{"PictColsLbl", text(346)}, {"LibColsLbl", text(342)},
-                                 {"SepLbl", text(92, ":")}}) {
+    for (auto [name, caption] : {std::pair{"PictColsLbl", text(TextId::PictureColours)},
+                                 {"LibColsLbl", text(TextId::BrickColours)},
+                                 {"SepLbl", text(TextId::NameSeparator, ":")}}) {
         if (auto* label = findChild<QLabel*>(name)) label->setText(caption);
     }
-    if (auto* sort = findChild<QAbstractButton*>("SortBox2")) sort->setText(" " + text(294));
+    if (auto* sort = findChild<QAbstractButton*>("SortBox2")) sort->setText(" " + text(TextId::Rgb));
     if (auto* gray = findChild<QComboBox*>("GrayEngineBox")) {
         QSignalBlocker block(gray);
         gray->clear();

@@ -16,7 +16,7 @@ public:
     // Rebuilds the items when the table's colours differ from them, and sets every check from inUse.
     void ShowTable(const ColourTable& table);
 
-    // Called with the colour index after the user changed a check (ColorsListClick).
+    // Called with the colour index after the user changed a check.
     std::function<void(int colour, bool checked)> onCheckChanged;
 
     // Height of all items together, for fitting the list to the table.

@@ -88,7 +88,7 @@ void MainWindow::OpenOldPicture(int index) {
 void MainWindow::SaveFinalMosaic() {
     if (RefuseWhileBusy()) return;
     if (session_.resultImage.Empty()) {
-        host_->ShowMessage(MessageKind::Information, session_.texts.Text(243), MessageButtons::Ok);
+        host_->ShowMessage(MessageKind::Information, session_.texts.Text(TextId::NoMosaicYet), MessageButtons::Ok);
         return;
     }
     FileDialogRequest request{"Save mosaic", "Compressed bitmap files (*.jpg)|*.jpg", session_.resultsFolder,
@@ -190,7 +190,9 @@ void MainWindow::ShowHelp() {
     // The help page lives beside the update information on the maker's server.
     const bool opened =
         !session_.updateAddress.empty() && host_->ShellOpen(SiblingAddress(session_.updateAddress, "help.html"));
-    if (!opened) host_->ShowMessage(MessageKind::Information, session_.texts.Text(348), MessageButtons::Ok);
+    if (!opened)
+        host_->ShowMessage(MessageKind::Information, session_.texts.Text(TextId::HelpPageCannotBeOpened),
+                           MessageButtons::Ok);
 }
 
 void MainWindow::ExitClick() {

@@ -30,7 +30,7 @@ class PopupWindow;
 class SettingsPages;
 class UpdateWindow;
 
-// The main window (TForm1): the source picture (Img_L), the result (Img_R), the colour list with "Create mosaic",
+// The main window: the source picture (Img_L), the result (Img_R), the colour list with "Create mosaic",
 // the left column of command buttons, the settings panels, the menu and the status bar. It holds the program's
 // Session and binds its widgets to it; every command is a few lines that call the shell's handlers and then
 // show the session again.

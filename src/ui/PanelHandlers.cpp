@@ -84,7 +84,7 @@ void MainWindow::OnDepth() {
 }
 
 void MainWindow::OnUsePictures() {
-    // UsePicturesMosaic: 3D studs and their depth only make sense for plain colours.
+    // 3D studs and their depth only make sense for plain colours.
     const bool plain = !session_.controls.RBUsePict;
     session_.view.CB3DEnabled = plain && !session_.controls.CBSideways && session_.controls.RBLegoLib;
     if (auto* depth = findChild<QWidget*>("DepthSpin")) depth->setEnabled(plain);
@@ -98,7 +98,7 @@ void MainWindow::OnMetric() {
 }
 
 void MainWindow::OnCurrency() {
-    // SelectCurrency: the code is the first three characters of the chosen item.
+    // The currency code is the first three characters of the chosen item.
     session_.currency = CurrencyCode(session_.CurBox);
     if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
     SyncFromSession();
@@ -109,11 +109,11 @@ void MainWindow::OnUnity() {
     bool number = false;
     const double value = QString::fromStdString(session_.CurrencyEdit).trimmed().toDouble(&number);
     if (!number)
-        host_->ShowMessage(MessageKind::Error, session_.texts.Text(224), MessageButtons::Ok);
+        host_->ShowMessage(MessageKind::Error, session_.texts.Text(TextId::UnityIsNotANumber), MessageButtons::Ok);
     else if (value > 0)
         session_.table.unity = RoundHalfEven(value < 1e9 ? value : 1e9);   // kept inside an int
     else
-        host_->ShowMessage(MessageKind::Error, session_.texts.Text(226), MessageButtons::Ok);
+        host_->ShowMessage(MessageKind::Error, session_.texts.Text(TextId::UnityMustBeAboveZero), MessageButtons::Ok);
     if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
     SyncFromSession();
 }
@@ -121,9 +121,9 @@ void MainWindow::OnUnity() {
 void MainWindow::OnColourCheck(int colour, bool checked) {
     if (colour < 0 || colour >= session_.table.ColourCount()) return;
     session_.table.colours[colour].inUse = checked;
-    // ColorsListClick: the brick-colour chart and the load label follow the checks.
+    // The brick-colour chart and the load label follow the checks.
     const int active = DrawBrickColourChart(session_.brickChart, session_.table);
-    session_.view.Threshold = LoadLabelText(session_.texts.Text(336), active, MemoryEstimateMB(session_));
+    session_.view.Threshold = LoadLabelText(session_.texts.Text(TextId::Load), active, MemoryEstimateMB(session_));
     SyncFromSession();
 }
 

@@ -17,23 +17,24 @@ QWidget* MainWindow::BuildPrintPanel() {
     auto* panel = new QFrame();
     panel->setObjectName("PrintPanel");
     auto* grid = new QGridLayout(panel);
-    auto text = [this](int number, const char* designed) {
-        const std::string& t = session_.texts.Text(number);
-        return QString::fromStdString(t.empty() ? std::string(designed) : t);
+    // The English caption stands in when the language file has no text.
+    auto text = [this](TextId id, const char* fallback) {
+        const std::string& t = session_.texts.Text(id);
+        return QString::fromStdString(t.empty() ? std::string(fallback) : t);
     };
     auto pages = [this] {
         CalculateSpecialPages(session_);
         SyncFromSession(false);
     };
-    grid->addWidget(new QLabel(text(275, "Studs across one page"), panel), 0, 0);
+    grid->addWidget(new QLabel(text(TextId::StudsAcrossOnePage, "Studs across one page"), panel), 0, 0);
     QSpinBox* across = binder_.Spin(panel, "PrintHor", 16, 256, &p.PrintHor, pages);
     across->setSingleStep(2);
     grid->addWidget(across, 0, 1);
-    grid->addWidget(new QLabel(text(276, "Studs down one page"), panel), 1, 0);
+    grid->addWidget(new QLabel(text(TextId::StudsDownOnePage, "Studs down one page"), panel), 1, 0);
     QSpinBox* down = binder_.Spin(panel, "PrintVer", 16, 256, &p.PrintVer, pages);
     down->setSingleStep(2);
     grid->addWidget(down, 1, 1);
-    grid->addWidget(new QLabel(text(277, "Pages"), panel), 2, 0);
+    grid->addWidget(new QLabel(text(TextId::Pages, "Pages"), panel), 2, 0);
     auto* count = new QLabel("0", panel);
     count->setObjectName("PagesLbl");
     grid->addWidget(count, 2, 1);
@@ -67,11 +68,11 @@ void MainWindow::PrintSpecialCommand() {
     PrintSpecial(session_);
     QWidget* panel = settings_->PagePanel(SettingsPages::Print);
     if (!printPopup_) {
-        const std::string& caption = session_.texts.Text(269);
+        const std::string& caption = session_.texts.Text(TextId::PrintSpecial);
         printPopup_ = new PopupWindow(this, QString::fromStdString(caption.empty() ? "Print special" : caption),
                                       panel->size());
         printPopup_->setObjectName("PrintPopup");
-        // CloseEmptyForm: closing the window marks the panel as not shown.
+        // Closing the window marks the panel as not shown.
         connect(printPopup_, &PopupWindow::closed, this, [this] { PrintCancel(session_); });
         panel->setParent(printPopup_);
         panel->move(0, 0);

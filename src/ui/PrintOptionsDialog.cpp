@@ -38,8 +38,8 @@ QImage ToQtImage(const Image& image) {
     return out;
 }
 
-QString Caption(const InterfaceTexts& texts, int number, const QString& prefix, const QString& fallback) {
-    const std::string& text = texts.Text(number);
+QString Caption(const InterfaceTexts& texts, TextId id, const QString& prefix, const QString& fallback) {
+    const std::string& text = texts.Text(id);
     return text.empty() ? fallback : prefix + QString::fromStdString(text);
 }
 
@@ -169,16 +169,16 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void PrintOptionsDialog::ApplyTexts(const InterfaceTexts& texts) {
-    cancelBtn_->setText(Caption(texts, 130, {}, cancelBtn_->text()));
-    okBtn_->setText(Caption(texts, 138, {}, okBtn_->text()));
-    positionBox_->setTitle(Caption(texts, 200, {}, positionBox_->title()));
-    label2_->setText(Caption(texts, 201, {}, label2_->text()));
-    orientationBox_->setTitle(Caption(texts, 202, {}, orientationBox_->title()));
-    label4_->setText(Caption(texts, 203, {}, label4_->text()));
-    centerBox_->setText(Caption(texts, 204, QStringLiteral(" "), centerBox_->text()));
-    fillBox_->setText(Caption(texts, 205, QStringLiteral(" "), fillBox_->text()));
-    orient1_->setText(Caption(texts, 206, QStringLiteral(" "), orient1_->text()));
-    orient2_->setText(Caption(texts, 207, QStringLiteral(" "), orient2_->text()));
+    cancelBtn_->setText(Caption(texts, TextId::Cancel, {}, cancelBtn_->text()));
+    okBtn_->setText(Caption(texts, TextId::Ok, {}, okBtn_->text()));
+    positionBox_->setTitle(Caption(texts, TextId::PositionAndSize, {}, positionBox_->title()));
+    label2_->setText(Caption(texts, TextId::Scale, {}, label2_->text()));
+    orientationBox_->setTitle(Caption(texts, TextId::Orientation, {}, orientationBox_->title()));
+    label4_->setText(Caption(texts, TextId::SheetsPerSide, {}, label4_->text()));
+    centerBox_->setText(Caption(texts, TextId::CenterThePicture, QStringLiteral(" "), centerBox_->text()));
+    fillBox_->setText(Caption(texts, TextId::PageFill, QStringLiteral(" "), fillBox_->text()));
+    orient1_->setText(Caption(texts, TextId::Landscape, QStringLiteral(" "), orient1_->text()));
+    orient2_->setText(Caption(texts, TextId::Portrait, QStringLiteral(" "), orient2_->text()));
 }
 
 void PrintOptionsDialog::FormInitiate(const Image& picture) {

@@ -34,7 +34,7 @@ struct PrintChoices {
 // the printer cannot start the document; a document that was begun is always ended.
 int PrintPictureOn(QPrinter& printer, const Image& picture, const PrintChoices& choices);
 
-// The "Print options" dialog (TForm5): orientation, centring, page fill or a free scale, and the number of
+// The "Print options" dialog: orientation, centring, page fill or a free scale, and the number of
 // sheets per side, with a preview of the picture on the sheet. "Print mosaic" shows it and calls FormInitiate
 // with the result picture; OK prints through the system print dialog.
 class PrintOptionsDialog : public QDialog {
@@ -42,7 +42,7 @@ class PrintOptionsDialog : public QDialog {
 public:
     explicit PrintOptionsDialog(QWidget* parent = nullptr);
 
-    // Captions from the interface texts (130, 138, 200 to 207); an empty text keeps the built-in caption.
+    // Captions from the interface texts of the current language; an empty text keeps the built-in caption.
     void ApplyTexts(const InterfaceTexts& texts);
 
     // Takes the picture to print and resets the dialog: one sheet, scale bar at its maximum, preview at the

@@ -66,8 +66,9 @@ void MainWindow::ResultMouseMoved(QPoint pos, Qt::MouseButtons) {
     input.cellRatio = session_.engine.CellRatio;
     input.W = session_.builder.W;
     input.H = session_.builder.H;
-    const std::optional<std::string> text = FollowMeText(input, session_.builder, session_.table,
-                                                         session_.texts.Text(262), session_.texts.Text(124));
+    const std::optional<std::string> text =
+        FollowMeText(input, session_.builder, session_.table, session_.texts.Text(TextId::Brick),
+                     session_.texts.Text(TextId::LShape));
     if (!text) return;
     brickLbl_->setText(QString::fromStdString(*text));
     brickLbl_->adjustSize();

@@ -324,7 +324,7 @@ QWidget* MainWindow::BuildVideoPanel() {
     QGroupBox* codec = Group(panel, "CodecGroup", " Video codec ");
     auto* codecLayout = new QVBoxLayout(codec);
     // The codec list is filled from the installed encoders when the video mosaic is built; until then it shows
-    // the designed default.
+    // only the default codec.
     auto* codecs = new QComboBox(codec);
     codecs->setObjectName("CodecBox");
     codecs->addItem("Microsoft Video 1");
@@ -342,11 +342,11 @@ QWidget* MainWindow::BuildVideoPanel() {
     grid->addWidget(Label(summary, "Label33", "Frame rate"), 3, 0);
     grid->addWidget(Label(summary, "RateLbl", "-"), 3, 1);
     grid->addWidget(Label(summary, "Label32", "Frames to extract: 1000"), 4, 0, 1, 2);
-    // FrameCountBarChange: the label follows the bar.
+    // The frame-count label follows the bar.
     QLabel* framesLabel = summary->findChild<QLabel*>("Label32");
     auto showFrames = [this, framesLabel] {
         framesLabel->setText(QString("%1: %2")
-                                 .arg(QString::fromStdString(session_.texts.Text(255)))
+                                 .arg(QString::fromStdString(session_.texts.Text(TextId::FramesToExtract)))
                                  .arg(session_.panels.FrameCountBar));
     };
     QSlider* frames = binder_.Bar(summary, "FrameCountBar", 10, 5000, &p.FrameCountBar, showFrames);

@@ -62,7 +62,7 @@ void MainWindow::ShowDateTime() {
     if (auto* date = findChild<QLabel*>("DatePanel")) {
         const std::string text = DateTimeText();
         date->setText(QString::fromStdString(text));
-        // The designed width, or more where the font needs it.
+        // The width DatePanelWidth gives for the text, or more where the font needs it.
         const int needed = date->fontMetrics().horizontalAdvance(date->text()) + 2 * date->frameWidth() + 16;
         date->setFixedWidth(std::max(DatePanelWidth(text), needed));
     }

@@ -84,7 +84,7 @@ void MainWindow::ShowWebUpdate() {
 
 void MainWindow::AboutUs() {
     if (aboutPopup_) aboutPopup_->close();
-    QString caption = QString::fromStdString(session_.texts.Text(109));
+    QString caption = QString::fromStdString(session_.texts.Text(TextId::AboutTessarium));
     if (caption.isEmpty()) caption = "About Tessarium";
     aboutPopup_ = new PopupWindow(this, caption, kAboutSize);
     aboutPopup_->setObjectName("AboutPopup");
@@ -93,7 +93,7 @@ void MainWindow::AboutUs() {
     logo->setPixmap(LogoPicture());
     logo->setGeometry(QRect(QPoint(0, 0), kAboutSize));
     logo->setCursor(Qt::PointingHandCursor);
-    // The two lines end where the original's right-aligned labels end, inside the client area.
+    // Both lines are right-aligned to x = 316, 8 pixels inside the window's right edge.
     RightAligned(aboutPopup_, "The Tessarium developers", 316, 15);
     RightAligned(aboutPopup_, "Tessarium " + QString::fromStdString(AboutVersionText(ProgramVersion())), 316, 35);
     aboutPopup_->show();

@@ -47,10 +47,11 @@ UpdateWindow::UpdateWindow(QWidget* owner, Session& session)
                          Qt::WindowCloseButtonHint),
       session_(session) {
     setObjectName("UpdateForm");
-    setWindowTitle(QString::fromStdString(Text(104, "Tessarium update")));
+    setWindowTitle(QString::fromStdString(Text(TextId::TessariumUpdate, "Tessarium update")));
     setFixedSize(360, 250);
     auto* layout = new QVBoxLayout(this);
-    group_ = new QGroupBox(QString::fromStdString(" " + Text(147, "Update information") + " "), this);
+    group_ = new QGroupBox(
+        QString::fromStdString(" " + Text(TextId::UpdateInformation, "Update information") + " "), this);
     auto* lines = new QVBoxLayout(group_);
     for (int i = 0; i < 4; ++i) {
         lines_[i] = new QLabel(group_);
@@ -72,12 +73,12 @@ UpdateWindow::UpdateWindow(QWidget* owner, Session& session)
     layout->addWidget(gauge_);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    download_ = new QPushButton(QString::fromStdString(Text(136, "Download")), this);
+    download_ = new QPushButton(QString::fromStdString(Text(TextId::Download, "Download")), this);
     download_->setObjectName("DownloadBtn");
     download_->setEnabled(false);
     connect(download_, &QPushButton::clicked, this, &UpdateWindow::StartDownload);
     buttons->addWidget(download_);
-    close_ = new QPushButton(QString::fromStdString(Text(131, "Close")), this);
+    close_ = new QPushButton(QString::fromStdString(Text(TextId::Close, "Close")), this);
     close_->setObjectName("CloseBtn");
     connect(close_, &QPushButton::clicked, this, &QWidget::close);
     buttons->addWidget(close_);
@@ -85,8 +86,8 @@ UpdateWindow::UpdateWindow(QWidget* owner, Session& session)
     if (QScreen* s = screen()) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
-std::string UpdateWindow::Text(int number, const char* fallback) const {
-    const std::string& text = session_.texts.Text(number);
+std::string UpdateWindow::Text(TextId id, const char* fallback) const {
+    const std::string& text = session_.texts.Text(id);
     return text.empty() ? std::string(fallback) : text;
 }
 
@@ -102,9 +103,9 @@ void UpdateWindow::GetInfo() {
     available_ = false;
     download_->setEnabled(false);
     gauge_->setValue(0);
-    SetStatus(Text(148, "Checking the web for a new version") + "...", "");
+    SetStatus(Text(TextId::CheckingForNewVersion, "Checking the web for a new version") + "...", "");
     if (session_.updateAddress.empty()) {
-        SetStatus(Text(350, "No update address is configured."), "");
+        SetStatus(Text(TextId::NoUpdateAddress, "No update address is configured."), "");
         return;
     }
     busy_ = true;
@@ -114,31 +115,33 @@ void UpdateWindow::GetInfo() {
         RunWhileResponsive([&info, address, work] { info = FetchUpdateInfo(address, work); });
     } catch (const std::exception& error) {
         busy_ = false;
-        SetStatus(Text(349, "The update information cannot be read."), error.what());
+        SetStatus(Text(TextId::UpdateInformationUnreadable, "The update information cannot be read."), error.what());
         return;
     }
     busy_ = false;
-    // AfterGetInfo: the four lines, and the download only when the server has a newer version.
+    // The information arrived: the four lines, and the download only when the server has a newer version.
     info_ = info;
     const std::vector<std::string> lines = UpdateInfoLines(session_.texts, ProgramVersion(), info_);
     for (size_t i = 0; i < 4; ++i) lines_[i]->setText(i < lines.size() ? QString::fromStdString(lines[i]) : "");
     available_ = IsNewerVersion(info_.version, ProgramVersion());
     if (available_)
-        SetStatus(Text(151, "A newer version is available"), Text(144, "Press the update button to download it."));
+        SetStatus(Text(TextId::NewerVersionAvailable, "A newer version is available"),
+                  Text(TextId::PressUpdateToDownload, "Press the update button to download it."));
     else
-        SetStatus(Text(149, "Version information received"), Text(146, "Your version is up to date"));
+        SetStatus(Text(TextId::VersionInformationReceived, "Version information received"),
+                  Text(TextId::VersionIsUpToDate, "Your version is up to date"));
     download_->setEnabled(available_);
 }
 
 void UpdateWindow::StartDownload() {
     if (busy_ || !available_ || !session_.ui) return;
-    FileDialogRequest request{Text(136, "Download"), "Zipped files (*.zip)|*.zip", session_.folders.data,
+    FileDialogRequest request{Text(TextId::Download, "Download"), "Zipped files (*.zip)|*.zip", session_.folders.data,
                               info_.archive};
     std::string path;
     if (!session_.ui->ChooseSaveFile(request, path)) return;
     busy_ = true;
     download_->setEnabled(false);
-    SetStatus(Text(152, "Downloading to") + ": " + FileNameWithoutFolder(path), "");
+    SetStatus(Text(TextId::DownloadingTo, "Downloading to") + ": " + FileNameWithoutFolder(path), "");
     auto total = std::make_shared<std::atomic<int64_t>>(0);
     auto received = std::make_shared<std::atomic<int64_t>>(0);
     const std::string address = session_.updateAddress;
@@ -161,12 +164,12 @@ void UpdateWindow::StartDownload() {
         busy_ = false;
         download_->setEnabled(true);
         gauge_->setValue(0);
-        SetStatus(Text(153, "The download failed"), error.what());
+        SetStatus(Text(TextId::DownloadFailed, "The download failed"), error.what());
         return;
     }
     busy_ = false;
     gauge_->setValue(0);
-    SetStatus(Text(145, "Download complete"), FileNameWithoutFolder(path));
+    SetStatus(Text(TextId::DownloadComplete, "Download complete"), FileNameWithoutFolder(path));
 }
 
 }  // namespace tessarium::ui

@@ -30,7 +30,7 @@ public:
 
 private:
     void SetStatus(const std::string& first, const std::string& second);
-    std::string Text(int number, const char* fallback) const;
+    std::string Text(TextId id, const char* fallback) const;
 
     Session& session_;
     QGroupBox* group_;

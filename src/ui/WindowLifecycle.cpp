@@ -62,7 +62,7 @@ void MainWindow::StartInternetCheck() {
 }
 
 void MainWindow::ShowInternetCheck(bool available) {
-    session_.view.CheckLbl = session_.texts.Text(available ? 303 : 304);
+    session_.view.CheckLbl = session_.texts.Text(available ? TextId::InternetAvailable : TextId::NoInternet);
     session_.view.CheckUpdateBtnEnabled = available;
 }
 

@@ -100,8 +100,8 @@ struct PartsRun {
 
     PartsListInputs Inputs() const {
         PartsListInputs in{table, bricks, usage, engine, controls,
-                           [this](int k) {
-                               auto it = texts.find(k);
+                           [this](TextId id) {
+                               auto it = texts.find(static_cast<int>(id));
                                return it == texts.end() ? std::string() : it->second;
                            }};
         in.MinisteckSets = sets;
@@ -510,7 +510,10 @@ TEST(PartsList, CellReferenceLetters) {
 }
 
 TEST(PartsList, ColourWarningOnlyAbove54) {
-    auto text = [](int k) { return k == 154 ? std::string("Too many") : k == 155 ? std::string("Shared.") : std::string(); };
+    auto text = [](TextId id) {
+        const int k = static_cast<int>(id);
+        return k == 154 ? std::string("Too many") : k == 155 ? std::string("Shared.") : std::string();
+    };
     EXPECT_EQ(PartsListColourWarning(54, text), "");
     EXPECT_EQ(PartsListColourWarning(55, text), "Too many (55) \rShared.");
 }

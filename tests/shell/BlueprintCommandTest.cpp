@@ -116,8 +116,9 @@ TEST_F(PrintSpecialTest, HeldFileGivesTheWarningAndStaysUntouched) {
     EXPECT_FALSE(PrintSpecialPages(session));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
-    EXPECT_EQ(ui.messages[0].text, session.texts.Text(281) + "\r" + session.texts.Text(282));
-    EXPECT_FALSE(session.texts.Text(281).empty());
+    EXPECT_EQ(ui.messages[0].text,
+              session.texts.Text(TextId::PdfFileInUse) + "\r" + session.texts.Text(TextId::CloseItAndPrintAgain));
+    EXPECT_FALSE(session.texts.Text(TextId::PdfFileInUse).empty());
     EXPECT_EQ(ReadWholeFile(Pdf()), "the old blueprint");
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_TRUE(session.printPanel.shown);

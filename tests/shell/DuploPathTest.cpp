@@ -237,7 +237,9 @@ TEST_F(DuploRun, SquarePictureAtWidth48MatchesAt24AndEndsAt48x48) {
     EXPECT_EQ(session.resultImage.height, 48 * 20);
     EXPECT_EQ(session.builder.W, 48);
     // Without a 1 x 1 stone single Duplo studs stay uncovered: the coverage check says so, nothing else does.
-    for (const auto& message : ui.messages) EXPECT_EQ(message.text, session.texts.Text(239) + "\r" + session.texts.Text(240));
+    const std::string warning = session.texts.Text(TextId::NotEveryStudCovered) + "\r" +
+                                session.texts.Text(TextId::CheckAmountsAndThresholds);
+    for (const auto& message : ui.messages) EXPECT_EQ(message.text, warning);
 }
 
 TEST_F(DuploRun, OddCoarseHeightIsMadeEvenAndTheAutomaticHeightUnchecked) {

@@ -73,14 +73,14 @@ TEST(ShippedLanguages, NoTextCarriesAFormatAndTranslationsKeepThePunctuationTheC
     english.Load(ShippedLanguage("English"));
     german.Load(ShippedLanguage("Deutsch"));
     for (int k = 1; k <= 350; ++k) {
-        EXPECT_TRUE(Conversions(english.Text(k)).empty()) << "English " << k << ": " << english.Text(k);
-        EXPECT_EQ(Conversions(german.Text(k)), Conversions(english.Text(k))) << "Deutsch " << k;
+        EXPECT_TRUE(Conversions(english.TextOfKey(k)).empty()) << "English " << k << ": " << english.TextOfKey(k);
+        EXPECT_EQ(Conversions(german.TextOfKey(k)), Conversions(english.TextOfKey(k))) << "Deutsch " << k;
     }
     // Texts put in front of ": " or given a ":" by their binding must not end in a colon themselves.
     for (int k : {20, 106, 118, 119, 122, 129, 140, 141, 142, 143, 152, 220, 221, 255, 260, 261, 263, 264, 272, 280,
                   283, 310, 333, 334, 335, 336, 337, 338}) {
-        EXPECT_NE(english.Text(k).back(), ':') << k;
-        EXPECT_NE(german.Text(k).back(), ':') << k;
+        EXPECT_NE(english.TextOfKey(k).back(), ':') << k;
+        EXPECT_NE(german.TextOfKey(k).back(), ':') << k;
     }
 }
 
@@ -90,8 +90,8 @@ TEST(ShippedLanguages, EveryBoundCaptionHasAText) {
     for (LanguageForm form : {LanguageForm::MainWindow, LanguageForm::TableEditor, LanguageForm::Builder,
                               LanguageForm::BrickLinkForm, LanguageForm::PrintOptions}) {
         for (const CaptionRule& rule : CaptionRules(form)) {
-            EXPECT_GE(rule.text, 1);
-            EXPECT_LE(rule.text, 350);
+            EXPECT_GE(static_cast<int>(rule.text), 1);
+            EXPECT_LE(static_cast<int>(rule.text), 350);
             EXPECT_FALSE(english.Text(rule.text).empty()) << rule.control;
         }
     }
@@ -114,11 +114,11 @@ TEST(ShippedLanguages, EveryBoundCaptionHasAText) {
         return std::string("<none>");
     };
     EXPECT_EQ(find(editor, "RBCost", BindingKind::Caption), "Prices (1/250)");
-    EXPECT_EQ(find(editor, "RBCost", BindingKind::Hint), english.Text(167));
+    EXPECT_EQ(find(editor, "RBCost", BindingKind::Hint), english.Text(TextId::PriceUnitsHint));
     EXPECT_EQ(find(editor, "SaveasMinisteck1", BindingKind::Caption), "Save table as Ministeck");
     auto builder = FormCaptions(LanguageForm::Builder, english, 100);
     EXPECT_EQ(find(builder, "TForm3", BindingKind::WindowTitle), "Tessarium - Mosaic Builder");
-    EXPECT_EQ(find(builder, "AvailLbl", BindingKind::Caption), english.Text(289));
+    EXPECT_EQ(find(builder, "AvailLbl", BindingKind::Caption), english.Text(TextId::NotAvailableInThisColour));
     auto print = FormCaptions(LanguageForm::PrintOptions, english, 100);
     EXPECT_EQ(find(print, "Orient1", BindingKind::Caption), " Landscape");
     EXPECT_EQ(find(print, "OKBtn", BindingKind::Caption), "OK");
@@ -141,9 +141,9 @@ TEST_F(Languages, SpacingRulesAndEmptyValues) {
     session.CurrentLanguage = "Test";
     BuildLanguageMenu(session);
     LoadLanguage(session);
-    EXPECT_EQ(session.texts.Text(4), " Minimize use of 1x1");
-    EXPECT_EQ(session.texts.Text(57), "  Preferences ");
-    EXPECT_EQ(session.texts.Text(1), "");
+    EXPECT_EQ(session.texts.Text(TextId::MinimizeUseOf1x1), " Minimize use of 1x1");
+    EXPECT_EQ(session.texts.Text(TextId::Preferences), "  Preferences ");
+    EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "");
     std::map<std::string, std::string> main;
     for (const BoundCaption& c : FormCaptions(LanguageForm::MainWindow, session.texts, 100)) main[c.control] = c.text;
     EXPECT_EQ(main["CBMini1x1"], " Minimize use of 1x1");
@@ -190,15 +190,15 @@ TEST_F(Languages, ConfiguredLanguageWithoutAFileLeavesItemOneAndEmptyTexts) {
     BuildLanguageMenu(session);
     EXPECT_EQ(session.CurrentLanguageIndex, 1);
     LoadLanguage(session);
-    EXPECT_EQ(session.texts.Text(1), "");
-    EXPECT_EQ(session.texts.Text(4), " ");
+    EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "");
+    EXPECT_EQ(session.texts.Text(TextId::MinimizeUseOf1x1), " ");
     EXPECT_TRUE(ui.messages.empty());
 
     // A name that points out of the languages folder is not followed.
     std::ofstream(root / "program" / "Evil.lan") << "[interface]\n1=outside\n";
     session.CurrentLanguage = "../Evil";
     LoadLanguage(session);
-    EXPECT_EQ(session.texts.Text(1), "");
+    EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "");
     EXPECT_EQ(LanguageFile(session.folders, "../Evil"), "");
 }
 
@@ -222,9 +222,9 @@ TEST_F(Languages, ShippedFilesLoadThroughTheProgramFolder) {
     ASSERT_GE(session.LanguageNames.size(), 2u);
     EXPECT_EQ(session.LanguageNames[session.CurrentLanguageIndex - 1], "Deutsch");
     LoadLanguage(session);
-    EXPECT_EQ(session.texts.Text(1), "Mosaik erstellen");
-    EXPECT_EQ(PopupTexts(session.texts)[0], session.texts.Text(130));
-    EXPECT_EQ(PopupTexts(session.texts)[24], session.texts.Text(154));
+    EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "Mosaik erstellen");
+    EXPECT_EQ(PopupTexts(session.texts)[0], session.texts.Text(TextId::Cancel));
+    EXPECT_EQ(PopupTexts(session.texts)[24], session.texts.Text(TextId::SpreadsheetColourLimit));
 }
 
 }  // namespace

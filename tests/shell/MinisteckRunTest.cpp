@@ -183,7 +183,7 @@ TEST_F(MinisteckRun, CostTextsPricesAndLibraryView) {
 
     session.engine.W = session.engine.H = 64;
     MinisteckCostRange(session);
-    EXPECT_EQ(session.view.CostLbl, session.texts.Text(122) + ": 5 - 31 EUR");
+    EXPECT_EQ(session.view.CostLbl, session.texts.Text(TextId::MaxCost) + ": 5 - 31 EUR");
     EXPECT_EQ(session.view.EstLbl, "Estimated cost: 0 EUR");
 
     LoadPhoto("coffee.png", 48);

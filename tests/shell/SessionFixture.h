@@ -47,7 +47,7 @@ protected:
         s.folders.data = (root / "data").string();
         s.folders.program = std::string(TESSARIUM_BIN_DIR);
         s.texts.Load(std::string(TESSARIUM_SOURCE_DIR) + "/data/Languages/English.lan");
-        s.view.MosaicBtnCaption = s.texts.Text(1);
+        s.view.MosaicBtnCaption = s.texts.Text(TextId::CreateMosaic);
         s.startupComplete = true;
         s.controls.CBXLS = false;
     }

@@ -58,7 +58,7 @@ TEST(StartupHints, TwentyTwoControlsWithTheirTexts) {
     const auto& bindings = HintBindings();
     ASSERT_EQ(bindings.size(), 22u);
     std::set<int> numbers;
-    for (const auto& [control, number] : bindings) numbers.insert(number);
+    for (const auto& [control, id] : bindings) numbers.insert(static_cast<int>(id));
     EXPECT_EQ(numbers.size(), 22u);
     EXPECT_EQ(*numbers.begin(), 160);
     EXPECT_EQ(*numbers.rbegin(), 182);
@@ -67,8 +67,8 @@ TEST(StartupHints, TwentyTwoControlsWithTheirTexts) {
     InterfaceTexts texts;
     texts.Load(std::string(TESSARIUM_SOURCE_DIR) + "/data/Languages/English.lan");
     auto hints = ControlHints(texts);
-    EXPECT_EQ(hints.front(), std::make_pair(std::string("CBFilter"), texts.Text(160)));
-    EXPECT_EQ(hints.back(), std::make_pair(std::string("FitBtn"), texts.Text(182)));
+    EXPECT_EQ(hints.front(), std::make_pair(std::string("CBFilter"), texts.Text(TextId::ApplyPhotoFilterHint)));
+    EXPECT_EQ(hints.back(), std::make_pair(std::string("FitBtn"), texts.Text(TextId::FitHint)));
     for (const auto& [control, hint] : hints) EXPECT_FALSE(hint.empty()) << control;
 }
 

@@ -81,8 +81,8 @@ TEST(UpdateInformation, InfoLinesNameTheVersionsAndTheFile) {
     UpdateInfo info{"1.5.6.20", "T.zip", "2024-05-01", ""};
     auto lines = UpdateInfoLines(texts, "1.5.6.19", info);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], texts.Text(140) + ": 1.5.6.19");
-    EXPECT_EQ(lines[2], texts.Text(142) + ": T.zip");
+    EXPECT_EQ(lines[0], texts.Text(TextId::InstalledVersion) + ": 1.5.6.19");
+    EXPECT_EQ(lines[2], texts.Text(TextId::UpdateFile) + ": T.zip");
 }
 
 TEST(HttpAddresses, HostAndPort) {

@@ -100,7 +100,7 @@ TEST_F(StartTest, InternetCheckResultArrivesOnTheWindowThread) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    EXPECT_EQ(s.view.CheckLbl, s.texts.Text(304));
+    EXPECT_EQ(s.view.CheckLbl, s.texts.Text(TextId::NoInternet));
     EXPECT_FALSE(s.view.CheckUpdateBtnEnabled);
 }
 
