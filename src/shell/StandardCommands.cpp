@@ -87,7 +87,7 @@ CommandResult OpenRecentPicture(Session& session, const CommandArguments& argume
 
 CommandResult SaveMosaic(Session& session, const CommandArguments& arguments) {
     if (session.resultImage.Empty()) {
-        session.ui->ShowMessage(MessageKind::Information, session.texts.Text(243), MessageButtons::Ok);
+        session.ui->ShowMessage(MessageKind::Information, session.texts.Text(TextId::NoMosaicYet), MessageButtons::Ok);
         return ShownFailure();
     }
     std::string path = arguments.path;
@@ -147,7 +147,7 @@ CommandResult Help(Session& session, const CommandArguments&) {
     const bool opened =
         !session.updateAddress.empty() && session.ui->ShellOpen(SiblingAddress(session.updateAddress, "help.html"));
     if (opened) return {};
-    session.ui->ShowMessage(MessageKind::Information, session.texts.Text(348), MessageButtons::Ok);
+    session.ui->ShowMessage(MessageKind::Information, session.texts.Text(TextId::HelpPageCannotBeOpened), MessageButtons::Ok);
     return ShownFailure();
 }
 
