@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     ColourTable table = which == "bricklink" ? BrickLinkTable() : BuiltinTable(work);
     ComputeShades(table, 5, 8);
     MainControls controls;
-    controls.HorSize = controls.VerSize = size;
+    controls.studsAcross = controls.studsDown = size;
     EngineState state;
     state.Multiplier = MultiplierMaximum(size, size) < 20 ? MultiplierMaximum(size, size) : 20;
     const Image source = MakeWorkingCopy(ReadImageFile(photo), false);

@@ -321,9 +321,9 @@ int StonesPlaced(const Session& session) {
 // The Ministeck choices, which no project stores: options, prices and the seed of the random lay.
 void ApplyMinisteckOptions(Session& session, const Options& o) {
     MainControls& c = session.controls;
-    c.CBMini1x1 = o.mini1x1;
-    c.CBMiniLshap = !o.miniNoLShapes;
-    c.CBMiniOpt = !o.miniNoOptimise;
+    c.ministeckFewer1x1 = o.mini1x1;
+    c.ministeckLShapes = !o.miniNoLShapes;
+    c.ministeckOptimiseCost = !o.miniNoOptimise;
     if (o.setPrice) session.ministeckSetPrice = *o.setPrice;
     if (o.stripPrice) session.ministeckStripPrice = *o.stripPrice;
     if (o.seed) session.ministeckSeed = *o.seed;
@@ -332,64 +332,57 @@ void ApplyMinisteckOptions(Session& session, const Options& o) {
 void ApplyOptions(Session& session, const Options& o) {
     MainControls& c = session.controls;
     // The library type first: it decides the baseplates and whether the bricks show 3D studs.
-    if (o.ministeck) {
-        c.RBMinisteckLib = *o.ministeck;
-        c.RBLegoLib = !*o.ministeck;
-    }
+    if (o.ministeck) c.library = *o.ministeck ? Library::Ministeck : Library::Lego;
     ApplyLibraryType(session);
     ApplyMinisteckOptions(session, o);
-    if (o.width) c.HorSize = *o.width;
-    c.RBTypeOne = o.accuracy == 'M';
-    c.RBTypeTwo = o.accuracy == 'H';
-    c.RBTypeThree = o.accuracy == 'X';
-    c.CBHue = o.hue;
-    if (o.threshold) c.UsedLimit = *o.threshold;
-    if (o.limit) c.ColLimit = *o.limit;
-    if (o.multiplier) c.MultSpin = *o.multiplier;
-    c.CBSharp = o.sharp;
+    if (o.width) c.studsAcross = *o.width;
+    c.accuracy = o.accuracy == 'H' ? Accuracy::H : o.accuracy == 'X' ? Accuracy::X : Accuracy::M;
+    c.includeHue = o.hue;
+    if (o.threshold) c.usedThreshold = *o.threshold;
+    if (o.limit) c.colourLimit = *o.limit;
+    if (o.multiplier) c.outputMultiplier = *o.multiplier;
+    c.keepSharpEdges = o.sharp;
     if (o.wall) SetSidewaysMosaic(session, true);
-    if (o.no3d) c.CB3D = false;
-    if (o.noAutocrop) c.CBAutoCrop = false;
-    c.CBBMP = o.bmp;
-    c.CBXLS = o.xls;
-    c.CBAutoSave = true;
-    c.CBJPG = true;
+    if (o.no3d) c.studs3D = false;
+    if (o.noAutocrop) c.autoCrop = false;
+    c.saveBmp = o.bmp;
+    c.saveWorkbook = o.xls;
+    c.autoSave = true;
+    c.saveJpeg = true;
     if (!o.colours.empty()) ApplyColourList(session.table, o.colours);
 
     // Picture preparation: read when the picture is loaded (turn, weights, contrast, saturation, filter layer)
     // and by every matching pass (filter, engine).
-    c.CBVer = o.rotate;
+    c.rotateSource = o.rotate;
     if (o.filterColour || o.filterMode || o.filterAmount) {
-        c.CBFilter = true;
-        if (o.filterColour) c.FilterColour = *o.filterColour;
-        if (o.filterMode) c.FilterFXBox = *o.filterMode;
-        if (o.filterAmount) c.FilterBar = *o.filterAmount;
+        c.photoFilter = true;
+        if (o.filterColour) c.filterColour = *o.filterColour;
+        if (o.filterMode) c.filterBlendMode = *o.filterMode;
+        if (o.filterAmount) c.filterTransparency = *o.filterAmount;
     }
     if (o.weights) {
-        c.RedSpin = (*o.weights)[0];
-        c.GreenSpin = (*o.weights)[1];
-        c.BlueSpin = (*o.weights)[2];
+        c.redWeight = (*o.weights)[0];
+        c.greenWeight = (*o.weights)[1];
+        c.blueWeight = (*o.weights)[2];
     }
-    if (o.contrast) c.ContrastBar = *o.contrast;
-    if (o.saturation) c.SatBar = *o.saturation;
+    if (o.contrast) c.contrast = *o.contrast;
+    if (o.saturation) c.saturation = *o.saturation;
     if (o.gray || o.dither) {
-        c.RBFullColor = false;
-        c.RBGrayScale = o.gray.has_value();
-        c.RBColorDither = o.dither.has_value();
-        if (o.gray) c.GrayEngineBox = *o.gray;
-        if (o.dither) c.ColorDitherBox = *o.dither;
-        if (o.mix) c.MixBar = *o.mix;
+        c.colourMode = o.gray ? ColourMode::GrayScale : ColourMode::Dithered;
+        if (o.gray) c.grayEngine = static_cast<GrayEngine>(*o.gray);
+        if (o.dither) c.ditherEngine = static_cast<DitherEngine>(*o.dither);
+        if (o.mix) c.ditherMix = *o.mix;
     }
 }
 
 // --baseplate: the plate of the table's library, then the sizes snap to it.
 void ApplyBaseplate(Session& session, const Baseplate& plate) {
-    const bool ministeck = session.controls.RBMinisteckLib;
+    const bool ministeck = (session.controls.library == Library::Ministeck);
     const std::vector<Baseplate>& plates = BaseplateList(ministeck);
     for (size_t i = 0; i < plates.size(); ++i) {
         if (plates[i].width == plate.width && plates[i].height == plate.height) {
-            session.controls.CBBoard = true;
-            session.controls.BaseBox = static_cast<int>(i);
+            session.controls.fitBaseplates = true;
+            session.controls.baseplateIndex = static_cast<int>(i);
             SetBoardSize(session);
             return;
         }
@@ -415,7 +408,7 @@ void PrintSummary(const Session& session) {
     std::printf("%d x %d studs, %d colours used, %d stones placed, estimated cost %.2f %s; result %s.jpg\n", e.W,
                 e.H, e.UsedColourCount, StonesPlaced(session), e.EstimatedCost / session.table.unity,
                 session.currency.c_str(), session.resultBase.c_str());
-    if (session.controls.RBMinisteckLib && !e.DuploLayout) {
+    if ((session.controls.library == Library::Ministeck) && !e.DuploLayout) {
         int sets = 0, strips = 0;
         for (int n : session.ministeckSets) sets += n;
         for (int n : session.ministeckStrips) strips += n;
@@ -430,7 +423,7 @@ int Run(const Options& o) {
     session.ui = &host;
     session.folders = ResolveFolders();
     session.texts.Load(session.folders.program + "/Languages/English.lan");
-    session.view.MosaicBtnCaption = session.texts.Text(TextId::CreateMosaic);
+    session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
     std::string builtin = WriteBuiltinTable(session.folders.work);
     session.tableFile = o.table.empty() ? builtin : o.table;
     session.previousTableFile = builtin;
@@ -447,9 +440,9 @@ int Run(const Options& o) {
             std::fprintf(stderr, "tessarium-cli: the project \"%s\" does not exist\n", o.openProject.c_str());
             return 1;
         }
-        session.controls.CBAutoSave = true;
-        session.controls.CBXLS = o.xls;
-        session.controls.CBBMP = o.bmp;
+        session.controls.autoSave = true;
+        session.controls.saveWorkbook = o.xls;
+        session.controls.saveBmp = o.bmp;
         ApplyMinisteckOptions(session, o);
         if (!OpenProjectFile(session, o.openProject)) return 1;
         // The run above already saved under the project's own result path when --out is not given.
@@ -466,12 +459,12 @@ int Run(const Options& o) {
         ApplyOptions(session, o);
         LoadPicture(session);
         if (o.height) {
-            session.controls.CBAutoSize = false;
-            session.controls.VerSize = *o.height;
+            session.controls.autoHeight = false;
+            session.controls.studsDown = *o.height;
             SizeChange(session, SizeSource::VerSize);
         }
         if (o.baseplate) ApplyBaseplate(session, *o.baseplate);
-        if (session.controls.RBMinisteckLib) MinisteckCostRange(session);
+        if (session.controls.library == Library::Ministeck) MinisteckCostRange(session);
         RedirectResults(session, o.outDir);
         MosaicApproach(session);
     }
@@ -485,13 +478,13 @@ int Run(const Options& o) {
     if (o.pdf) {
         // "Print special", then the panel's Print with the page size and paper asked for.
         PrintSpecial(session);
-        session.printPanel.PrintHor = o.pageAcross;
-        session.printPanel.PrintVer = o.pageDown;
-        if (o.metric) session.controls.CBMetric = *o.metric;
+        session.printPanel.studsAcross = o.pageAcross;
+        session.printPanel.studsDown = o.pageDown;
+        if (o.metric) session.controls.units = *o.metric ? Units::Metric : Units::Inches;
         CalculateSpecialPages(session);
         if (!PrintSpecialPages(session)) return 1;
         std::printf("blueprint %s, %s grid pages\n", BlueprintPath(session).c_str(),
-                    session.printPanel.PagesLbl.c_str());
+                    session.printPanel.pagesText.c_str());
         if (!host.Errors().empty()) return 1;
     }
     return 0;

@@ -159,7 +159,7 @@ int RunTableCommand(int argc, char** argv) {
             DatasetWriteContext writeContext{table,         controls,      sourcePicture, projectGrid,
                                              projectGrid.W, projectGrid.H, result.hasData};
             SaveDataset(output, result.hasSettings, writeContext);
-            std::printf("written: %s (%s)\n", output.c_str(), controls.RBLegoLib ? "Lego" : "Ministeck");
+            std::printf("written: %s (%s)\n", output.c_str(), (controls.library == Library::Lego) ? "Lego" : "Ministeck");
         }
         return 0;
     } catch (const PlatformError& error) {

@@ -29,11 +29,11 @@ constexpr Share kAtkinson[] = {{1, 0, 1}, {2, 0, 1}, {-1, 1, 1}, {0, 1, 1}, {1, 
 constexpr Share kStucki[] = {{1, 0, 8},  {2, 0, 4},  {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4},
                              {2, 1, 2},  {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4},  {1, 2, 2}, {2, 2, 1}};
 
-Kernel KernelOf(ColorDitherEngine engine) {
+Kernel KernelOf(DitherEngine engine) {
     switch (engine) {
-        case ColorDitherEngine::FloydSteinberg: return {kFloydSteinberg, 4, 16, 1, 1, 1, 1};
-        case ColorDitherEngine::Atkinson: return {kAtkinson, 6, 0, 1, 2, 1, 2};
-        case ColorDitherEngine::Stucki: return {kStucki, 12, 42, 1, 2, 2, 2};
+        case DitherEngine::FloydSteinberg: return {kFloydSteinberg, 4, 16, 1, 1, 1, 1};
+        case DitherEngine::Atkinson: return {kAtkinson, 6, 0, 1, 2, 1, 2};
+        case DitherEngine::Stucki: return {kStucki, 12, 42, 1, 2, 2, 2};
     }
     throw PlatformError("Unknown colour dither engine " + std::to_string(static_cast<int>(engine)));
 }
@@ -66,7 +66,7 @@ Argb NearestPaletteColour(const ColourTable& table, int red, int green, int blue
     return NearestPaletteColour(ActivePalette(table), red, green, blue);
 }
 
-void DiffuseErrors(Image& work, const std::vector<Argb>& palette, ColorDitherEngine engine,
+void DiffuseErrors(Image& work, const std::vector<Argb>& palette, DitherEngine engine,
                    const DitherProgress& progress) {
     const Kernel k = KernelOf(engine);
     const int w = work.width;
@@ -122,7 +122,7 @@ void MixBack(Image& working, const Image& dithered, int mixBar) {
     BlendLayer(working, dithered, BlendMode::Normal, OpacityFromBar(mixBar));
 }
 
-void ColourDither(Image& working, const ColourTable& table, ColorDitherEngine engine, int mixBar,
+void ColourDither(Image& working, const ColourTable& table, DitherEngine engine, int mixBar,
                   const DitherProgress& progress) {
     Image work = working;
     DiffuseErrors(work, ActivePalette(table), engine, progress);
@@ -131,16 +131,16 @@ void ColourDither(Image& working, const ColourTable& table, ColorDitherEngine en
 
 bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table,
                  const DitherProgress& progress) {
-    if (controls.RBGrayScale) {
-        ApplyGrayEngine(working, controls.GrayEngineBox);
+    if (controls.colourMode == ColourMode::GrayScale) {
+        ApplyGrayEngine(working, controls.grayEngine);
         return true;
     }
-    if (controls.RBColorDither) {
-        if (controls.ColorDitherBox < 0 || controls.ColorDitherBox >= kColorDitherEngineCount) {
-            throw PlatformError("Unknown colour dither engine " + std::to_string(controls.ColorDitherBox) +
-                                " (expected 0..2)");
+    if (controls.colourMode == ColourMode::Dithered) {
+        const int engine = static_cast<int>(controls.ditherEngine);
+        if (engine < 0 || engine >= kDitherEngineCount) {
+            throw PlatformError("Unknown colour dither engine " + std::to_string(engine) + " (expected 0..2)");
         }
-        ColourDither(working, table, static_cast<ColorDitherEngine>(controls.ColorDitherBox), controls.MixBar,
+        ColourDither(working, table, controls.ditherEngine, controls.ditherMix,
                      progress);
         return true;
     }

@@ -9,9 +9,6 @@
 
 namespace tessarium {
 
-// The colour error-diffusion engines of the "Dithered" option, in the order of ColorDitherBox.
-enum class ColorDitherEngine { FloydSteinberg = 0, Atkinson = 1, Stucki = 2 };
-constexpr int kColorDitherEngineCount = 3;
 
 // Called once per processed row with (number of rows processed, current row y); the pipeline shows it as
 // progress and lets the message loop run once.
@@ -37,7 +34,7 @@ Argb NearestPaletteColour(const ColourTable& table, int red, int green, int blue
 //   Stucki rows 1..H-3, columns 2..W-3: (x+1,y) 8/42, (x+2,y) 4/42; row y+1 at x-2..x+2: 2,4,8,4,2 /42; row
 //     y+2 at x-2..x+2: 1,2,4,2,1 /42.
 // Row 0, column 0 and the trailing rows and columns are left as they are. Alpha is kept.
-void DiffuseErrors(Image& work, const std::vector<Argb>& palette, ColorDitherEngine engine,
+void DiffuseErrors(Image& work, const std::vector<Argb>& palette, DitherEngine engine,
                    const DitherProgress& progress = {});
 
 // Mixes the dithered picture over the undithered working picture with opacity round(mixBar * 2.55) (Normal
@@ -45,17 +42,17 @@ void DiffuseErrors(Image& work, const std::vector<Argb>& palette, ColorDitherEng
 void MixBack(Image& working, const Image& dithered, int mixBar);
 
 // The whole colour dither engine: copy, diffuse against the active colours, mix back into `working`.
-void ColourDither(Image& working, const ColourTable& table, ColorDitherEngine engine, int mixBar,
+void ColourDither(Image& working, const ColourTable& table, DitherEngine engine, int mixBar,
                   const DitherProgress& progress = {});
 
-// Runs the engine the controls choose on the working picture: nothing for "Full color", the GrayEngineBox
-// engine for "Grayscale", the ColorDitherBox engine with MixBar for "Dithered". Returns true when an engine ran
+// Runs the engine the controls choose on the working picture: nothing for "Full color", the grayEngine
+// engine for "Grayscale", the ditherEngine engine with ditherMix for "Dithered". Returns true when an engine ran
 // (the pipeline then round-trips the picture through "tmp~.png"). An engine index out of range throws
 // PlatformError.
 bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table,
                  const DitherProgress& progress = {});
 
-// The MixLbl caption after a change of MixBar: "%s: %d" with the given text ("Dither mix") and the
+// The ditherMixText caption after a change of ditherMix: "%s: %d" with the given text ("Dither mix") and the
 // position, followed by "%".
 std::string MixBarChange(const std::string& mixText, int position);
 

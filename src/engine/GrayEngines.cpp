@@ -140,16 +140,15 @@ void ConvertToBW_FloydSteinberg(Image& image) {
     }
 }
 
-void ApplyGrayEngine(Image& image, int engine) {
+void ApplyGrayEngine(Image& image, GrayEngine engine) {
     switch (engine) {
-        case 0: ConvertToGray(image); return;
-        case 1: ConvertToBWThreshold(image, -1); return;
-        case 2: ConvertToBWThreshold(image, -2); return;
-        case 3: ConvertToBWOrdered(image); return;
-        case 4: ConvertToBW_FloydSteinberg(image); return;
-        default:
-            throw PlatformError("Unknown grayscale engine " + std::to_string(engine) + " (expected 0..4)");
+        case GrayEngine::Grayscale: ConvertToGray(image); return;
+        case GrayEngine::BlackWhiteAuto: ConvertToBWThreshold(image, -1); return;
+        case GrayEngine::BlackWhiteMax: ConvertToBWThreshold(image, -2); return;
+        case GrayEngine::OrderedDither: ConvertToBWOrdered(image); return;
+        case GrayEngine::FloydSteinberg: ConvertToBW_FloydSteinberg(image); return;
     }
+    throw PlatformError("Unknown grayscale engine " + std::to_string(static_cast<int>(engine)) + " (expected 0..4)");
 }
 
 }  // namespace tessarium

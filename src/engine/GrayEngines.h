@@ -1,14 +1,13 @@
 #pragma once
+#include "model/Controls.h"
 #include "platform/Image.h"
 
 namespace tessarium {
 
-// The grayscale engines of the "Grayscale" option, in the order of GrayEngineBox:
+// The grayscale engines of the "Grayscale" option (GrayEngine, in list order):
 //   0 gray, 1 black and white at the mean gray, 2 black and white at the maximum-entropy threshold (default),
 //   3 ordered dither to black and white, 4 black-and-white Floyd-Steinberg.
 // Every engine works on the whole picture, writes R = G = B and keeps each pixel's alpha.
-constexpr int kGrayEngineCount = 5;
-constexpr int kDefaultGrayEngine = 2;
 
 // The gray level of a colour: Rec.601 luma 0.299 R + 0.587 G + 0.114 B, rounded half to even (computed in
 // integers, so a gray input gives back exactly its own level).
@@ -45,7 +44,7 @@ void ConvertToBWOrdered(Image& image);
 // dropped.
 void ConvertToBW_FloydSteinberg(Image& image);
 
-// Runs the engine of GrayEngineBox index `engine`; an index outside 0..4 throws PlatformError.
-void ApplyGrayEngine(Image& image, int engine);
+// Runs one engine; a value outside the list (read from a damaged file) throws PlatformError.
+void ApplyGrayEngine(Image& image, GrayEngine engine);
 
 }  // namespace tessarium

@@ -2,13 +2,6 @@
 
 namespace tessarium {
 
-Accuracy SelectedAccuracy(const MainControls& controls) {
-    if (controls.RBTypeOne) return Accuracy::M;
-    if (controls.RBTypeTwo) return Accuracy::H;
-    if (controls.RBTypeThree) return Accuracy::X;
-    return Accuracy::M;
-}
-
 int Subsampling(Accuracy accuracy) {
     switch (accuracy) {
         case Accuracy::H: return 3;
@@ -30,11 +23,11 @@ int WindowRadius(Accuracy accuracy) {
 void RunMatchingPass(const Image& source, const MainControls& controls, EngineState& state,
                      CropSelection& selection, const ColourTable& table, MosaicGrid& grid,
                      const PassCallbacks& callbacks, const PreparationHooks& hooks) {
-    const Accuracy accuracy = SelectedAccuracy(controls);
+    const Accuracy accuracy = controls.accuracy;
     const int a = Subsampling(accuracy);
     if (accuracy == Accuracy::M) {
-        const Image prepared = PreparePassPicture(source, controls, state, selection, a, !controls.CBSideways, hooks);
-        MatchPassM(prepared, table, controls.CBHue, grid, state.KeepRunning, callbacks);
+        const Image prepared = PreparePassPicture(source, controls, state, selection, a, !controls.wall, hooks);
+        MatchPassM(prepared, table, controls.includeHue, grid, state.KeepRunning, callbacks);
     } else {
         const Image prepared = PreparePassPicture(source, controls, state, selection, a, true, hooks);
         MatchPassBlocks(prepared, a, WindowRadius(accuracy), PassFilter(controls), table, grid, state.KeepRunning,

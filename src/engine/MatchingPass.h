@@ -8,11 +8,6 @@
 
 namespace tessarium {
 
-// The three accuracies of the radio buttons RBTypeOne (M), RBTypeTwo (H) and RBTypeThree (X).
-enum class Accuracy { M, H, X };
-
-Accuracy SelectedAccuracy(const MainControls& controls);
-
 // Sub-sampling factor and window radius of an accuracy: (1, 0) for M, (3, 1) for H, (5, 2) for X.
 int Subsampling(Accuracy accuracy);
 int WindowRadius(Accuracy accuracy);

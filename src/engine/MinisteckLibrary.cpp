@@ -61,12 +61,12 @@ std::vector<std::string> BaseplateItems(bool ministeck, bool metric) {
 LibraryTypeLayout LibraryTypeFor(bool ministeck, bool metric) {
     LibraryTypeLayout layout;
     layout.baseplates = BaseplateItems(ministeck, metric);
-    layout.StripPanelVisible = ministeck;
+    layout.ministeckPricesVisible = ministeck;
     layout.CB3DChecked = !ministeck;
-    layout.CB3DEnabled = !ministeck;
-    layout.ControlLibBtnEnabled = !ministeck;
-    layout.TabCostVisible = ministeck;
-    layout.ShowEditBtnVisible = !ministeck;
+    layout.studs3DEnabled = !ministeck;
+    layout.pictureLibraryEnabled = !ministeck;
+    layout.costTabVisible = ministeck;
+    layout.builderEditVisible = !ministeck;
     return layout;
 }
 

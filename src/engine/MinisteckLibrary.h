@@ -37,42 +37,42 @@ std::vector<std::string> BaseplateItems(bool ministeck, bool metric);
 // What ApplyLibraryType sets besides the baseplate list (which then selects item 0).
 struct LibraryTypeLayout {
     std::vector<std::string> baseplates;
-    bool StripPanelVisible = false;   // the set and strip price panel
-    bool CB3DChecked = true;          // "Show brick in 3D": checked and enabled for Lego, off for Ministeck
-    bool CB3DEnabled = true;
-    bool ControlLibBtnEnabled = true; // "Picture library"
-    bool TabCostVisible = false;      // the " Cost " tab
-    bool ShowEditBtnVisible = true;   // the builder's "Edit" button
+    bool ministeckPricesVisible = false;  // the set and strip price panel
+    bool CB3DChecked = true;              // "Show brick in 3D": checked and enabled for Lego, off for Ministeck
+    bool studs3DEnabled = true;
+    bool pictureLibraryEnabled = true;    // "Picture library"
+    bool costTabVisible = false;          // the " Cost " tab
+    bool builderEditVisible = true;       // the builder's "Edit" button
 };
 LibraryTypeLayout LibraryTypeFor(bool ministeck, bool metric);
 
 // The run-time window listing the Ministeck pieces per colour (amount mode) or what they cost (cost mode).
 struct OverviewPiece {
-    int left = 0;                 // column left, i x 42 + 200
-    std::string picture;          // the editor's image: "Mini%dx%d" of width and height, "MiniImg" for the L
-    int pictureLeft = 0;          // i x 42 - width x 5 + 210; i x 42 + 200 for the L
+    int left = 0;                         // column left, i x 42 + 200
+    std::string picture;                  // the editor's image: "Mini%dx%d" of width and height, "MiniImg" for the L
+    int pictureLeft = 0;                  // i x 42 - width x 5 + 210; i x 42 + 200 for the L
     int pictureBottom = 76;
-    std::string caption;          // "%d x %d", or the "L-shape" text for the L
-    int captionTop = 0;           // 58 - height x 12
+    std::string caption;                  // "%d x %d", or the "L-shape" text for the L
+    int captionTop = 0;                   // 58 - height x 12
 };
 struct OverviewColour {
-    std::string text;             // "  %s" with the colour's name
-    Argb colour = 0;              // background of the name edit
-    bool blackText = true;        // the lightness rule of the colour list
-    int left = 30, top = 0;       // top k x 20 + 85; the edit is 140 x 16
+    std::string text;                     // "  %s" with the colour's name
+    Argb colour = 0;                      // background of the name edit
+    bool blackText = true;                // the lightness rule of the colour list
+    int left = 30, top = 0;               // top k x 20 + 85; the edit is 140 x 16
 };
 struct OverviewCell {
-    int left = 0, top = 0;        // i x 42 + 200, k x 20 + 87
+    int left = 0, top = 0;                // i x 42 + 200, k x 20 + 87
     std::string text;
 };
 struct MinisteckOverviewModel {
     bool costMode = false;
-    std::string title;            // "Tessarium - " + the cost or amount title text
-    int clientWidth = 0, clientHeight = 0;   // S x 42 + 256 by N x 20 + 130
-    std::vector<OverviewPiece> pieces;       // S columns
-    std::vector<OverviewColour> colours;     // N rows
-    std::vector<OverviewCell> cells;         // S x N, by colour, then by kind
-    std::vector<OverviewCell> rowTotals;     // N, at left S x 42 + 200
+    std::string title;                    // "Tessarium - " + the cost or amount title text
+    int clientWidth = 0, clientHeight = 0;  // S x 42 + 256 by N x 20 + 130
+    std::vector<OverviewPiece> pieces;    // S columns
+    std::vector<OverviewColour> colours;  // N rows
+    std::vector<OverviewCell> cells;      // S x N, by colour, then by kind
+    std::vector<OverviewCell> rowTotals;  // N, at left S x 42 + 200
     std::vector<OverviewCell> columnTotals;  // S, at top N x 20 + 97
     const OverviewCell& Cell(int kind, int colour) const {
         return cells[static_cast<size_t>(colour) * pieces.size() + kind];

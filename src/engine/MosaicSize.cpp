@@ -56,20 +56,20 @@ int AutomaticVerticalSize(int pictureWidth, int pictureHeight, int W, float cell
 }
 
 void SetAutomaticSize(MainControls& controls, EngineState& state) {
-    state.W = RoundHalfEven(controls.HorSize);
+    state.W = RoundHalfEven(controls.studsAcross);
     state.H = AutomaticVerticalSize(state.PictureWidth, state.PictureHeight, state.W, state.CellRatio);
-    controls.VerSize = state.H;
+    controls.studsDown = state.H;
 }
 
 namespace {
 
 void SizeBookkeeping(MainControls& controls, EngineState& state, SizeChangeResult& result) {
-    state.W = RoundHalfEven(controls.HorSize);
-    state.H = RoundHalfEven(controls.VerSize);
+    state.W = RoundHalfEven(controls.studsAcross);
+    state.H = RoundHalfEven(controls.studsDown);
     const int limit = MultiplierMaximum(state.W, state.H);
-    controls.MultMax = limit;
-    if (std::max(state.W, state.H) > 256) controls.MultSpin = limit;
-    result.memoryMB = MemoryEstimateMB(state.W, state.H, controls.MultSpin);
+    controls.maxOutputMultiplier = limit;
+    if (std::max(state.W, state.H) > 256) controls.outputMultiplier = limit;
+    result.memoryMB = MemoryEstimateMB(state.W, state.H, controls.outputMultiplier);
 }
 
 }  // namespace
@@ -79,11 +79,11 @@ SizeChangeResult SizeChange(MainControls& controls, EngineState& state, const Si
     if (state.OpeningProject) return result;
     result.changed = true;
     SizeBookkeeping(controls, state, result);
-    if (context.fromHorSize && controls.CBAutoSize && context.startupDone) {
+    if (context.fromHorSize && controls.autoHeight && context.startupDone) {
         SetAutomaticSize(controls, state);
         SizeBookkeeping(controls, state, result);
     }
-    result.sizeText = SizeText(context.sizeLabel, state.W, state.H, state.CellRatio, controls.CBMetric,
+    result.sizeText = SizeText(context.sizeLabel, state.W, state.H, state.CellRatio, (controls.units == Units::Metric),
                                context.ministeck, state.AllDuploParts, result.memoryMB);
     result.loadText = LoadLabelText(context.loadLabel, context.activeColours, result.memoryMB);
     return result;
@@ -97,19 +97,19 @@ const std::vector<Baseplate>& BaseplateList(bool ministeck) {
 
 void SetBoardSize(MainControls& controls, const EngineState& state, bool ministeck) {
     if (state.OpeningProject) return;
-    if (!controls.CBBoard) {
-        controls.HorIncrement = 2;
-        controls.VerIncrement = 2;
+    if (!controls.fitBaseplates) {
+        controls.acrossStep = 2;
+        controls.downStep = 2;
         return;
     }
     const std::vector<Baseplate>& plates = BaseplateList(ministeck);
     const Baseplate plate =
-        (controls.BaseBox >= 0 && controls.BaseBox < static_cast<int>(plates.size())) ? plates[controls.BaseBox] : plates[0];
-    controls.HorIncrement = plate.width;
-    controls.VerIncrement = plate.height;
+        (controls.baseplateIndex >= 0 && controls.baseplateIndex < static_cast<int>(plates.size())) ? plates[controls.baseplateIndex] : plates[0];
+    controls.acrossStep = plate.width;
+    controls.downStep = plate.height;
     // A size below one plate would snap to 0 studs; one plate is the smallest mosaic that fits the plates.
-    controls.HorSize = std::max(plate.width, RoundHalfEven(controls.HorSize) / plate.width * plate.width);
-    controls.VerSize = std::max(plate.height, RoundHalfEven(controls.VerSize) / plate.height * plate.height);
+    controls.studsAcross = std::max(plate.width, RoundHalfEven(controls.studsAcross) / plate.width * plate.width);
+    controls.studsDown = std::max(plate.height, RoundHalfEven(controls.studsDown) / plate.height * plate.height);
 }
 
 }  // namespace tessarium

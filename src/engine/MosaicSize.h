@@ -30,15 +30,15 @@ bool BuilderAllowed(int usedColours, float memoryMB);
 // Vertical size that keeps the picture's aspect: round(PH / PW * W / cellRatio).
 int AutomaticVerticalSize(int pictureWidth, int pictureHeight, int W, float cellRatio);
 
-// SetAutomaticSize (and the last step of loading a picture): W := round(HorSize), H := the automatic
-// vertical size, VerSize := H. Call it only once start-up has finished.
+// SetAutomaticSize (and the last step of loading a picture): W := round(studsAcross), H := the automatic
+// vertical size, studsDown := H. Call it only once start-up has finished.
 void SetAutomaticSize(MainControls& controls, EngineState& state);
 
 // What the size bookkeeping needs besides the controls.
 struct SizeChangeContext {
-    bool fromHorSize = false;     // the change came from HorSize
+    bool fromHorSize = false;     // the change came from studsAcross
     bool startupDone = true;      // SetAutomaticSize runs only after start-up
-    bool ministeck = false;       // RBMinisteckLib
+    bool ministeck = false;       // the Ministeck library is selected
     int activeColours = 0;        // checked colours of the colour list
     std::string sizeLabel;        // the "Size" text
     std::string loadLabel;        // the "Load" text
@@ -47,13 +47,13 @@ struct SizeChangeContext {
 struct SizeChangeResult {
     bool changed = false;         // false while a project is being opened (nothing was done)
     float memoryMB = 0;
-    std::string sizeText;         // for SizePanel
+    std::string sizeText;         // for sizeText
     std::string loadText;         // for the load label Threshold
 };
 
-// SizeChange: W, H from the spin edits, multiplier limit (MultMax, and MultSpin set to it above 256
-// studs), memory estimate, automatic vertical size when HorSize changed with CBAutoSize checked, size and
-// load texts. The automatic size changes VerSize, which is itself a size change; the estimate and texts
+// SizeChange: W, H from the spin edits, multiplier limit (maxOutputMultiplier, and outputMultiplier set to it above 256
+// studs), memory estimate, automatic vertical size when studsAcross changed with autoHeight checked, size and
+// load texts. The automatic size changes studsDown, which is itself a size change; the estimate and texts
 // are therefore taken for the final W x H. Selections on the picture view and the Ministeck cost labels are
 // the caller's part. Does nothing while state.OpeningProject is set.
 SizeChangeResult SizeChange(MainControls& controls, EngineState& state, const SizeChangeContext& context);
@@ -65,7 +65,7 @@ struct Baseplate {
 // The baseplate list of a library: Lego 32 x 32, 48 x 48; Ministeck 16 x 16, 16 x 32, 32 x 32, 32 x 64.
 const std::vector<Baseplate>& BaseplateList(bool ministeck);
 
-// SetBoardSize: with CBBoard checked the sizes snap to the plate of BaseBox (increments become the plate's
+// SetBoardSize: with fitBaseplates checked the sizes snap to the plate of baseplateIndex (increments become the plate's
 // width and height; each size becomes round(size) div side * side, and at least one plate). Unchecked,
 // both increments return to 2. Does nothing while state.OpeningProject is set. An index outside the list
 // takes the first plate.

@@ -17,8 +17,8 @@ Image MakeWorkingCopy(const Image& loaded, bool rotate) {
 }
 
 void AutoCropSelection(Image& target, const MainControls& controls, EngineState& state, CropSelection& selection) {
-    state.W = RoundHalfEven(controls.HorSize);
-    state.H = RoundHalfEven(controls.VerSize);
+    state.W = RoundHalfEven(controls.studsAcross);
+    state.H = RoundHalfEven(controls.studsDown);
     const int W = state.W, H = state.H;
     const int PW = state.PictureWidth, PH = state.PictureHeight;
     const int64_t h0 = selection.H == 0 ? 1 : selection.H;
@@ -26,7 +26,7 @@ void AutoCropSelection(Image& target, const MainControls& controls, EngineState&
     const bool hasSelection = selection.x2 != 0;
     // w0 / h0 != W / H, compared exactly by cross-multiplying.
     const bool aspectChanged = hasSelection && w0 * H != static_cast<int64_t>(W) * h0;
-    if ((controls.CBAutoCrop && !hasSelection) || aspectChanged) {
+    if ((controls.autoCrop && !hasSelection) || aspectChanged) {
         if (W > 0 && H > 0 && PW > 0 && PH > 0) {
             if (static_cast<int64_t>(W) * PH > static_cast<int64_t>(PW) * H) {   // W / H > PW / PH
                 selection.x1 = 0;
@@ -46,17 +46,17 @@ void AutoCropSelection(Image& target, const MainControls& controls, EngineState&
 }
 
 ResampleFilter PassFilter(const MainControls& controls) {
-    return controls.CBSharp ? ResampleFilter::None : ResampleFilter::Nearest;
+    return controls.keepSharpEdges ? ResampleFilter::None : ResampleFilter::Nearest;
 }
 
 Image PreparePassPicture(const Image& source, const MainControls& controls, EngineState& state,
                          CropSelection& selection, int subsampling, bool crop, const PreparationHooks& hooks) {
-    Image picture = (controls.CBFilter && hooks.filter) ? hooks.filter(source) : source;
+    Image picture = (controls.photoFilter && hooks.filter) ? hooks.filter(source) : source;
     if (crop) {
         AutoCropSelection(picture, controls, state, selection);
     } else {
-        state.W = RoundHalfEven(controls.HorSize);
-        state.H = RoundHalfEven(controls.VerSize);
+        state.W = RoundHalfEven(controls.studsAcross);
+        state.H = RoundHalfEven(controls.studsDown);
     }
     if (picture.Empty()) throw PlatformError("There is no picture to make a mosaic from");
     if (state.W <= 0 || state.H <= 0) throw PlatformError("The mosaic size must be at least 1 x 1 studs");

@@ -17,9 +17,9 @@ constexpr int kWorkingWidth = 512;
 // wide pictures still give a picture). Throws PlatformError for an empty picture.
 Image MakeWorkingCopy(const Image& loaded, bool rotate);
 
-// The crop of a matching pass. W and H are re-read from HorSize and VerSize into `state`. A new centred
+// The crop of a matching pass. W and H are re-read from studsAcross and studsDown into `state`. A new centred
 // crop of the aspect W : H is computed and stored in `selection` (its W and H are left as they were) when
-// CBAutoCrop is checked and there is no selection (x2 = 0), or when there is a selection made for another
+// autoCrop is checked and there is no selection (x2 = 0), or when there is a selection made for another
 // aspect. `target` (the source picture, PictureWidth x PictureHeight) is then cut to columns x1..x2-1 and
 // rows y1..y2-1, or left whole when that range is empty.
 void AutoCropSelection(Image& target, const MainControls& controls, EngineState& state, CropSelection& selection);
@@ -27,7 +27,7 @@ void AutoCropSelection(Image& target, const MainControls& controls, EngineState&
 // Steps that other parts of the engine plug into the preparation.
 struct PreparationHooks {
     // Renders the source picture with the photo filter layer into a new picture; called only when
-    // CBFilter is checked. Empty: the picture is copied as it is.
+    // photoFilter is checked. Empty: the picture is copied as it is.
     std::function<Image(const Image& source)> filter;
     // The grayscale or dither engine, run on the resampled picture of every pass (it does nothing for
     // "Full color"). Empty: no engine.
@@ -38,7 +38,7 @@ struct PreparationHooks {
 ResampleFilter PassFilter(const MainControls& controls);
 
 // Prepares the picture of a matching pass from the source picture: copy (through the filter hook when
-// CBFilter is checked), crop (when `crop`), resample to subsampling*W x subsampling*H with PassFilter,
+// photoFilter is checked), crop (when `crop`), resample to subsampling*W x subsampling*H with PassFilter,
 // then the engine hook. subsampling is 1 for pass M, 3 for H and 5 for X. W and H are re-read from the
 // size spin edits into `state`.
 Image PreparePassPicture(const Image& source, const MainControls& controls, EngineState& state,

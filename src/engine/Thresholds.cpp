@@ -26,8 +26,8 @@ void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineSt
     exclusion.Reset(S, N);
     state.Iterating = false;
 
-    const int T = RoundHalfEven(controls.UsedLimit);
-    const int L = RoundHalfEven(controls.ColLimit);
+    const int T = RoundHalfEven(controls.usedThreshold);
+    const int L = RoundHalfEven(controls.colourLimit);
     if (T == 0 && L == 0) return;
 
     if (callbacks.enableLimits) callbacks.enableLimits(false);
@@ -64,7 +64,7 @@ void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineSt
 
     std::vector<int> v(static_cast<size_t>(N) + 1), k(static_cast<size_t>(N) + 1);
     while (L > 0 && L < j) {
-        if (!controls.CBIters) state.Iterating = true;
+        if (!controls.showIterations) state.Iterating = true;
         for (int c = 0; c < N; ++c) {
             v[c + 1] = usageTable.Total(c);
             k[c + 1] = c + 1;

@@ -35,11 +35,11 @@ struct ThresholdCallbacks {
     std::function<void(bool)> enableLimits;
 };
 
-// "Thresholds": drops rarely used stone/colour pairs (UsedLimit) and reduces the colours to ColLimit.
+// "Thresholds": drops rarely used stone/colour pairs (usedThreshold) and reduces the colours to colourLimit.
 // Resets `exclusion` to S x N zeros and clears state.Iterating; with both limits 0 nothing more happens.
-// Otherwise runs census and fitting once, excludes every pair used UsedLimit times or fewer (when
-// UsedLimit > 0), unchecks colours without stones (BrickColour::inUse = false) and re-matches; then, while
-// more colours are used than ColLimit > 0 allows, unchecks the colour with the smallest non-zero first
+// Otherwise runs census and fitting once, excludes every pair used usedThreshold times or fewer (when
+// usedThreshold > 0), unchecks colours without stones (BrickColour::inUse = false) and re-matches; then, while
+// more colours are used than colourLimit > 0 allows, unchecks the colour with the smallest non-zero first
 // total (ties by the shared rank sort), fits and re-matches again. Totals are counted by colour index.
 // If the UsageMatrix does not have the table's S x N shape after fitting (fitting was cancelled), missing
 // cells count as 0.

@@ -289,16 +289,16 @@ MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& cens
     work.canvas.Clear(W, H);
 
     MinisteckFitter fitter(source, table, work);
-    const bool secondLay = options.CBMini1x1 || options.CBMiniOpt;
+    const bool secondLay = options.ministeckFewer1x1 || options.ministeckOptimiseCost;
     for (int c = 0; c < N; ++c) {
         if (c >= static_cast<int>(census.size()) || census[static_cast<size_t>(c)] == 0) continue;
         fitter.ClearCoverage();
         fitter.RandomLay(c, random);
         if (secondLay) fitter.RandomLay(c, random);
         fitter.FillSingles(c);
-        if (options.CBMiniLshap) fitter.MergeLShapes();
+        if (options.ministeckLShapes) fitter.MergeLShapes();
         if (secondLay) fitter.MergePairsAcross();
-        if (options.CBMiniOpt) fitter.MergePairsDown();
+        if (options.ministeckOptimiseCost) fitter.MergePairsDown();
         if (control.keepRunning && !control.keepRunning()) return result;
         if (control.pump) control.pump();
     }

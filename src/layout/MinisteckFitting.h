@@ -14,9 +14,9 @@ namespace tessarium {
 
 // The three options of the "Ministeck cost options" group.
 struct MinisteckOptions {
-    bool CBMini1x1 = false;     // "Minimize use of 1x1": second random lay, join pairs across
-    bool CBMiniLshap = false;   // "Use L-shapes": join three singles into an L
-    bool CBMiniOpt = false;     // "Optmize for cost": second random lay, join pairs across and down
+    bool ministeckFewer1x1 = false;       // "Minimize use of 1x1": second random lay, join pairs across
+    bool ministeckLShapes = false;        // "Use L-shapes": join three singles into an L
+    bool ministeckOptimiseCost = false;   // "Optmize for cost": second random lay, join pairs across and down
 };
 
 // The uniform generator of the random lay. Every lay reseeds it. Without a seed the seed comes from the clock
@@ -41,9 +41,9 @@ private:
 
 // The kinds the algorithms look up by size. They never assume indices.
 struct MinisteckKinds {
-    int lShape = -1;    // the table's L-shape kind (ColourTable::lShapeIndex)
-    int single = -1;    // the single piece: the first kind other than the L-shape whose width and height are 1
-    int pair = -1;      // the 1 x 2 piece: the last kind with width 1 and height 2
+    int lShape = -1;                      // the table's L-shape kind (ColourTable::lShapeIndex)
+    int single = -1;  // the single piece: the first kind other than the L-shape whose width and height are 1
+    int pair = -1;                        // the 1 x 2 piece: the last kind with width 1 and height 2
 };
 MinisteckKinds FindMinisteckKinds(const ColourTable& table);
 
@@ -111,8 +111,8 @@ struct MinisteckFitResult {
 
 // Covers the matched studs with Ministeck pieces. Resets the grid (the picture's size), the usage (S x N) and
 // the estimate; sizes `result` to W*M x H*M and clears it white; then for every colour whose census entry is
-// not 0, in table order: the random lay (twice with CBMini1x1 or CBMiniOpt), single pieces, L-shapes
-// (CBMiniLshap), pairs across (CBMini1x1 or CBMiniOpt) and pairs down (CBMiniOpt). Polls control after every
+// not 0, in table order: the random lay (twice with ministeckFewer1x1 or ministeckOptimiseCost), single pieces, L-shapes
+// (ministeckLShapes), pairs across (ministeckFewer1x1 or ministeckOptimiseCost) and pairs down (ministeckOptimiseCost). Polls control after every
 // colour. The stud overlay, the set count and the labels are the caller's.
 MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
                                 const MinisteckOptions& options, MinisteckRandom& random, MinisteckWork work,
@@ -120,9 +120,9 @@ MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& cens
 
 // Sets and strips per colour and what they cost.
 struct MinisteckCount {
-    std::vector<int> sets;      // N entries
-    std::vector<int> strips;    // N entries
-    float cost = 0;             // currency units: set price x sets + strip price x strips
+    std::vector<int> sets;                // N entries
+    std::vector<int> strips;              // N entries
+    float cost = 0;                       // currency units: set price x sets + strip price x strips
 };
 
 // CountSetsAndStrips. For each colour: sets = the largest, over every kind that is not a 1 x 1 kind, of

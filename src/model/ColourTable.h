@@ -115,7 +115,7 @@ std::string ColourNameAt(const ColourTable& table, int index);
 // The last colour whose number is `number` (colour numbers may repeat); -1 when there is none.
 int FindColourByNumber(const ColourTable& table, int number);
 
-// Recomputes shadeDark and shadeLight of every colour for the depth (DepthSpin) and shade (ShadeEdit)
+// Recomputes shadeDark and shadeLight of every colour for the depth (depthIntensity) and shade (shadeDepth)
 // settings: value scaled by (1 - f) and (1 + f), f = depth x shade / 100, hue and saturation kept.
 void ComputeShades(ColourTable& table, double depth, double shade);
 // The same for one colour; exposed for the table editor's swatches and for tests.

@@ -31,7 +31,7 @@ public:
 
     void Run() {
         XmlNode root = document_.Root();
-        const bool legoSelected = context_.controls.RBLegoLib;
+        const bool legoSelected = (context_.controls.library == Library::Lego);
         RejectUnholdableTableValues(elements_, root);
 
         // From here on the table is replaced.
@@ -73,42 +73,45 @@ private:
         const std::string path = "settings";
         MainControls& c = context_.controls;
         context_.sourcePicture = Need(settings, "sourcefile", path).Text();
-        c.HorSize = Integer(Need(settings, "horsize", path));
-        c.VerSize = Integer(Need(settings, "versize", path));
-        c.CBAutoCrop = Boolean(Need(settings, "autocrop", path));
-        c.CBFilter = Boolean(Need(settings, "applyfilter", path));
-        c.FilterBar = Integer(Need(settings, "filteramount", path));
-        c.FilterFXBox = Integer(Need(settings, "filtertype", path));
-        c.FilterColour = ColourFromFileValue(Integer(Need(settings, "filtercolor", path)));
-        c.CB3D = Boolean(Need(settings, "3Ddepth", path));
-        c.DepthSpin = Integer(Need(settings, "depth", path));
-        c.MultSpin = Integer(Need(settings, "multiplier", path));
-        // The Ministeck writer leaves sharpedges out; such a project keeps CBSharp as it is and goes on with
+        c.studsAcross = Integer(Need(settings, "horsize", path));
+        c.studsDown = Integer(Need(settings, "versize", path));
+        c.autoCrop = Boolean(Need(settings, "autocrop", path));
+        c.photoFilter = Boolean(Need(settings, "applyfilter", path));
+        c.filterTransparency = Integer(Need(settings, "filteramount", path));
+        c.filterBlendMode = Integer(Need(settings, "filtertype", path));
+        c.filterColour = ColourFromFileValue(Integer(Need(settings, "filtercolor", path)));
+        c.studs3D = Boolean(Need(settings, "3Ddepth", path));
+        c.depthIntensity = Integer(Need(settings, "depth", path));
+        c.outputMultiplier = Integer(Need(settings, "multiplier", path));
+        // The Ministeck writer leaves sharpedges out; such a project keeps keepSharpEdges as it is and goes on with
         // the rest of its settings, which follow in the same order.
         if (XmlNode sharp = settings.Child("sharpedges")) {
-            c.CBSharp = Boolean(sharp);
+            c.keepSharpEdges = Boolean(sharp);
         } else if (!IsMinisteckLibrary(table_.library)) {
             throw MissingElement{path + "/sharpedges"};
         }
-        c.RBFullColor = Boolean(Need(settings, "fullcolor", path));
-        c.RBGrayScale = Boolean(Need(settings, "grayscale", path));
-        c.RBColorDither = Boolean(Need(settings, "dither", path));
-        c.RBTypeOne = Boolean(Need(settings, "typeone", path));
-        c.RBTypeTwo = Boolean(Need(settings, "typetwo", path));
-        c.RBTypeThree = Boolean(Need(settings, "typethree", path));
-        c.GrayEngineBox = Integer(Need(settings, "grayengine", path));
-        c.ColorDitherBox = Integer(Need(settings, "ditherengine", path));
-        c.MixBar = Integer(Need(settings, "dithermix", path));
-        c.RedSpin = Integer(Need(settings, "redweight", path));
-        c.GreenSpin = Integer(Need(settings, "greenweight", path));
-        c.BlueSpin = Integer(Need(settings, "blueweight", path));
+        // Each radio button is its own element; the first one set wins, none set means the first choice.
+        Boolean(Need(settings, "fullcolor", path));   // checked like the others; implied by the other two
+        const bool grayscale = Boolean(Need(settings, "grayscale", path));
+        const bool dither = Boolean(Need(settings, "dither", path));
+        c.colourMode = grayscale ? ColourMode::GrayScale : dither ? ColourMode::Dithered : ColourMode::FullColour;
+        const bool typeOne = Boolean(Need(settings, "typeone", path));
+        const bool typeTwo = Boolean(Need(settings, "typetwo", path));
+        const bool typeThree = Boolean(Need(settings, "typethree", path));
+        c.accuracy = typeOne ? Accuracy::M : typeTwo ? Accuracy::H : typeThree ? Accuracy::X : Accuracy::M;
+        c.grayEngine = static_cast<GrayEngine>(Integer(Need(settings, "grayengine", path)));
+        c.ditherEngine = static_cast<DitherEngine>(Integer(Need(settings, "ditherengine", path)));
+        c.ditherMix = Integer(Need(settings, "dithermix", path));
+        c.redWeight = Integer(Need(settings, "redweight", path));
+        c.greenWeight = Integer(Need(settings, "greenweight", path));
+        c.blueWeight = Integer(Need(settings, "blueweight", path));
         XmlNode active = Need(settings, "activecolors", path);
         for (XmlNode check : active.Children("color")) result_.activeColours.push_back(Boolean(check));
 
-        const int w = RoundHalfEven(c.HorSize);
-        const int h = RoundHalfEven(c.VerSize);
-        const int maxW = std::max(kMaxProjectSide, RoundHalfEven(c.HorMax));
-        const int maxH = std::max(kMaxProjectSide, RoundHalfEven(c.VerMax));
+        const int w = RoundHalfEven(c.studsAcross);
+        const int h = RoundHalfEven(c.studsDown);
+        const int maxW = std::max(kMaxProjectSide, RoundHalfEven(c.maxAcross));
+        const int maxH = std::max(kMaxProjectSide, RoundHalfEven(c.maxDown));
         if (w < 1 || w > maxW || h < 1 || h > maxH) {
             StructureError("the mosaic size " + std::to_string(w) + " x " + std::to_string(h) +
                            " is outside 1.." + std::to_string(maxW) + " x 1.." + std::to_string(maxH));
@@ -145,18 +148,16 @@ private:
         FinishTableRead(table_, picturesRead_);
         MainControls& c = context_.controls;
         if (IsLegoLibrary(table_.library)) {
-            c.RBLegoLib = true;
-            c.RBMinisteckLib = false;
+            c.library = Library::Lego;
             result_.library = LibrarySelection::Lego;
         } else if (IsMinisteckLibrary(table_.library)) {
-            c.RBLegoLib = false;
-            c.RBMinisteckLib = true;
+            c.library = Library::Ministeck;
             result_.library = LibrarySelection::Ministeck;
         }
         // Without a complete picture set there is no picture layout to use.
         if (!table_.picturesComplete) {
-            c.RBMosaic = false;
-            c.RBUsePict = false;
+            c.photoMosaic = false;
+            c.picturesForLayout = false;
         }
     }
 
@@ -177,29 +178,29 @@ void WriteProject(XmlWriter& xml, const DatasetWriteContext& context, bool withS
 
     xml.Open("settings");
     xml.Element("sourcefile", context.sourcePicture);
-    xml.Element("horsize", RoundHalfEven(c.HorSize));
-    xml.Element("versize", RoundHalfEven(c.VerSize));
-    xml.Element("autocrop", XmlBooleanText(c.CBAutoCrop));
-    xml.Element("applyfilter", XmlBooleanText(c.CBFilter));
-    xml.Element("filteramount", c.FilterBar);
-    xml.Element("filtertype", c.FilterFXBox);
-    xml.Element("filtercolor", ColourToFileValue(c.FilterColour));
-    xml.Element("3Ddepth", XmlBooleanText(c.CB3D));
-    xml.Element("depth", RoundHalfEven(c.DepthSpin));
-    xml.Element("multiplier", RoundHalfEven(c.MultSpin));
-    if (withSharpEdges) xml.Element("sharpedges", XmlBooleanText(c.CBSharp));
-    xml.Element("fullcolor", XmlBooleanText(c.RBFullColor));
-    xml.Element("grayscale", XmlBooleanText(c.RBGrayScale));
-    xml.Element("dither", XmlBooleanText(c.RBColorDither));
-    xml.Element("typeone", XmlBooleanText(c.RBTypeOne));
-    xml.Element("typetwo", XmlBooleanText(c.RBTypeTwo));
-    xml.Element("typethree", XmlBooleanText(c.RBTypeThree));
-    xml.Element("grayengine", c.GrayEngineBox);
-    xml.Element("ditherengine", c.ColorDitherBox);
-    xml.Element("dithermix", c.MixBar);
-    xml.Element("redweight", RoundHalfEven(c.RedSpin));
-    xml.Element("greenweight", RoundHalfEven(c.GreenSpin));
-    xml.Element("blueweight", RoundHalfEven(c.BlueSpin));
+    xml.Element("horsize", RoundHalfEven(c.studsAcross));
+    xml.Element("versize", RoundHalfEven(c.studsDown));
+    xml.Element("autocrop", XmlBooleanText(c.autoCrop));
+    xml.Element("applyfilter", XmlBooleanText(c.photoFilter));
+    xml.Element("filteramount", c.filterTransparency);
+    xml.Element("filtertype", c.filterBlendMode);
+    xml.Element("filtercolor", ColourToFileValue(c.filterColour));
+    xml.Element("3Ddepth", XmlBooleanText(c.studs3D));
+    xml.Element("depth", RoundHalfEven(c.depthIntensity));
+    xml.Element("multiplier", RoundHalfEven(c.outputMultiplier));
+    if (withSharpEdges) xml.Element("sharpedges", XmlBooleanText(c.keepSharpEdges));
+    xml.Element("fullcolor", XmlBooleanText(c.colourMode == ColourMode::FullColour));
+    xml.Element("grayscale", XmlBooleanText(c.colourMode == ColourMode::GrayScale));
+    xml.Element("dither", XmlBooleanText(c.colourMode == ColourMode::Dithered));
+    xml.Element("typeone", XmlBooleanText(c.accuracy == Accuracy::M));
+    xml.Element("typetwo", XmlBooleanText(c.accuracy == Accuracy::H));
+    xml.Element("typethree", XmlBooleanText(c.accuracy == Accuracy::X));
+    xml.Element("grayengine", static_cast<int>(c.grayEngine));
+    xml.Element("ditherengine", static_cast<int>(c.ditherEngine));
+    xml.Element("dithermix", c.ditherMix);
+    xml.Element("redweight", RoundHalfEven(c.redWeight));
+    xml.Element("greenweight", RoundHalfEven(c.greenWeight));
+    xml.Element("blueweight", RoundHalfEven(c.blueWeight));
     xml.Open("activecolors");
     for (size_t i = 0; i < table.colours.size(); ++i) {
         if (written[i] >= 0) xml.Element("color", XmlBooleanText(table.colours[i].inUse));
@@ -279,12 +280,10 @@ void WriteDatasetMinisteck(const std::string& path, bool withProject, const Data
 }
 
 void SaveDataset(const std::string& path, bool withProject, const DatasetWriteContext& context) {
-    if (context.controls.RBLegoLib) {
+    if (context.controls.library == Library::Lego) {
         WriteDatasetLego(path, withProject, context);
-    } else if (context.controls.RBMinisteckLib) {
-        WriteDatasetMinisteck(path, withProject, context);
     } else {
-        throw PlatformError("Cannot save \"" + path + "\": no library type (Lego or Ministeck) is selected");
+        WriteDatasetMinisteck(path, withProject, context);
     }
 }
 

@@ -20,9 +20,9 @@ inline constexpr const char* kDatasetReadErrorMessage = "Error in reading projec
 // What a read restores besides the table.
 struct DatasetReadContext {
     ColourTable& table;
-    // The project settings go into these controls; RBLegoLib (as selected when the read starts) also decides
-    // whether picture names are read; the read selects RBLegoLib or RBMinisteckLib by the file's library and
-    // clears RBMosaic and RBUsePict when the table has no complete set of pictures.
+    // The project settings go into these controls; the library as selected when the read starts decides whether
+    // picture names are read; the read then selects the file's library and clears photoMosaic and
+    // picturesForLayout when the table has no complete set of pictures.
     MainControls& controls;
     std::string& sourcePicture;      // the project's source picture path
     BrickGrid& projectGrid;          // the brick layout stored in a project, sized W x H by the project
@@ -85,8 +85,7 @@ std::string DatasetMinisteckText(bool withProject, const DatasetWriteContext& co
 void WriteDatasetLego(const std::string& path, bool withProject, const DatasetWriteContext& context);
 void WriteDatasetMinisteck(const std::string& path, bool withProject, const DatasetWriteContext& context);
 
-// Writes with the Lego variant when RBLegoLib is selected and with the Ministeck variant when RBMinisteckLib is;
-// throws PlatformError when neither is, rather than reporting a save that did not happen.
+// Writes with the Lego or the Ministeck variant, as the controls' library says.
 void SaveDataset(const std::string& path, bool withProject, const DatasetWriteContext& context);
 
 }  // namespace tessarium

@@ -122,7 +122,7 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
     book.SetPaletteEntry(p + 1, 0xFFFFFF);
     book.SetPaletteEntry(p + 2, 0x000000);
 
-    if (in.controls.RBMinisteckLib) {
+    if (in.controls.library == Library::Ministeck) {
         constexpr int kSets = 10, kStrips = 11;   // columns J and K
         book.Cell(sheet, 1, kSets).SetText("Sets");
         book.Cell(sheet, 1, kStrips).SetText("Strips");
@@ -179,7 +179,7 @@ void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::ve
     const int parts = split ? (W + kStudMapPartWidth - 1) / kStudMapPartWidth : 1;
     const int ownEntries = std::min(n, kOwnPaletteEntries);
     const int white = ownEntries + 1, black = ownEntries + 2;
-    const bool wall = in.controls.CBSideways && in.engine.DuploLayout;
+    const bool wall = in.controls.wall && in.engine.DuploLayout;
     const double ratio = in.engine.CellRatio;
     const double rowHeight = std::max(ratio, 1.0 / ratio) * 12;
 

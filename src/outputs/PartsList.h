@@ -20,7 +20,7 @@ struct PartsListInputs {
     const BrickGrid& bricks;            // the fitted layout, W x H
     const UsageMatrix& usage;           // stones placed per stone kind and colour
     const EngineState& engine;          // W, H, CellRatio, EstimatedCost, DuploLayout
-    const MainControls& controls;       // RBMinisteckLib (Ministeck block), CBSideways (wall mode)
+    const MainControls& controls;       // Ministeck library (Ministeck block), wall (wall mode)
     InterfaceTextFn text;
     // Ministeck totals per colour index (a missing entry counts as 0) and the price fields as typed.
     std::vector<int> MinisteckSets;

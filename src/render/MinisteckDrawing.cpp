@@ -42,7 +42,7 @@ void DrawLShape(Image& picture, int x, int y, int s, int orientation, const Bric
 
 void DrawMinisteckPieces(Image& picture, const BrickGrid& grid, int studPixels, const RenderContext& context,
                          int colour) {
-    if (context.Iterating || context.RBUsePict || context.table == nullptr || studPixels < 1) return;
+    if (context.Iterating || context.picturesForLayout || context.table == nullptr || studPixels < 1) return;
     RenderContext flat = context;
     flat.Multiplier = studPixels;
     flat.CellRatio = 1.0f;
@@ -74,7 +74,7 @@ void MinisteckResultCanvas::Piece(int x, int y, int across, int down, int colour
 }
 
 void MinisteckResultCanvas::LShape(int x, int y, int orientation, int colour) {
-    if (context_.Iterating || context_.RBUsePict) return;
+    if (context_.Iterating || context_.picturesForLayout) return;
     const int m = context_.Multiplier;
     DrawLShape(result_, x * m, y * m, m, orientation, context_.table->colours[static_cast<size_t>(colour)]);
 }

@@ -40,11 +40,11 @@ RenderContext MakeRenderContext(const ColourTable& table, const EngineState& sta
     context.Multiplier = state.Multiplier;
     context.CellRatio = state.CellRatio;
     context.Iterating = state.Iterating;
-    context.RBUsePict = controls.RBUsePict;
-    context.Ministeck = controls.RBMinisteckLib;
+    context.picturesForLayout = controls.picturesForLayout;
+    context.Ministeck = (controls.library == Library::Ministeck);
     context.AllDuploParts = state.AllDuploParts;
-    context.CBSideways = controls.CBSideways;
-    context.CB3D = controls.CB3D;
+    context.wall = controls.wall;
+    context.studs3D = controls.studs3D;
     return context;
 }
 
@@ -60,7 +60,7 @@ int BuilderRowHeight(const RenderContext& context) {
 }
 
 void DrawBrick(Image& image, int x, int y, int w, int h, int colour, const RenderContext& context) {
-    if (context.Iterating || context.RBUsePict) return;
+    if (context.Iterating || context.picturesForLayout) return;
     const int m = context.Multiplier;
     if (m < 1 || context.table == nullptr) return;
     if (colour < 0 || colour >= context.table->ColourCount()) return;
@@ -126,7 +126,7 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
     Image work = CheckerBoard(result.width, result.height, m, grid.W, grid.H);
     WriteScratchBmpFile(work, WorkPath(workFolder, kCheckerStudsFile));
 
-    if (!context.CBSideways) {
+    if (!context.wall) {
         const Image texture = Resample(context.AllDuploParts ? DupTexture() : NopTexture(), m, m,
                                        ResampleFilter::Nearest);
         for (int j = 0; j < grid.H; ++j) {
@@ -139,7 +139,7 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
         }
         WriteScratchBmpFile(work, WorkPath(workFolder, kStudsFile));
 
-        if (context.CB3D) BlendLayer(result, work, BlendMode::Multiply, 255);
+        if (context.studs3D) BlendLayer(result, work, BlendMode::Multiply, 255);
 
         if (context.WriteBuilderSheet) {
             const Image builder = Resample(work, context.BuilderStudPixels * grid.W,

@@ -16,11 +16,11 @@ struct RenderContext {
     int Multiplier = 20;                  // result pixels per stud (M)
     float CellRatio = 1.0f;               // stud cell height / width
     bool Iterating = false;               // colour-limit loop without intermediate results: no drawing
-    bool RBUsePict = false;               // "Use pictures for layout": the picture layout draws instead
+    bool picturesForLayout = false;       // "Use pictures for layout": the picture layout draws instead
     bool Ministeck = false;               // Ministeck library: 2-pixel pens
     bool AllDuploParts = false;           // all stones are Duplo parts: hollow studs, doubled extra height
-    bool CBSideways = false;              // bricked like a wall: no stud overlay
-    bool CB3D = true;                     // multiply the stud picture into the result
+    bool wall = false;                    // bricked like a wall: no stud overlay
+    bool studs3D = true;                  // multiply the stud picture into the result
     int BuilderStudPixels = 16;           // builder stud width in pixels
     // The builder's stud sheet "bstuds~.bmp" is 16 x 16 pixels per stud: for a mosaic too large for the
     // builder (its button stays disabled) it would take gigabytes, so it is written only when the builder
@@ -57,8 +57,8 @@ inline constexpr const char* kSheetStudsFile = "sstuds~.bmp";     // a blank whi
 // side round(M/2 + 1) in RGB(230, 230, 230) where exactly one of the square's column and row is odd.
 Image CheckerBoard(int width, int height, int multiplier, int studsAcross, int studsDown);
 
-// The stud overlay. In top view it writes the four work files into `workFolder` and, with CB3D, multiplies
-// the stud picture into `result`. On a wall (CBSideways) bricks show no studs: only the checkerboard and the
+// The stud overlay. In top view it writes the four work files into `workFolder` and, with studs3D, multiplies
+// the stud picture into `result`. On a wall (wall) bricks show no studs: only the checkerboard and the
 // blank sheet are written, because the builder window reads those two in wall mode as well and must not find
 // a stale or missing file. Throws PlatformError when a work file cannot be written.
 void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& context,

@@ -12,7 +12,7 @@ namespace tessarium {
 
 namespace {
 
-// Clears BlueprintBusy however the generation ends.
+// Clears blueprintBusy however the generation ends.
 class BusyFlag {
 public:
     explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
@@ -27,13 +27,13 @@ private:
 // The normal blueprint. Combo tables get this one too until their own variant (square and round plates in
 // BrickLink colours) exists.
 bool MakeBlueprint(Session& session, const std::string& path) {
-    if (session.BlueprintBusy) return false;
-    BusyFlag busy(session.BlueprintBusy);
+    if (session.blueprintBusy) return false;
+    BusyFlag busy(session.blueprintBusy);
     const BlueprintInputs inputs{session.table,
                                  session.bricks,
-                                 RoundHalfEven(session.printPanel.PrintHor),
-                                 RoundHalfEven(session.printPanel.PrintVer),
-                                 session.controls.CBMetric,
+                                 RoundHalfEven(session.printPanel.studsAcross),
+                                 RoundHalfEven(session.printPanel.studsDown),
+                                 (session.controls.units == Units::Metric),
                                  session.texts.Text(TextId::Colour)};
     try {
         BlueprintDocument document = DrawBlueprint(inputs);
@@ -63,10 +63,10 @@ void CalculateSpecialPages(Session& session) {
     const PrintSpecialPanel& panel = session.printPanel;
     try {
         BlueprintPageCount count = CountBlueprintPages(session.engine.W, session.engine.H,
-                                                       RoundHalfEven(panel.PrintHor), RoundHalfEven(panel.PrintVer));
-        session.printPanel.PagesLbl = Format("%d", count.Total());
+                                                       RoundHalfEven(panel.studsAcross), RoundHalfEven(panel.studsDown));
+        session.printPanel.pagesText = Format("%d", count.Total());
     } catch (const PlatformError&) {
-        session.printPanel.PagesLbl = std::string(1, '0');  // not = "0": GCC 12 warns wrongly about that
+        session.printPanel.pagesText = std::string(1, '0');  // not = "0": GCC 12 warns wrongly about that
     }
 }
 

@@ -9,7 +9,7 @@ namespace tessarium {
 // no mosaic exists.
 void PrintSpecial(Session& session);
 
-// Change of the studs across or down one page: PagesLbl := pages across x pages down for the current mosaic
+// Change of the studs across or down one page: pagesText := pages across x pages down for the current mosaic
 // ("0" when the panel holds a page size below one stud).
 void CalculateSpecialPages(Session& session);
 
@@ -20,10 +20,10 @@ void PrintCancel(Session& session);
 // source picture's name with ".pdf" for its extension.
 std::string BlueprintPath(const Session& session);
 
-// The panel's Print: writes the blueprint of the current layout (A4 when CBMetric is set, US Letter otherwise)
+// The panel's Print: writes the blueprint of the current layout (A4 in metric units, US Letter in inches)
 // and opens it with the desktop. When the file exists and cannot be replaced (another program holds it), shows
 // the warning PdfFileInUse / CloseItAndPrintAgain, writes nothing and leaves the panel open. A request while
-// BlueprintBusy is set does nothing. A document whose drawing stopped part-way is still saved and opened, then
+// blueprintBusy is set does nothing. A document whose drawing stopped part-way is still saved and opened, then
 // the error is shown. Returns true when a file was written; the panel is then closed.
 bool PrintSpecialPages(Session& session);
 

@@ -22,22 +22,22 @@ void WriteSizeSpins(Session& session, int W, int H) {
     EngineState& engine = session.engine;
     const bool opening = engine.OpeningProject;
     engine.OpeningProject = true;
-    session.controls.HorSize = W;
-    session.controls.VerSize = H;
+    session.controls.studsAcross = W;
+    session.controls.studsDown = H;
     engine.OpeningProject = opening;
 }
 
-// Halve size: W' goes to HorSize (the size handler reacts and sets the automatic height); an odd H' is made even,
+// Halve size: W' goes to studsAcross (the size handler reacts and sets the automatic height); an odd H' is made even,
 // which unchecks the automatic vertical size. The spins end at W' x H' either way, because the matching pass
 // takes its size from them.
 void HalveSize(Session& session) {
     EngineState& engine = session.engine;
     MainControls& c = session.controls;
     const DuploHalfSize half =
-        HalveDuploSize(RoundHalfEven(c.HorSize), engine.PictureWidth, engine.PictureHeight, engine.CellRatio);
-    c.HorSize = half.W;
+        HalveDuploSize(RoundHalfEven(c.studsAcross), engine.PictureWidth, engine.PictureHeight, engine.CellRatio);
+    c.studsAcross = half.W;
     SizeChange(session, SizeSource::HorSize);
-    if (half.oddFixed) c.CBAutoSize = false;
+    if (half.oddFixed) c.autoHeight = false;
     WriteSizeSpins(session, half.W, half.H);
     engine.W = half.W;
     engine.H = half.H;
@@ -58,10 +58,10 @@ bool FitCoarse(Session& session) {
     }
     FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
     FitResult fit = FitBricks(session.mosaic, session.census, session.table, session.exclusion,
-                              session.controls.CBSideways, session.bricks, session.usage, engine.EstimatedCost,
+                              session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
                               control);
     if (!fit.completed) return false;
-    session.view.EstLbl =
+    session.view.estimatedCostText =
         Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(), fit.estimateShown,
                session.currency.c_str());
     return true;
@@ -89,7 +89,7 @@ void DoubleGrid(Session& session, bool draw) {
 void RunDuploPath(Session& session) {
     EngineState& engine = session.engine;
     MainControls& c = session.controls;
-    const double horSize = c.HorSize, verSize = c.VerSize;
+    const double horSize = c.studsAcross, verSize = c.studsDown;
     const int W = engine.W, H = engine.H;
 
     HalveDuploStones(session.table);
@@ -100,9 +100,9 @@ void RunDuploPath(Session& session) {
         RunMatchingPass(session);
         UsageTable usageTable;
         ThresholdCallbacks callbacks{[&session]() { FitCoarse(session); }, [&session]() { RunMatchingPass(session); },
-                                     [&session](int used) { session.view.ColorUsedLbl = Format("%d", used); }, {}};
+                                     [&session](int used) { session.view.coloursUsedText = Format("%d", used); }, {}};
         RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable, callbacks);
-        session.view.BuilderBtnEnabled = false;
+        session.view.builderButtonEnabled = false;
         session.ui->Pump();
         completed = FitCoarse(session) && engine.KeepRunning;
         halved = false;
@@ -113,8 +113,8 @@ void RunDuploPath(Session& session) {
             DoubleDuploStones(session.table);
             const bool opening = engine.OpeningProject;
             engine.OpeningProject = true;
-            c.HorSize = horSize;
-            c.VerSize = verSize;
+            c.studsAcross = horSize;
+            c.studsDown = verSize;
             engine.OpeningProject = opening;
             engine.W = W;
             engine.H = H;
@@ -124,7 +124,7 @@ void RunDuploPath(Session& session) {
 
     // The bookkeeping runs after a cancel too; a cancelled result is not saved.
     FinishBookkeeping(session, completed);
-    if (c.RBLegoLib) {
+    if (c.library == Library::Lego) {
         if (!CheckCoverage(session.bricks, engine.W, engine.H)) {
             const InterfaceTexts& t = session.texts;
             session.ui->ShowMessage(
@@ -132,10 +132,10 @@ void RunDuploPath(Session& session) {
                 t.Text(TextId::NotEveryStudCovered) + "\r" + t.Text(TextId::CheckAmountsAndThresholds),
                 MessageButtons::Ok);
         }
-        session.view.Exportlist1Enabled = true;
+        session.view.exportWantedListEnabled = true;
     }
     int active = DrawBrickColourChart(session.brickChart, session.table);
-    session.view.Threshold = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
+    session.view.loadText = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
 }
 
 }  // namespace tessarium

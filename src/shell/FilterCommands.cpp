@@ -28,34 +28,34 @@ void RefreshPictureView(Session& session) {
 void ApplyFilter(Session& session) {
     const MainControls& c = session.controls;
     FilterLayer& layer = session.filterLayer;
-    if (c.CBFilter) {
+    if (c.photoFilter) {
         const int width = session.engine.PictureWidth, height = session.engine.PictureHeight;
-        layer.picture = (width > 0 && height > 0) ? Image(width, height, Opaque(c.FilterColour)) : Image();
-        layer.opacity = OpacityFromBar(c.FilterBar);
+        layer.picture = (width > 0 && height > 0) ? Image(width, height, Opaque(c.filterColour)) : Image();
+        layer.opacity = OpacityFromBar(c.filterTransparency);
         // The mode as well, so the view always shows what the matching passes will render.
-        layer.mode = ValidBlendMode(c.FilterFXBox);
+        layer.mode = ValidBlendMode(c.filterBlendMode);
     }
-    layer.visible = c.CBFilter;
+    layer.visible = c.photoFilter;
     RefreshPictureView(session);
 }
 
 void FilterShapeMouseUp(Session& session) {
-    Argb colour = Opaque(session.controls.FilterColour);
+    Argb colour = Opaque(session.controls.filterColour);
     if (!session.ui->ChooseColour("Set color", colour)) return;
-    session.controls.FilterColour = Opaque(colour);
+    session.controls.filterColour = Opaque(colour);
     ApplyFilter(session);
 }
 
 void FilterBarChange(Session& session) {
     const MainControls& c = session.controls;
-    session.view.Label1 = Format("%s: %d", session.texts.Text(TextId::FilterTransparency).c_str(), c.FilterBar) + "%";
-    session.filterLayer.mode = ValidBlendMode(c.FilterFXBox);
-    session.filterLayer.opacity = OpacityFromBar(c.FilterBar);
+    session.view.filterTransparencyText = Format("%s: %d", session.texts.Text(TextId::FilterTransparency).c_str(), c.filterTransparency) + "%";
+    session.filterLayer.mode = ValidBlendMode(c.filterBlendMode);
+    session.filterLayer.opacity = OpacityFromBar(c.filterTransparency);
     RefreshPictureView(session);
 }
 
 void MixBarChange(Session& session) {
-    session.view.MixLbl = MixBarChange(session.texts.Text(TextId::DitherMix), session.controls.MixBar);
+    session.view.ditherMixText = MixBarChange(session.texts.Text(TextId::DitherMix), session.controls.ditherMix);
 }
 
 }  // namespace tessarium

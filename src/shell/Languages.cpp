@@ -244,11 +244,11 @@ std::vector<std::string> FindLanguageNames(const std::string& folder) {
 }
 
 void BuildLanguageMenu(Session& session) {
-    session.LanguageNames = FindLanguageNames(LanguagesFolder(session.folders));
-    session.CurrentLanguageIndex = 1;
-    for (size_t i = 0; i < session.LanguageNames.size(); ++i) {
-        if (session.LanguageNames[i] == session.CurrentLanguage) {
-            session.CurrentLanguageIndex = static_cast<int>(i + 1);
+    session.languageNames = FindLanguageNames(LanguagesFolder(session.folders));
+    session.languageIndex = 1;
+    for (size_t i = 0; i < session.languageNames.size(); ++i) {
+        if (session.languageNames[i] == session.language) {
+            session.languageIndex = static_cast<int>(i + 1);
             break;
         }
     }
@@ -263,15 +263,15 @@ std::vector<std::string> LanguageMenuCaptions(const std::vector<std::string>& na
 
 void LoadLanguage(Session& session) {
     // A refused name gives "", which reads like a missing file: empty texts, spacing rules still applied.
-    session.texts.Load(LanguageFile(session.folders, session.CurrentLanguage));
-    if (!session.view.mosaicButtonCancels) session.view.MosaicBtnCaption = session.texts.Text(TextId::CreateMosaic);
-    session.controls.GrayEngineBox = 2;
+    session.texts.Load(LanguageFile(session.folders, session.language));
+    if (!session.view.mosaicButtonCancels) session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
+    session.controls.grayEngine = GrayEngine::BlackWhiteMax;
 }
 
 bool ChangeLanguage(Session& session, int index) {
-    if (index < 0 || index >= static_cast<int>(session.LanguageNames.size())) return false;
-    session.CurrentLanguageIndex = index + 1;
-    session.CurrentLanguage = session.LanguageNames[index];
+    if (index < 0 || index >= static_cast<int>(session.languageNames.size())) return false;
+    session.languageIndex = index + 1;
+    session.language = session.languageNames[index];
     LoadLanguage(session);
     return true;
 }

@@ -20,14 +20,14 @@ std::string LanguageFile(const Folders& folders, const std::string& name);
 // regard to case, which gives the menu a stable alphabetical order.
 std::vector<std::string> FindLanguageNames(const std::string& folder);
 
-// BuildLanguageMenu: fills session.LanguageNames and sets session.CurrentLanguageIndex to the 1-based
-// position of session.CurrentLanguage, 1 when it is not among them.
+// BuildLanguageMenu: fills session.languageNames and sets session.languageIndex to the 1-based
+// position of session.language, 1 when it is not among them.
 void BuildLanguageMenu(Session& session);
 // The "Language" submenu items: "%2d.  %s" with the 1-based number and the name. The checked item is
-// CurrentLanguageIndex - 1 when there is at least one item.
+// languageIndex - 1 when there is at least one item.
 std::vector<std::string> LanguageMenuCaptions(const std::vector<std::string>& names);
 
-// LoadLanguage: reads the file of CurrentLanguage into session.texts with the spacing rules (a missing file
+// LoadLanguage: reads the file of language into session.texts with the spacing rules (a missing file
 // gives empty texts and no message), puts its "Create mosaic" text on that button unless a run is using it
 // as Cancel, and selects item 2 of the grey-scale engine list (whose items GrayEngineItems gives).
 void LoadLanguage(Session& session);

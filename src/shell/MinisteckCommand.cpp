@@ -25,7 +25,7 @@ void RunMinisteckFitting(Session& session) {
     drawing.Ministeck = true;
     drawing.CellRatio = 1.0f;
 
-    MinisteckOptions options{c.CBMini1x1, c.CBMiniLshap, c.CBMiniOpt};
+    MinisteckOptions options{c.ministeckFewer1x1, c.ministeckLShapes, c.ministeckOptimiseCost};
     MinisteckRandom random = RandomFor(session);
     FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
     MinisteckResultCanvas canvas(session.resultImage, drawing);
@@ -34,7 +34,7 @@ void RunMinisteckFitting(Session& session) {
         FitMinisteck(session.mosaic, session.census, session.table, options, random, work, control);
     if (!fit.completed) return;
 
-    if (c.CB3D && !engine.Iterating) DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work);
+    if (c.studs3D && !engine.Iterating) DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work);
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = 100;
@@ -44,7 +44,7 @@ void RunMinisteckFitting(Session& session) {
     session.ministeckSets = count.sets;
     session.ministeckStrips = count.strips;
     session.ministeckCost = count.cost;
-    session.view.EstLbl =
+    session.view.estimatedCostText =
         MinisteckEstimateText(session.texts.Text(TextId::EstimatedCost), count.cost, session.currency);
 }
 
@@ -52,22 +52,22 @@ void MinisteckCostRange(Session& session) {
     MinisteckRange range = tessarium::MinisteckCostRange(
         session.engine.W, session.engine.H, MinisteckPrice(session.ministeckSetPrice),
         MinisteckPrice(session.ministeckStripPrice));
-    session.view.CostLbl = MinisteckCostRangeText(session.texts.Text(TextId::MaxCost), range, session.currency);
-    session.view.EstLbl = MinisteckZeroEstimateText(session.texts.Text(TextId::EstimatedCost), session.currency);
+    session.view.costRangeText = MinisteckCostRangeText(session.texts.Text(TextId::MaxCost), range, session.currency);
+    session.view.estimatedCostText = MinisteckZeroEstimateText(session.texts.Text(TextId::EstimatedCost), session.currency);
 }
 
 void ApplyLibraryType(Session& session) {
     MainControls& c = session.controls;
-    const bool ministeck = !c.RBLegoLib;
-    LibraryTypeLayout layout = LibraryTypeFor(ministeck, c.CBMetric);
-    session.view.BaseBoxItems = layout.baseplates;
-    c.BaseBox = 0;
-    session.view.StripPanelVisible = layout.StripPanelVisible;
-    c.CB3D = layout.CB3DChecked;
-    session.view.CB3DEnabled = layout.CB3DEnabled;
-    session.view.ControlLibBtnEnabled = layout.ControlLibBtnEnabled;
-    session.view.TabCostVisible = layout.TabCostVisible;
-    session.view.ShowEditBtnVisible = layout.ShowEditBtnVisible;
+    const bool ministeck = c.library != Library::Lego;
+    LibraryTypeLayout layout = LibraryTypeFor(ministeck, (c.units == Units::Metric));
+    session.view.baseplateItems = layout.baseplates;
+    c.baseplateIndex = 0;
+    session.view.ministeckPricesVisible = layout.ministeckPricesVisible;
+    c.studs3D = layout.CB3DChecked;
+    session.view.studs3DEnabled = layout.studs3DEnabled;
+    session.view.pictureLibraryEnabled = layout.pictureLibraryEnabled;
+    session.view.costTabVisible = layout.costTabVisible;
+    session.view.builderEditVisible = layout.builderEditVisible;
 }
 
 MinisteckOverviewModel MinisteckOverview(const Session& session, bool costMode) {

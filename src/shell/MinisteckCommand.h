@@ -7,17 +7,17 @@ namespace tessarium {
 // Ministeck fitting for the census step of Create mosaic (the census is session.census): lays the pieces into
 // session.bricks, session.usage and the estimate, draws session.resultImage as it goes, runs the stud pass when
 // "Show brick in 3D" is checked, then counts sets and strips (session.ministeckSets, ministeckStrips,
-// ministeckCost at the prices of the two price edits) and shows the cost in EstLbl. A cancelled fitting leaves
+// ministeckCost at the prices of the two price edits) and shows the cost in estimatedCostText. A cancelled fitting leaves
 // the labels, counts and cost as they were. The random lay is seeded from session.ministeckSeed when it is 0 or
 // more, else from the clock.
 void RunMinisteckFitting(Session& session);
 
 // The cost range shown before fitting (main window first shown, every size change, library not Lego):
-// CostLbl "<MaxCost>: low - high <currency>" and EstLbl "<EstimatedCost>: 0 <currency>".
+// costRangeText "<MaxCost>: low - high <currency>" and estimatedCostText "<EstimatedCost>: 0 <currency>".
 void MinisteckCostRange(Session& session);
 
 // The main window adjusted to the library type (first activation and every change of the library type):
-// baseplate list for the library and unit (BaseBox back to item 0), the price panel and cost tab for Ministeck,
+// baseplate list for the library and unit (baseplateIndex back to item 0), the price panel and cost tab for Ministeck,
 // "Show brick in 3D" checked and enabled for Lego and unchecked and disabled for Ministeck, "Picture library"
 // only for Lego, the builder's Edit button only for Lego.
 void ApplyLibraryType(Session& session);

@@ -39,7 +39,7 @@ bool HasStoneOfWidth(const ColourTable& table, int width) {
 
 // Asked before a wall run: with 1-wide and 2-wide stones in a non-Duplo table, a wall lays them alike.
 bool ConfirmWall(Session& session) {
-    if (!session.controls.CBSideways) return true;
+    if (!session.controls.wall) return true;
     const ColourTable& table = session.table;
     if (session.engine.AllDuploParts || !HasStoneOfWidth(table, 1) || !HasStoneOfWidth(table, 2)) return true;
     const InterfaceTexts& t = session.texts;
@@ -54,31 +54,31 @@ void ClassifyForRun(Session& session) {
     session.engine.DuploLayout = kind.duploLayout;
     session.engine.AllDuploParts = kind.allDuploParts;
     // A wall's cell ratio follows the table of this run: Duplo bricks are flatter than Lego bricks.
-    if (session.controls.CBSideways)
+    if (session.controls.wall)
         session.engine.CellRatio = kind.duploLayout ? kDuploWallCellRatio : kWallCellRatio;
     if (kind.mixed) {
         session.ui->ShowMessage(MessageKind::Warning, session.texts.Text(TextId::SomeStonesAreDuplo),
                                 MessageButtons::Ok);
     }
     if (kind.duploLayout) {
-        session.controls.CBAutoSize = true;
-        if (RoundHalfEven(session.controls.HorSize) % 2 != 0) {
-            session.controls.HorSize = RoundHalfEven(session.controls.HorSize) + 1;
+        session.controls.autoHeight = true;
+        if (RoundHalfEven(session.controls.studsAcross) % 2 != 0) {
+            session.controls.studsAcross = RoundHalfEven(session.controls.studsAcross) + 1;
             SizeChange(session, SizeSource::HorSize);
         }
     }
-    session.view.TypePanel = TableKindText(kind, session.controls.RBLegoLib);
+    session.view.tableKindText = TableKindText(kind, (session.controls.library == Library::Lego));
 }
 
 void SetBuilderTitle(Session& session) {
     const InterfaceTexts& t = session.texts;
-    if (session.controls.RBLegoLib) {
-        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(TextId::MosaicBuilder).c_str(),
+    if (session.controls.library == Library::Lego) {
+        session.view.builderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(TextId::MosaicBuilder).c_str(),
                                            t.Text(TextId::BuilderEstimatedCost).c_str(),
                                            session.engine.EstimatedCost / session.table.unity,
                                            session.currency.c_str());
     } else {
-        session.view.BuilderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(TextId::MosaicBuilder).c_str(),
+        session.view.builderTitle = Format("Tessarium %s (%s: %3.2f %s)", t.Text(TextId::MosaicBuilder).c_str(),
                                            t.Text(TextId::EstimatedCost).c_str(),
                                            static_cast<double>(session.ministeckCost), session.currency.c_str());
     }
@@ -106,21 +106,21 @@ void UpdateUsedColours(Session& session) {
     int used = 0;
     for (int flag : session.colourUsed) used += flag;
     session.engine.UsedColourCount = used;
-    session.view.ColorUsedLbl = Format("%d", used);
+    session.view.coloursUsedText = Format("%d", used);
 }
 
 void AutoSave(Session& session) {
     const MainControls& c = session.controls;
-    if (!c.CBAutoSave) return;
-    AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, c.CBJPG, c.CBBMP);
-    if (c.CBXLS) WritePartsListFor(session, session.resultBase);
-    session.view.Showmosaic1Enabled = true;
-    session.view.Openxls1Enabled = true;
+    if (!c.autoSave) return;
+    AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, c.saveJpeg, c.saveBmp);
+    if (c.saveWorkbook) WritePartsListFor(session, session.resultBase);
+    session.view.showSavedMosaicEnabled = true;
+    session.view.showSavedWorkbookEnabled = true;
 }
 
 // Census, fitting, bookkeeping and saving; a run cancelled during census or fitting skips the bookkeeping.
 void Finish(Session& session) {
-    session.view.BuilderBtnEnabled = false;
+    session.view.builderButtonEnabled = false;
     session.ui->Pump();
     RunCensusAndFitting(session);
     if (!session.engine.KeepRunning) return;
@@ -134,18 +134,18 @@ void FinishBookkeeping(Session& session, bool save) {
     if (save) AutoSave(session);
     session.view.gaugeValue = 0;
     session.ui->SetProgress(session.view.gaugeMax, 0);
-    session.view.SaveCombodata1Enabled = true;
-    session.view.BuilderBtnEnabled = BuilderAllowed(session.engine.UsedColourCount, MemoryEstimateMB(session));
+    session.view.saveComboDataEnabled = true;
+    session.view.builderButtonEnabled = BuilderAllowed(session.engine.UsedColourCount, MemoryEstimateMB(session));
     session.view.gaugeVisible = false;
     session.ui->ShowProgress(false);
-    session.view.AmountBtnEnabled = true;
-    session.view.CostBtnEnabled = true;
+    session.view.amountButtonEnabled = true;
+    session.view.costButtonEnabled = true;
 }
 
 namespace {
 
 void Restore(Session& session) {
-    session.view.MosaicBtnCaption = session.texts.Text(TextId::CreateMosaic);
+    session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
     session.view.mosaicButtonCancels = false;
     session.view.gaugeVisible = false;
     session.view.gaugeValue = 0;
@@ -186,7 +186,7 @@ void RunCensusAndFitting(Session& session) {
     EngineState& engine = session.engine;
     session.census = TakeStudCensus(session.mosaic, session.table.ColourCount());
     if (!engine.KeepRunning) return;
-    if (!session.controls.RBLegoLib) {
+    if (session.controls.library != Library::Lego) {
         RunMinisteckFitting(session);
         return;
     }
@@ -196,10 +196,10 @@ void RunCensusAndFitting(Session& session) {
     } else {
         FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
         FitResult fit = FitBricks(session.mosaic, session.census, session.table, session.exclusion,
-                                  session.controls.CBSideways, session.bricks, session.usage, engine.EstimatedCost,
+                                  session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
                                   control);
         if (!fit.completed) return;
-        session.view.EstLbl = Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(),
+        session.view.estimatedCostText = Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(),
                                      fit.estimateShown, session.currency.c_str());
     }
     if (!engine.Iterating) DrawSessionResult(session);
@@ -217,7 +217,7 @@ void MosaicApproach(Session& session) {
     if (!ConfirmWall(session)) return;
 
     engine.KeepRunning = true;
-    session.view.MosaicBtnCaption = session.texts.Text(TextId::CancelRun) + "...";
+    session.view.mosaicButtonCaption = session.texts.Text(TextId::CancelRun) + "...";
     session.view.mosaicButtonCancels = true;
     session.ui->Pump();
 
@@ -225,11 +225,8 @@ void MosaicApproach(Session& session) {
     bool rotated = false;
     try {
         ClassifyForRun(session);
-        if (c.RBMosaic) {
-            c.RBTypeOne = true;
-            c.RBTypeTwo = c.RBTypeThree = false;
-        }
-        engine.Multiplier = RoundHalfEven(c.MultSpin);
+        if (c.photoMosaic) c.accuracy = Accuracy::M;
+        engine.Multiplier = RoundHalfEven(c.outputMultiplier);
         session.view.gaugeVisible = true;
         session.ui->ShowProgress(true);
         SetBuilderTitle(session);
@@ -238,7 +235,7 @@ void MosaicApproach(Session& session) {
             // Duplo layouts take their own path and join again at the builder data.
             RunDuploPath(session);
         } else {
-            if (c.CBSideways) {
+            if (c.wall) {
                 PreRotateWallStones(session.table);
                 rotated = true;
             }
@@ -246,24 +243,24 @@ void MosaicApproach(Session& session) {
             UsageTable usageTable;
             ThresholdCallbacks thresholdCallbacks{
                 [&session]() { RunCensusAndFitting(session); }, [&session]() { RunMatchingPass(session); },
-                [&session](int used) { session.view.ColorUsedLbl = Format("%d", used); }, {}};
+                [&session](int used) { session.view.coloursUsedText = Format("%d", used); }, {}};
             RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable,
                              thresholdCallbacks);
             Finish(session);
-            if (c.RBLegoLib && !CheckCoverage(session.bricks, engine.W, engine.H)) {
+            if ((c.library == Library::Lego) && !CheckCoverage(session.bricks, engine.W, engine.H)) {
                 const InterfaceTexts& t = session.texts;
                 session.ui->ShowMessage(MessageKind::Warning,
                                         t.Text(TextId::NotEveryStudCovered) + "\r" +
                                             t.Text(TextId::CheckAmountsAndThresholds),
                                         MessageButtons::Ok);
             }
-            if (c.RBLegoLib) session.view.Exportlist1Enabled = true;
+            if (c.library == Library::Lego) session.view.exportWantedListEnabled = true;
             if (rotated) {
                 PostRotateWallStones(session.table);
                 rotated = false;
             }
             int active = DrawBrickColourChart(session.brickChart, session.table);
-            session.view.Threshold = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
+            session.view.loadText = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
         }
         // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
         // empty mosaic instead of reading a layout of another size.

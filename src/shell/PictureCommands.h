@@ -15,8 +15,8 @@ void LoadPicture(Session& session);
 void LoadReadPicture(Session& session, const Image& loaded);
 
 // Re-computes the source picture from the untouched working copy with the colour weights, contrast and
-// saturation of the controls, and redraws the picture-colour chart, the labels ContrastLbl ("<Contrast>: n")
-// and SatLbl ("<Saturation>: n") and the left view.
+// saturation of the controls, and redraws the picture-colour chart, the labels contrastText ("<Contrast>: n")
+// and saturationText ("<Saturation>: n") and the left view.
 void ColorTweakChange(Session& session);
 
 }  // namespace tessarium

@@ -10,7 +10,7 @@ namespace tessarium {
 
 void SetBoardSize(Session& session) {
     if (session.engine.OpeningProject) return;
-    SetBoardSize(session.controls, session.engine, session.controls.RBMinisteckLib);
+    SetBoardSize(session.controls, session.engine, (session.controls.library == Library::Ministeck));
     SizeChange(session, SizeSource::Other);
 }
 
@@ -18,15 +18,15 @@ void SetLibraryType(Session& session) {
     MainControls& c = session.controls;
     if (session.startupComplete) ApplyLibraryType(session);
     SizeChange(session, SizeSource::Other);
-    if (c.RBLegoLib) {
-        session.view.CBSidewaysEnabled = true;
+    if (c.library == Library::Lego) {
+        session.view.wallEnabled = true;
     } else {
         // Unchecking the wall switches wall mode off properly (cell ratio, crop, picture), not just the check.
-        if (c.CBSideways) SetSidewaysMosaic(session, false);
-        c.CBSideways = false;
-        session.view.CBSidewaysEnabled = false;
+        if (c.wall) SetSidewaysMosaic(session, false);
+        c.wall = false;
+        session.view.wallEnabled = false;
     }
-    session.view.Bricklink1Enabled = c.RBLegoLib;
+    session.view.bricklinkMenuEnabled = (c.library == Library::Lego);
 }
 
 void RotateOriginal(Session& session) {
@@ -42,11 +42,9 @@ void ResetColors(Session& session, bool fromMosaic) {
     for (BrickColour& colour : session.table.colours)
         if (colour.enabled) colour.inUse = true;
     MainControls& c = session.controls;
-    session.view.RBUsePictEnabled = c.RBMosaic;
+    session.view.picturesForLayoutEnabled = c.photoMosaic;
     if (fromMosaic) {
-        c.RBTypeOne = true;
-        c.RBTypeTwo = false;
-        c.RBTypeThree = false;
+        c.accuracy = Accuracy::M;
     }
 }
 

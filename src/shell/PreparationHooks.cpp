@@ -8,10 +8,10 @@ namespace tessarium {
 
 Image ProcessFilter(const Image& source, const MainControls& controls) {
     Image merged = source;
-    Image layer(source.width, source.height, Opaque(controls.FilterColour));
+    Image layer(source.width, source.height, Opaque(controls.filterColour));
     // A mode index from an old or edited project that the list does not hold falls back to the default.
-    int mode = (controls.FilterFXBox >= 0 && controls.FilterFXBox < kBlendModeCount) ? controls.FilterFXBox : 17;
-    BlendLayer(merged, layer, static_cast<BlendMode>(mode), OpacityFromBar(controls.FilterBar));
+    int mode = (controls.filterBlendMode >= 0 && controls.filterBlendMode < kBlendModeCount) ? controls.filterBlendMode : 17;
+    BlendLayer(merged, layer, static_cast<BlendMode>(mode), OpacityFromBar(controls.filterTransparency));
     return merged;
 }
 

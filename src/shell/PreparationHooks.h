@@ -5,7 +5,7 @@
 namespace tessarium {
 
 // The source picture rendered with the photo filter: a layer of the filter colour over the picture, with the
-// blend mode of FilterFXBox and the opacity of FilterBar, merged into one picture.
+// blend mode of filterBlendMode and the opacity of filterTransparency, merged into one picture.
 Image ProcessFilter(const Image& source, const MainControls& controls);
 
 // The filter and the grayscale or dither engine of the session's controls, for the matching passes. When an

@@ -62,17 +62,17 @@ bool OpenProjectFile(Session& session, const std::string& path) {
     }
     // Loading the picture derives the height from the picture's aspect; the project's own size must win,
     // or its stored bricks would no longer fit the mosaic.
-    const double horSize = session.controls.HorSize, verSize = session.controls.VerSize;
+    const double horSize = session.controls.studsAcross, verSize = session.controls.studsDown;
     try {
         LoadPicture(session);
     } catch (const PlatformError& error) {
         session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
         return false;
     }
-    session.controls.HorSize = horSize;
-    session.controls.VerSize = verSize;
+    session.controls.studsAcross = horSize;
+    session.controls.studsDown = verSize;
     SizeChange(session, SizeSource::Other);
-    SetBoardSize(session.controls, engine, session.controls.RBMinisteckLib);
+    SetBoardSize(session.controls, engine, (session.controls.library == Library::Ministeck));
     // A project saved before any mosaic existed holds no bricks: fit new ones instead of restoring nothing.
     engine.OpeningProject = session.projectHasBricks;
     MosaicApproach(session);

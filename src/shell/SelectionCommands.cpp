@@ -44,7 +44,7 @@ CropSelection SelectionFromDrag(int startX, int startY, int endX, int endY, int 
 }
 
 void SaveSelection(Session& session, int startX, int startY, int endX, int endY) {
-    const int W = RoundHalfEven(session.controls.HorSize), H = RoundHalfEven(session.controls.VerSize);
+    const int W = RoundHalfEven(session.controls.studsAcross), H = RoundHalfEven(session.controls.studsDown);
     session.crop = SelectionFromDrag(startX, startY, endX, endY, session.engine.PictureWidth,
                                      session.engine.PictureHeight, W, H);
 }

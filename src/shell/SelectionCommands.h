@@ -17,7 +17,7 @@ CropSelection SelectionFromDrag(int startX, int startY, int endX, int endY, int 
                                 int W, int H);
 
 // SaveSelection: the selection of a drag on the left view becomes the crop selection, stored with the current
-// mosaic size W = round(HorSize), H = round(VerSize). The matching passes crop to it until the mosaic's aspect
+// mosaic size W = round(studsAcross), H = round(studsDown). The matching passes crop to it until the mosaic's aspect
 // changes (then the automatic crop replaces it).
 void SaveSelection(Session& session, int startX, int startY, int endX, int endY);
 

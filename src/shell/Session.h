@@ -21,44 +21,44 @@ namespace tessarium {
 // What the main window shows besides the option controls: captions, labels and enabled states that the
 // commands set. The window binds to these; tests and the command-line program read them.
 struct MainWindowView {
-    std::string MosaicBtnCaption;         // "Create mosaic", or the Cancel caption while a run is active
+    std::string mosaicButtonCaption;      // "Create mosaic", or the Cancel caption while a run is active
     bool mosaicButtonCancels = false;     // the button's click handler is CancelMosaicCreation
-    bool MosaicBtnEnabled = true;
-    std::string EstLbl;                   // estimated cost
-    std::string ColorUsedLbl;             // number of colours used
-    std::string StatusPanel = " Ready";
-    std::string TypePanel;                // table kind: "Lego", "Lego 2+", "Duplo", "MInisteck"
-    std::string SizePanel;                // physical size and memory estimate
-    std::string Threshold = "100%";       // load label
-    std::string BuilderTitle;
-    bool BuilderBtnEnabled = false;
-    bool AmountBtnEnabled = false, CostBtnEnabled = false;
-    bool Showmosaic1Enabled = false, Openxls1Enabled = false;
-    bool Exportlist1Enabled = false, SaveCombodata1Enabled = false;
-    std::string CheckLbl;                 // result of the internet check (InternetAvailable or NoInternet)
-    bool CheckUpdateBtnEnabled = false;   // "Check for update" of the BrickLink data, once a connection is seen
+    bool mosaicButtonEnabled = true;
+    std::string estimatedCostText;        // estimated cost
+    std::string coloursUsedText;          // number of colours used
+    std::string statusText = " Ready";
+    std::string tableKindText;            // table kind: "Lego", "Lego 2+", "Duplo", "MInisteck"
+    std::string sizeText;                 // physical size and memory estimate
+    std::string loadText = "100%";        // load label
+    std::string builderTitle;
+    bool builderButtonEnabled = false;
+    bool amountButtonEnabled = false, costButtonEnabled = false;
+    bool showSavedMosaicEnabled = false, showSavedWorkbookEnabled = false;
+    bool exportWantedListEnabled = false, saveComboDataEnabled = false;
+    std::string internetCheckText;        // result of the internet check (InternetAvailable or NoInternet)
+    bool checkUpdateEnabled = false;      // "Check for update" of the BrickLink data, once a connection is seen
     bool gaugeVisible = false;
     int gaugeMax = 0, gaugeValue = 0;
     int fitZoom = 100;                    // zoom that fits the result into the right view
     int zoomBarMaximum = 200;             // the result view's zoom bar (100 after a Ministeck fitting)
     // Set by the library type (Lego or Ministeck): cost range label, baseplate list and what is shown.
-    std::string CostLbl;                  // "Max cost: 0 - 0 USD"; the Ministeck cost range
-    std::vector<std::string> BaseBoxItems;
-    bool StripPanelVisible = false;       // the Ministeck set and strip prices
-    bool CB3DEnabled = true;
-    bool ControlLibBtnEnabled = true;     // "Picture library"
-    bool TabCostVisible = false;          // the " Cost " tab
-    bool ShowEditBtnVisible = true;       // the builder's "Edit" button
+    std::string costRangeText;            // "Max cost: 0 - 0 USD"; the Ministeck cost range
+    std::vector<std::string> baseplateItems;
+    bool ministeckPricesVisible = false;  // the Ministeck set and strip prices
+    bool studs3DEnabled = true;
+    bool pictureLibraryEnabled = true;    // "Picture library"
+    bool costTabVisible = false;          // the " Cost " tab
+    bool builderEditVisible = true;       // the builder's "Edit" button
     int viewWidth = 800, viewHeight = 600;  // client size of the right view, for the fit zoom
 
     // Picture preparation panels: labels, enabled states and lists that the preparation commands set.
-    std::string Label1 = "Filter transparency: 50%";   // the filter bar's label
-    std::string ContrastLbl = "Contrast: 0", SatLbl = "Saturation: 0";
-    std::string MixLbl = "Dither mix: 100%";
-    int selectionAspectW = 48, selectionAspectH = 48;   // selections on the left view keep this aspect
-    bool CBAutoSizeEnabled = true, CBAutoCropEnabled = true, VerSizeEnabled = true;
-    bool CBSidewaysEnabled = true, RBUsePictEnabled = false;
-    bool Bricklink1Enabled = true;
+    std::string filterTransparencyText = "Filter transparency: 50%";  // the filter bar's label
+    std::string contrastText = "Contrast: 0", saturationText = "Saturation: 0";
+    std::string ditherMixText = "Dither mix: 100%";
+    int selectionAspectW = 48, selectionAspectH = 48;  // selections on the left view keep this aspect
+    bool autoHeightEnabled = true, autoCropEnabled = true, studsDownEnabled = true;
+    bool wallEnabled = true, picturesForLayoutEnabled = false;
+    bool bricklinkMenuEnabled = true;
 };
 
 // Layer 1 of the left view: the photo filter, a picture of the filter colour blended over the source picture.
@@ -72,18 +72,21 @@ struct FilterLayer {
 // The "Print special" panel: studs across and down one blueprint page, the page count it shows, and whether
 // its window is open.
 struct PrintSpecialPanel {
-    double PrintHor = 32, PrintVer = 32;  // studs per page, 16..256 in steps of 2
-    std::string PagesLbl = "0";           // number of grid pages
+    double studsAcross = 32, studsDown = 32;  // studs per page, 16..256 in steps of 2
+    std::string pagesText = "0";          // number of grid pages
     bool shown = false;
 };
 
+// The order the colour table's colours are sorted in.
+enum class ColourSort { Hue, Rgb, Perceptive, Original };
+
 // Choices of the settings panels that no command reads yet (colour sorting, picture library, video). The
-// panels show and keep them here, named after their controls, until their commands use them.
+// panels show and keep them here until their commands use them.
 struct PanelChoices {
-    bool SortBox1 = false, SortBox2 = false, SortBox3 = false, SortBox4 = true;   // Hue, RGB, Perceptive, Original
-    std::string SepEdit = "_";            // name separator of the picture library
-    int VideoSizeBox = 2;                 // output size of the video mosaic
-    int FrameCountBar = 1000;             // frames to extract (10..5000)
+    ColourSort colourSort = ColourSort::Original;
+    std::string librarySeparator = "_";   // name separator of the picture library
+    int videoSize = 2;                    // output size of the video mosaic
+    int frameCount = 1000;                // frames to extract (10..5000)
 };
 
 // All program-lifetime state: the user's choices (named after the controls that show them), the current
@@ -125,28 +128,28 @@ struct Session {
     std::string resultBase;               // results folder + "/" + source name without extension + "_result"
     std::string resultsFolder;
     float ministeckCost = 0;              // the Ministeck cost estimate in currency units
-    std::vector<int> ministeckSets, ministeckStrips;   // Ministeck sets and strips per colour
+    std::vector<int> ministeckSets, ministeckStrips;  // Ministeck sets and strips per colour
     std::string ministeckSetPrice = "0.15", ministeckStripPrice = "0.15";  // the price edits as typed
     int64_t ministeckSeed = -1;           // seed of the Ministeck random lay; -1: from the clock (every run differs)
     bool startupComplete = false;
 
     // Start-up and configuration ("LegoConfig.ini"; the option controls above are read and written too).
     int skinIndex = 3;                    // index of the skin in the program's skin list
-    std::string CurrentLanguage = "English";   // language name = language file name without ".lan"
-    std::vector<std::string> LanguageNames;    // language files found, in search order, at most 24
-    int CurrentLanguageIndex = 1;         // 1-based position of CurrentLanguage in LanguageNames (1 when absent)
-    int CodecBox = 100;                   // video codec index; 100 means "not configured"
-    bool Startmaximized1 = false;         // check of the menu item "Start maximized"
+    std::string language = "English";     // language name = language file name without ".lan"
+    std::vector<std::string> languageNames;  // language files found, in search order, at most 24
+    int languageIndex = 1;                // 1-based position of language in languageNames (1 when absent)
+    int videoCodec = 100;                 // video codec index; 100 means "not configured"
+    bool startMaximized = false;          // check of the menu item "Start maximized"
     std::string catalogueVersion = "1.4.5.25";  // version of the BrickLink data files (curcatLbl)
-    int CurBox = 0;                       // currency list index (see CurrencyItems)
-    std::string CurrencyEdit = "100";     // text of the Currency edit: the unity as typed
+    int currencyIndex = 0;                // currency list index (see CurrencyItems)
+    std::string unityText = "100";        // text of the Currency edit: the unity as typed
     std::vector<std::string> configuredPictures;  // the raw Files entries of the configuration
-    std::vector<std::string> recentPictures;      // recent pictures, most recent first, at most 10
+    std::vector<std::string> recentPictures;  // recent pictures, most recent first, at most 10
     std::string updateAddress;            // http:// address of the update information ("" = not configured)
 
     // The PDF blueprint ("Print special").
     PrintSpecialPanel printPanel;
-    bool BlueprintBusy = false;           // set while a blueprint is being made
+    bool blueprintBusy = false;           // set while a blueprint is being made
 
     SessionVersions versions;             // raised by commands for what they changed
     UndoStack undo;                       // edits a user may take back (builder replacements, table edits)

@@ -15,26 +15,26 @@ int ActiveColourCount(const ColourTable& table) {
 }
 
 float MemoryEstimateMB(const Session& session) {
-    return MemoryEstimateMB(RoundHalfEven(session.controls.HorSize), RoundHalfEven(session.controls.VerSize),
-                            session.controls.MultSpin);
+    return MemoryEstimateMB(RoundHalfEven(session.controls.studsAcross), RoundHalfEven(session.controls.studsDown),
+                            session.controls.outputMultiplier);
 }
 
 void SizeChange(Session& session, SizeSource source) {
     SizeChangeContext context;
     context.fromHorSize = source == SizeSource::HorSize;
     context.startupDone = session.startupComplete;
-    context.ministeck = session.controls.RBMinisteckLib;
+    context.ministeck = (session.controls.library == Library::Ministeck);
     context.activeColours = ActiveColourCount(session.table);
     context.sizeLabel = session.texts.Text(TextId::Size);
     context.loadLabel = session.texts.Text(TextId::Load);
     SizeChangeResult result = SizeChange(session.controls, session.engine, context);
     if (!result.changed) return;
-    session.view.SizePanel = result.sizeText;
-    session.view.Threshold = result.loadText;
+    session.view.sizeText = result.sizeText;
+    session.view.loadText = result.loadText;
     // Selections on the left view keep the mosaic's aspect.
     session.view.selectionAspectW = session.engine.W;
     session.view.selectionAspectH = session.engine.H;
-    if (!session.controls.RBLegoLib) MinisteckCostRange(session);
+    if (session.controls.library != Library::Lego) MinisteckCostRange(session);
 }
 
 }  // namespace tessarium
@@ -43,26 +43,26 @@ namespace tessarium {
 
 void SetSidewaysMosaic(Session& session, bool on) {
     MainControls& c = session.controls;
-    c.CBSideways = on;
+    c.wall = on;
     if (on) {
         session.engine.CellRatio = session.engine.DuploLayout ? kDuploWallCellRatio : kWallCellRatio;
-        c.RBUsePict = false;
-        c.CBAutoSize = true;
-        c.CBAutoCrop = false;
-        c.CB3D = false;
-        session.view.CB3DEnabled = false;
+        c.picturesForLayout = false;
+        c.autoHeight = true;
+        c.autoCrop = false;
+        c.studs3D = false;
+        session.view.studs3DEnabled = false;
     } else {
         session.engine.CellRatio = 1.0f;
         // Ministeck pieces have no 3D studs: the check stays off and disabled there.
-        c.CB3D = !c.RBMinisteckLib;
-        session.view.CB3DEnabled = !c.RBMinisteckLib;
-        c.CBAutoCrop = true;
+        c.studs3D = c.library != Library::Ministeck;
+        session.view.studs3DEnabled = c.library != Library::Ministeck;
+        c.autoCrop = true;
     }
     // The vertical size follows the picture's aspect automatically on a wall; only the top view lets the user
     // set it and crop.
-    session.view.CBAutoSizeEnabled = !on;
-    session.view.CBAutoCropEnabled = !on;
-    session.view.VerSizeEnabled = !on;
+    session.view.autoHeightEnabled = !on;
+    session.view.autoCropEnabled = !on;
+    session.view.studsDownEnabled = !on;
     if (on) {
         // Rows of a wall are taller: the automatic vertical size is taken again with the wall's cell ratio.
         if (session.startupComplete && session.engine.PictureWidth > 0) {

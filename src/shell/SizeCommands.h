@@ -21,7 +21,7 @@ namespace tessarium {
 
 // "Bricked like a wall" switched on or off: the stud cell ratio (1.2, or 0.6056783 for a Duplo layout, on a
 // wall; 1 in top view) and the options a wall excludes (pictures for the layout, automatic crop, 3D studs).
-// CBAutoSize, CBAutoCrop and VerSize are enabled exactly in top view. Switching it on takes the automatic
+// autoHeight, autoCrop and studsDown are enabled exactly in top view. Switching it on takes the automatic
 // vertical size with the wall's cell ratio (once a picture is loaded); switching it off reloads the source
 // picture (LoadPicture, which takes the vertical size again). A picture that can no longer be read is reported
 // through the UI host and the previous one is kept.

@@ -99,8 +99,8 @@ CommandResult SaveMosaic(Session& session, const CommandArguments& arguments) {
     session.resultBase = paths.resultBase;
     SaveResultJpeg(OpaqueCopy(session.resultImage), session.resultBase, kSaveMosaicJpegQuality);
     WritePartsListFor(session, session.resultBase);
-    session.view.Showmosaic1Enabled = true;
-    session.view.Openxls1Enabled = true;
+    session.view.showSavedMosaicEnabled = true;
+    session.view.showSavedWorkbookEnabled = true;
     return {CommandStatus::Done, {}, kViewChanges};
 }
 
@@ -168,7 +168,7 @@ std::vector<std::shared_ptr<const Command>> StandardCommands() {
     };
     return {
         make(CommandId::CreateMosaic,
-             [](const Session& s) { return Idle(s) && s.view.MosaicBtnEnabled; }, CreateMosaic),
+             [](const Session& s) { return Idle(s) && s.view.mosaicButtonEnabled; }, CreateMosaic),
         make(CommandId::CancelMosaic, [](const Session& s) { return s.view.mosaicButtonCancels; },
              [](Session& s, const CommandArguments&) {
                  CancelMosaicCreation(s);
@@ -187,12 +187,12 @@ std::vector<std::shared_ptr<const Command>> StandardCommands() {
         make(CommandId::OpenSourceFolder, Always, OpenFolder([](const Session& s) { return s.folders.sources; })),
         make(CommandId::OpenBricksFolder, Always,
              OpenFolder([](const Session& s) { return s.table.pictureFolder; })),
-        make(CommandId::ShowSavedMosaic, [](const Session& s) { return s.view.Showmosaic1Enabled; },
+        make(CommandId::ShowSavedMosaic, [](const Session& s) { return s.view.showSavedMosaicEnabled; },
              [](Session& s, const CommandArguments&) {
                  s.ui->ShellOpen(s.resultBase + ".jpg");
                  return CommandResult{};
              }),
-        make(CommandId::ShowSavedSpreadsheet, [](const Session& s) { return s.view.Openxls1Enabled; },
+        make(CommandId::ShowSavedSpreadsheet, [](const Session& s) { return s.view.showSavedWorkbookEnabled; },
              ShowSavedSpreadsheet),
         make(CommandId::ChangeLanguage, Always,
              [](Session& s, const CommandArguments& a) {

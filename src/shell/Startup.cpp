@@ -35,7 +35,7 @@ void SetStartValues(Session& session) {
     session.table.unity = 100;
     session.engine.CellRatio = 1.0f;
     session.currency = "EUR";
-    session.CodecBox = 100;
+    session.videoCodec = 100;
     session.crop = CropSelection{};
     EngineState& e = session.engine;
     e.Busy = e.MosaicExists = e.OpeningProject = e.DuploLayout = e.AllDuploParts = e.Iterating = false;
@@ -78,7 +78,7 @@ bool FirstActivation(Session& session, const FirstActivationSteps& steps) {
     Run(steps.loadBrickLinkData);
 
     ReadCurrentTable(session);  // the table with its shades; errors are shown by the reader
-    session.CurrencyEdit = std::to_string(session.table.unity);
+    session.unityText = std::to_string(session.table.unity);
     try {
         ReadCurrency(session);
     } catch (const PlatformError& error) {
@@ -88,7 +88,7 @@ bool FirstActivation(Session& session, const FirstActivationSteps& steps) {
     Run(steps.applyLanguageToForms);
     Run(steps.applyLibraryType);
     SetAutomaticSize(session.controls, session.engine);
-    if (session.controls.RBMinisteckLib) Run(steps.showMinisteckCostRange);
+    if (session.controls.library == Library::Ministeck) Run(steps.showMinisteckCostRange);
     Run(steps.startInternetCheck);
     Run(steps.buildBrickLinkOverview);
     session.startupComplete = true;

@@ -22,11 +22,9 @@ std::string MissingPicturesMessage(const Session& session, const std::vector<std
 
 void ApplyLibrarySelection(MainControls& controls, LibrarySelection library) {
     if (library == LibrarySelection::Lego) {
-        controls.RBLegoLib = true;
-        controls.RBMinisteckLib = false;
+        controls.library = Library::Lego;
     } else if (library == LibrarySelection::Ministeck) {
-        controls.RBLegoLib = false;
-        controls.RBMinisteckLib = true;
+        controls.library = Library::Ministeck;
     }
 }
 
@@ -40,33 +38,33 @@ std::string TableStatusText(const std::string& label, const std::string& path) {
 
 bool ReadTableFile(Session& session, const std::string& path) {
     UiHost& ui = *session.ui;
-    session.view.MosaicBtnEnabled = false;
+    session.view.mosaicButtonEnabled = false;
     DatasetReadContext context{session.table, session.controls, session.sourceFile, session.projectGrid,
                                &session.bricks};
     DatasetReadResult result;
     try {
         ReadDataset(path, context, result);
     } catch (const PlatformError& error) {
-        session.view.MosaicBtnEnabled = true;
+        session.view.mosaicButtonEnabled = true;
         if (session.engine.OpeningProject) ApplyColourChecks(session.table, result.activeColours);
         ui.ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
         return false;
     }
-    ComputeShades(session.table, session.controls.DepthSpin, session.controls.ShadeEdit);
+    ComputeShades(session.table, session.controls.depthIntensity, session.controls.shadeDepth);
     if (!result.missingPictures.empty())
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),
                        MessageButtons::Ok);
     ApplyLibrarySelection(session.controls, result.library);
-    session.CurrencyEdit = std::to_string(session.table.unity);
-    session.view.StatusPanel = TableStatusText(session.texts.Text(TextId::ColourTable), path);
+    session.unityText = std::to_string(session.table.unity);
+    session.view.statusText = TableStatusText(session.texts.Text(TextId::ColourTable), path);
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
-    session.view.TypePanel = TableKindText(kind, session.controls.RBLegoLib);
+    session.view.tableKindText = TableKindText(kind, (session.controls.library == Library::Lego));
     if (session.engine.OpeningProject) {
         ApplyColourChecks(session.table, result.activeColours);
         session.projectHasBricks = result.hasData;
     }
     DrawBrickColourChart(session.brickChart, session.table);
-    session.view.MosaicBtnEnabled = true;
+    session.view.mosaicButtonEnabled = true;
     if (result.mandatoryMissing) ui.ShowMessage(MessageKind::Error, kDatasetReadErrorMessage, MessageButtons::Ok);
     return true;
 }

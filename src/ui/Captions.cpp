@@ -48,7 +48,7 @@ void MainWindow::ApplyCaptions() {
         QSignalBlocker block(gray);
         gray->clear();
         for (const std::string& item : GrayEngineItems(session_.texts)) gray->addItem(QString::fromStdString(item));
-        gray->setCurrentIndex(session_.controls.GrayEngineBox);
+        gray->setCurrentIndex(static_cast<int>(session_.controls.grayEngine));
     }
 }
 

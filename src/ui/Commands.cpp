@@ -101,14 +101,14 @@ void MainWindow::SaveFinalMosaic() {
         session_.resultBase = paths.resultBase;
         SaveResultJpeg(OpaqueCopy(session_.resultImage), session_.resultBase, kSaveMosaicJpegQuality);
         WritePartsListFor(session_, session_.resultBase);
-        session_.view.Showmosaic1Enabled = true;
-        session_.view.Openxls1Enabled = true;
+        session_.view.showSavedMosaicEnabled = true;
+        session_.view.showSavedWorkbookEnabled = true;
     });
 }
 
 void MainWindow::ShowCostForm(bool costMode) {
     // Only the Ministeck overview exists so far; for Lego the buttons stay disabled.
-    if (!session_.controls.RBMinisteckLib || !session_.engine.MosaicExists || session_.engine.Busy) return;
+    if (session_.controls.library != Library::Ministeck || !session_.engine.MosaicExists || session_.engine.Busy) return;
     Guarded([this, costMode] {
         // A new window on every click, on top of the main window and centred on it.
         auto* overview = new MinisteckOverviewWindow(this, MinisteckOverview(session_, costMode));
@@ -123,10 +123,10 @@ void MainWindow::OpenTableCommand() {
     FileDialogRequest request{"Open table", "All tabel set files|*.xml", session_.folders.colourTables, ""};
     std::string path;
     if (!host_->ChooseOpenFile(request, path)) return;
-    const bool lego = session_.controls.RBLegoLib;
+    const bool lego = (session_.controls.library == Library::Lego);
     Guarded([this, &path] { OpenTable(session_, path); });
     // The table's library selects its radio button, whose click adjusts the window to the library type.
-    if (session_.controls.RBLegoLib != lego) OnLibraryType();
+    if ((session_.controls.library == Library::Lego) != lego) OnLibraryType();
 }
 
 void MainWindow::OpenProjectCommand() {
@@ -136,9 +136,9 @@ void MainWindow::OpenProjectCommand() {
     if (!host_->ChooseOpenFile(request, path)) return;
     session_.view.viewWidth = imgR_->viewport()->width();
     session_.view.viewHeight = imgR_->viewport()->height();
-    const bool lego = session_.controls.RBLegoLib;
+    const bool lego = (session_.controls.library == Library::Lego);
     Guarded([this, &path] { OpenProjectFile(session_, path); });
-    if (session_.controls.RBLegoLib != lego) OnLibraryType();
+    if ((session_.controls.library == Library::Lego) != lego) OnLibraryType();
 }
 
 void MainWindow::SaveProjectCommand() {
@@ -168,7 +168,7 @@ void MainWindow::ShowSpreadsheetResult() {
 }
 
 void MainWindow::SetScreenSize(bool maximized) {
-    session_.Startmaximized1 = maximized;
+    session_.startMaximized = maximized;
     if (auto* item = findChild<QAction*>("Startmaximized1")) item->setChecked(maximized);
     if (!maximized) {
         showNormal();

@@ -29,23 +29,19 @@ QCheckBox* ControlBinder::Check(QWidget* parent, const char* name, const QString
     return box;
 }
 
-QRadioButton* ControlBinder::Radio(QWidget* parent, const char* name, const QString& caption, bool* field,
-                                   Handler onChange) {
+QRadioButton* ControlBinder::Radio(QWidget* parent, const char* name, const QString& caption,
+                                   std::function<bool()> isChosen, std::function<void()> choose, Handler onChange) {
     auto* button = Named(new QRadioButton(caption, parent), name);
-    radios_.emplace_back(button, field);
-    QObject::connect(button, &QRadioButton::toggled, button, [this, button, field, onChange](bool on) {
-        *field = on;
+    QObject::connect(button, &QRadioButton::toggled, button, [choose, onChange](bool on) {
         if (!on) return;
-        // The handler sees the whole group settled: the siblings' fields are cleared first.
-        for (auto& [other, otherField] : radios_)
-            if (other != button && other->parentWidget() == button->parentWidget()) *otherField = false;
+        choose();
         if (onChange) onChange();
     });
-    refreshers_.push_back([button, field] {
+    refreshers_.push_back([button, isChosen] {
         // Auto-exclusive buttons refuse to be unchecked one by one; the group is written as a whole.
         QSignalBlocker block(button);
         button->setAutoExclusive(false);
-        button->setChecked(*field);
+        button->setChecked(isChosen());
         button->setAutoExclusive(true);
     });
     return button;
@@ -100,16 +96,23 @@ QSlider* ControlBinder::Bar(QWidget* parent, const char* name, int minimum, int 
 
 QComboBox* ControlBinder::Combo(QWidget* parent, const char* name, const QStringList& items, int* field,
                                 Handler onChange) {
+    return Combo(parent, name, items, [field] { return *field; }, [field](int index) { *field = index; },
+                 std::move(onChange));
+}
+
+QComboBox* ControlBinder::Combo(QWidget* parent, const char* name, const QStringList& items, std::function<int()> read,
+                                std::function<void(int)> write, Handler onChange) {
     auto* combo = Named(new QComboBox(parent), name);
     combo->addItems(items);
-    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [field, onChange](int index) {
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [write, onChange](int index) {
         if (index < 0) return;
-        *field = index;
+        write(index);
         if (onChange) onChange();
     });
-    refreshers_.push_back([combo, field] {
+    refreshers_.push_back([combo, read] {
         QSignalBlocker block(combo);
-        combo->setCurrentIndex(*field >= 0 && *field < combo->count() ? *field : -1);
+        const int index = read();
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
     });
     return combo;
 }

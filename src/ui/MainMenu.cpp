@@ -125,12 +125,12 @@ void MainWindow::RebuildLanguageMenu() {
     delete languageGroup_;
     languageGroup_ = new QActionGroup(this);
     languageGroup_->setExclusive(true);
-    const std::vector<std::string> captions = LanguageMenuCaptions(session_.LanguageNames);
+    const std::vector<std::string> captions = LanguageMenuCaptions(session_.languageNames);
     for (size_t i = 0; i < captions.size(); ++i) {
         QAction* action = languageMenu_->addAction(QString::fromStdString(captions[i]));
         action->setObjectName(QString("Language_%1").arg(i + 1));
         action->setCheckable(true);
-        action->setChecked(static_cast<int>(i) == session_.CurrentLanguageIndex - 1);
+        action->setChecked(static_cast<int>(i) == session_.languageIndex - 1);
         languageGroup_->addAction(action);
         const int index = static_cast<int>(i);
         connect(action, &QAction::triggered, this, [this, index] { ChangeLanguageItem(index); });

@@ -27,7 +27,7 @@ namespace {
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// A label that runs a command when clicked (Label22, the "<" that folds the left column away).
+// A label that runs a command when clicked (the "<" that folds the left column away).
 class ClickLabel : public QLabel {
 public:
     ClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
@@ -72,11 +72,11 @@ void MainWindow::BuildWindow() {
 
     leftColumn_ = BuildLeftColumn();
     row->addWidget(leftColumn_);
-    label22_ = new ClickLabel("<", central, [this] { HideLeftPanel(); });
-    label22_->setObjectName("Label22");
-    label22_->setAlignment(Qt::AlignCenter);
-    label22_->setFixedWidth(10);
-    row->addWidget(label22_);
+    foldLeftLabel_ = new ClickLabel("<", central, [this] { HideLeftPanel(); });
+    foldLeftLabel_->setObjectName("Label22");
+    foldLeftLabel_->setAlignment(Qt::AlignCenter);
+    foldLeftLabel_->setFixedWidth(10);
+    row->addWidget(foldLeftLabel_);
 
     auto* splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName("ViewSplitter");
@@ -191,7 +191,7 @@ QWidget* MainWindow::BuildResultView() {
     QPushButton* fit = CommandButton(box, "FitBtn", "Fit");
     connect(fit, &QPushButton::clicked, this, [this] { ZoomToFit(true); });
     bar->addWidget(fit);
-    bar->addWidget(binder_.Check(box, "CBShowLabel", " Show follow-me text", &session_.controls.CBShowLabel,
+    bar->addWidget(binder_.Check(box, "CBShowLabel", " Show follow-me text", &session_.controls.showFollowMeLabel,
                                  [this] { ShowFollowMeLabel(); }));
     layout->addLayout(bar);
     return box;
@@ -251,16 +251,16 @@ void MainWindow::SyncFromSession(bool pictures) {
         if (auto* a = Named<QAction>(name)) a->setEnabled(on);
     };
 
-    if (mosaicBtn_->text() != Q(v.MosaicBtnCaption)) mosaicBtn_->setText(Q(v.MosaicBtnCaption));
-    mosaicBtn_->setEnabled(v.MosaicBtnEnabled);
+    if (mosaicBtn_->text() != Q(v.mosaicButtonCaption)) mosaicBtn_->setText(Q(v.mosaicButtonCaption));
+    mosaicBtn_->setEnabled(v.mosaicButtonEnabled);
     // Labels that a command has not written yet keep the caption of the language file.
-    if (!v.ColorUsedLbl.empty()) label("ColorUsedLbl", v.ColorUsedLbl);
-    if (!v.EstLbl.empty()) label("EstLbl", v.EstLbl);
-    label("StatusPanel", v.StatusPanel);
-    label("TypePanel", v.TypePanel);
-    label("SizePanel", v.SizePanel);
-    label("Threshold", v.Threshold);
-    label("PagesLbl", session_.printPanel.PagesLbl);
+    if (!v.coloursUsedText.empty()) label("ColorUsedLbl", v.coloursUsedText);
+    if (!v.estimatedCostText.empty()) label("EstLbl", v.estimatedCostText);
+    label("StatusPanel", v.statusText);
+    label("TypePanel", v.tableKindText);
+    label("SizePanel", v.sizeText);
+    label("Threshold", v.loadText);
+    label("PagesLbl", session_.printPanel.pagesText);
     progGauge_->setVisible(v.gaugeVisible);
     // While a run is active the settings and the commands that replace picture, table or project wait: the
     // run reads them from start to end.
@@ -273,47 +273,47 @@ void MainWindow::SyncFromSession(bool pictures) {
     if (!pictures) return;
 
     binder_.Refresh();
-    label("Label1", v.Label1);
-    label("ContrastLbl", v.ContrastLbl);
-    label("SatLbl", v.SatLbl);
-    label("MixLbl", v.MixLbl);
-    if (!v.CostLbl.empty()) label("CostLbl", v.CostLbl);
-    enable("CBAutoSize", v.CBAutoSizeEnabled);
-    enable("CBAutoCrop", v.CBAutoCropEnabled);
-    enable("VerSize", v.VerSizeEnabled);
-    enable("CBSideways", v.CBSidewaysEnabled);
-    enable("RBUsePict", v.RBUsePictEnabled);
-    enable("CB3D", v.CB3DEnabled);
+    label("Label1", v.filterTransparencyText);
+    label("ContrastLbl", v.contrastText);
+    label("SatLbl", v.saturationText);
+    label("MixLbl", v.ditherMixText);
+    if (!v.costRangeText.empty()) label("CostLbl", v.costRangeText);
+    enable("CBAutoSize", v.autoHeightEnabled);
+    enable("CBAutoCrop", v.autoCropEnabled);
+    enable("VerSize", v.studsDownEnabled);
+    enable("CBSideways", v.wallEnabled);
+    enable("RBUsePict", v.picturesForLayoutEnabled);
+    enable("CB3D", v.studs3DEnabled);
     // The overview of the Ministeck pieces; the Lego cost form is not there yet, so for Lego both stay off.
-    enable("CostBtn", v.CostBtnEnabled && session_.controls.RBMinisteckLib);
-    enable("AmountBtn", v.AmountBtnEnabled && session_.controls.RBMinisteckLib);
-    enableAction("Showmosaic1", v.Showmosaic1Enabled);
-    enableAction("Openxls1", v.Openxls1Enabled);
-    if (auto* menu = Named<QMenu>("Bricklink1")) menu->setEnabled(v.Bricklink1Enabled);
-    if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.StripPanelVisible);
-    if (auto* button = Named<QWidget>("MiniCostBtn")) button->setVisible(v.TabCostVisible);
+    enable("CostBtn", v.costButtonEnabled && (session_.controls.library == Library::Ministeck));
+    enable("AmountBtn", v.amountButtonEnabled && (session_.controls.library == Library::Ministeck));
+    enableAction("Showmosaic1", v.showSavedMosaicEnabled);
+    enableAction("Openxls1", v.showSavedWorkbookEnabled);
+    if (auto* menu = Named<QMenu>("Bricklink1")) menu->setEnabled(v.bricklinkMenuEnabled);
+    if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.ministeckPricesVisible);
+    if (auto* button = Named<QWidget>("MiniCostBtn")) button->setVisible(v.costTabVisible);
     if (auto* base = Named<QComboBox>("BaseBox")) {
         QStringList items;
-        for (const std::string& item : v.BaseBoxItems) items << Q(item);
+        for (const std::string& item : v.baseplateItems) items << Q(item);
         QStringList shown;
         for (int i = 0; i < base->count(); ++i) shown << base->itemText(i);
         if (!items.isEmpty() && items != shown) {
             QSignalBlocker block(base);
             base->clear();
             base->addItems(items);
-            base->setCurrentIndex(session_.controls.BaseBox);
+            base->setCurrentIndex(session_.controls.baseplateIndex);
         }
     }
-    if (auto* hor = Named<QSpinBox>("HorSize")) hor->setSingleStep(session_.controls.HorIncrement);
-    if (auto* ver = Named<QSpinBox>("VerSize")) ver->setSingleStep(session_.controls.VerIncrement);
+    if (auto* hor = Named<QSpinBox>("HorSize")) hor->setSingleStep(session_.controls.acrossStep);
+    if (auto* ver = Named<QSpinBox>("VerSize")) ver->setSingleStep(session_.controls.downStep);
     if (auto* mult = Named<QSpinBox>("MultSpin")) {
         QSignalBlocker block(mult);
-        mult->setMaximum(static_cast<int>(session_.controls.MultMax));
-        mult->setValue(static_cast<int>(session_.controls.MultSpin));
+        mult->setMaximum(static_cast<int>(session_.controls.maxOutputMultiplier));
+        mult->setValue(static_cast<int>(session_.controls.outputMultiplier));
     }
     colorsList_->ShowTable(session_.table);
     FitColourList();
-    if (auto* maximized = Named<QAction>("Startmaximized1")) maximized->setChecked(session_.Startmaximized1);
+    if (auto* maximized = Named<QAction>("Startmaximized1")) maximized->setChecked(session_.startMaximized);
 
     const Image& source = session_.pictureView.Empty() ? session_.sourcePicture : session_.pictureView;
     if (!SamePicture(source, shownSource_)) {
@@ -357,7 +357,7 @@ void MainWindow::HideLeftPanel() {
     leftColumn_->setFixedWidth(leftPanelHidden_ ? 5 : leftPanelWidth_);
     for (QWidget* child : leftColumn_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         child->setVisible(!leftPanelHidden_);
-    label22_->setText(leftPanelHidden_ ? ">" : "<");
+    foldLeftLabel_->setText(leftPanelHidden_ ? ">" : "<");
 }
 
 void MainWindow::ChangeTab(int panel) {

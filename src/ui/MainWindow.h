@@ -167,7 +167,7 @@ private:
     QPointer<UpdateWindow> updateWindow_;
 
     QWidget* leftColumn_ = nullptr;
-    QLabel* label22_ = nullptr;
+    QLabel* foldLeftLabel_ = nullptr;
     bool leftPanelHidden_ = false;
     int leftPanelWidth_ = 0;
 
@@ -181,7 +181,7 @@ private:
     QLabel* libCols_ = nullptr;
     QProgressBar* progGauge_ = nullptr;
     QComboBox* cbMetric_ = nullptr;
-    int metricIndex_ = 1;                  // CBMetric: 0 "Inches", 1 "Metric"
+    int metricIndex_ = 1;                  // units: 0 "Inches", 1 "Metric"
     QTimer dateTimer_;
 
     QMenu* openPictureMenu_ = nullptr;

@@ -16,12 +16,12 @@ namespace tessarium::ui {
 
 void MainWindow::OnSizeChange(SizeSource source) {
     SizeChange(session_, source);
-    if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
+    if (session_.controls.library != Library::Lego) MinisteckCostRange(session_);
     SyncFromSession();
 }
 
 void MainWindow::OnAutoSize() {
-    if (session_.startupComplete && session_.controls.CBAutoSize && !session_.originalPicture.Empty()) {
+    if (session_.startupComplete && session_.controls.autoHeight && !session_.originalPicture.Empty()) {
         SetAutomaticSize(session_.controls, session_.engine);
         SizeChange(session_, SizeSource::VerSize);
     }
@@ -34,7 +34,7 @@ void MainWindow::OnBoardSize() {
 }
 
 void MainWindow::OnSideways() {
-    SetSidewaysMosaic(session_, session_.controls.CBSideways);
+    SetSidewaysMosaic(session_, session_.controls.wall);
     SyncFromSession();
 }
 
@@ -79,42 +79,42 @@ void MainWindow::OnMixBar() {
 }
 
 void MainWindow::OnDepth() {
-    ComputeShades(session_.table, session_.controls.DepthSpin, session_.controls.ShadeEdit);
+    ComputeShades(session_.table, session_.controls.depthIntensity, session_.controls.shadeDepth);
     SyncFromSession();
 }
 
 void MainWindow::OnUsePictures() {
     // 3D studs and their depth only make sense for plain colours.
-    const bool plain = !session_.controls.RBUsePict;
-    session_.view.CB3DEnabled = plain && !session_.controls.CBSideways && session_.controls.RBLegoLib;
+    const bool plain = !session_.controls.picturesForLayout;
+    session_.view.studs3DEnabled = plain && !session_.controls.wall && (session_.controls.library == Library::Lego);
     if (auto* depth = findChild<QWidget*>("DepthSpin")) depth->setEnabled(plain);
     SyncFromSession();
 }
 
 void MainWindow::OnMetric() {
     SizeChange(session_, SizeSource::Other);
-    if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
+    if (session_.controls.library != Library::Lego) MinisteckCostRange(session_);
     SyncFromSession();
 }
 
 void MainWindow::OnCurrency() {
     // The currency code is the first three characters of the chosen item.
-    session_.currency = CurrencyCode(session_.CurBox);
-    if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
+    session_.currency = CurrencyCode(session_.currencyIndex);
+    if (session_.controls.library != Library::Lego) MinisteckCostRange(session_);
     SyncFromSession();
 }
 
 void MainWindow::OnUnity() {
     // UpdateUnity (the unity edit and the two Ministeck price edits): a number above 0 becomes the table's unity.
     bool number = false;
-    const double value = QString::fromStdString(session_.CurrencyEdit).trimmed().toDouble(&number);
+    const double value = QString::fromStdString(session_.unityText).trimmed().toDouble(&number);
     if (!number)
         host_->ShowMessage(MessageKind::Error, session_.texts.Text(TextId::UnityIsNotANumber), MessageButtons::Ok);
     else if (value > 0)
         session_.table.unity = RoundHalfEven(value < 1e9 ? value : 1e9);   // kept inside an int
     else
         host_->ShowMessage(MessageKind::Error, session_.texts.Text(TextId::UnityMustBeAboveZero), MessageButtons::Ok);
-    if (!session_.controls.RBLegoLib) MinisteckCostRange(session_);
+    if (session_.controls.library != Library::Lego) MinisteckCostRange(session_);
     SyncFromSession();
 }
 
@@ -123,7 +123,7 @@ void MainWindow::OnColourCheck(int colour, bool checked) {
     session_.table.colours[colour].inUse = checked;
     // The brick-colour chart and the load label follow the checks.
     const int active = DrawBrickColourChart(session_.brickChart, session_.table);
-    session_.view.Threshold = LoadLabelText(session_.texts.Text(TextId::Load), active, MemoryEstimateMB(session_));
+    session_.view.loadText = LoadLabelText(session_.texts.Text(TextId::Load), active, MemoryEstimateMB(session_));
     SyncFromSession();
 }
 

@@ -27,11 +27,11 @@ QWidget* MainWindow::BuildPrintPanel() {
         SyncFromSession(false);
     };
     grid->addWidget(new QLabel(text(TextId::StudsAcrossOnePage, "Studs across one page"), panel), 0, 0);
-    QSpinBox* across = binder_.Spin(panel, "PrintHor", 16, 256, &p.PrintHor, pages);
+    QSpinBox* across = binder_.Spin(panel, "PrintHor", 16, 256, &p.studsAcross, pages);
     across->setSingleStep(2);
     grid->addWidget(across, 0, 1);
     grid->addWidget(new QLabel(text(TextId::StudsDownOnePage, "Studs down one page"), panel), 1, 0);
-    QSpinBox* down = binder_.Spin(panel, "PrintVer", 16, 256, &p.PrintVer, pages);
+    QSpinBox* down = binder_.Spin(panel, "PrintVer", 16, 256, &p.studsDown, pages);
     down->setSingleStep(2);
     grid->addWidget(down, 1, 1);
     grid->addWidget(new QLabel(text(TextId::Pages, "Pages"), panel), 2, 0);

@@ -92,14 +92,14 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
 
     orientationBox_ = new QGroupBox(QStringLiteral("Orientation"), this);
     orientationBox_->setObjectName(QStringLiteral("OrientationBox"));
-    orient1_ = new QRadioButton(QStringLiteral(" Landscape"), orientationBox_);
-    orient1_->setObjectName(QStringLiteral("Orient1"));
-    orient1_->setChecked(true);
-    orient2_ = new QRadioButton(QStringLiteral(" Portrait"), orientationBox_);
-    orient2_->setObjectName(QStringLiteral("Orient2"));
+    landscape_ = new QRadioButton(QStringLiteral(" Landscape"), orientationBox_);
+    landscape_->setObjectName(QStringLiteral("Orient1"));
+    landscape_->setChecked(true);
+    portrait_ = new QRadioButton(QStringLiteral(" Portrait"), orientationBox_);
+    portrait_->setObjectName(QStringLiteral("Orient2"));
     auto* orientationLayout = new QVBoxLayout(orientationBox_);
-    orientationLayout->addWidget(orient1_);
-    orientationLayout->addWidget(orient2_);
+    orientationLayout->addWidget(landscape_);
+    orientationLayout->addWidget(portrait_);
 
     positionBox_ = new QGroupBox(QStringLiteral("Position and size"), this);
     positionBox_->setObjectName(QStringLiteral("PositionBox"));
@@ -108,33 +108,33 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
     fillBox_ = new QCheckBox(QStringLiteral(" Page fill"), positionBox_);
     fillBox_->setObjectName(QStringLiteral("FillBox"));
     fillBox_->setChecked(true);
-    label2_ = new QLabel(QStringLiteral("Scale"), positionBox_);
-    label2_->setObjectName(QStringLiteral("Label2"));
+    scaleCaption_ = new QLabel(QStringLiteral("Scale"), positionBox_);
+    scaleCaption_->setObjectName(QStringLiteral("Label2"));
     scaleBar_ = new QScrollBar(Qt::Horizontal, positionBox_);
     scaleBar_->setObjectName(QStringLiteral("ScaleBar"));
     scaleBar_->setRange(1, 100);
     scaleBar_->setEnabled(false);
-    label3_ = new QLabel(QStringLiteral("100%"), positionBox_);
-    label3_->setObjectName(QStringLiteral("Label3"));
-    label4_ = new QLabel(QStringLiteral("Sheets per side"), positionBox_);
-    label4_->setObjectName(QStringLiteral("Label4"));
-    divsUD_ = new QSpinBox(positionBox_);
-    divsUD_->setObjectName(QStringLiteral("DivsUD"));
-    divsUD_->setRange(1, kMaxSheetsPerSide);
-    label5_ = new QLabel(QStringLiteral("1"), positionBox_);
-    label5_->setObjectName(QStringLiteral("Label5"));
+    scaleValue_ = new QLabel(QStringLiteral("100%"), positionBox_);
+    scaleValue_->setObjectName(QStringLiteral("Label3"));
+    sheetsCaption_ = new QLabel(QStringLiteral("Sheets per side"), positionBox_);
+    sheetsCaption_->setObjectName(QStringLiteral("Label4"));
+    sheetsPerSide_ = new QSpinBox(positionBox_);
+    sheetsPerSide_->setObjectName(QStringLiteral("DivsUD"));
+    sheetsPerSide_->setRange(1, kMaxSheetsPerSide);
+    pageCount_ = new QLabel(QStringLiteral("1"), positionBox_);
+    pageCount_->setObjectName(QStringLiteral("Label5"));
     auto* positionLayout = new QVBoxLayout(positionBox_);
     positionLayout->addWidget(centerBox_);
     positionLayout->addWidget(fillBox_);
     auto* scaleRow = new QHBoxLayout;
-    scaleRow->addWidget(label2_);
+    scaleRow->addWidget(scaleCaption_);
     scaleRow->addWidget(scaleBar_, 1);
-    scaleRow->addWidget(label3_);
+    scaleRow->addWidget(scaleValue_);
     positionLayout->addLayout(scaleRow);
     auto* sheetRow = new QHBoxLayout;
-    sheetRow->addWidget(label4_);
-    sheetRow->addWidget(divsUD_);
-    sheetRow->addWidget(label5_);
+    sheetRow->addWidget(sheetsCaption_);
+    sheetRow->addWidget(sheetsPerSide_);
+    sheetRow->addWidget(pageCount_);
     positionLayout->addLayout(sheetRow);
 
     okBtn_ = new QPushButton(QStringLiteral("OK"), this);
@@ -156,11 +156,11 @@ PrintOptionsDialog::PrintOptionsDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(leftPanel_, 0, Qt::AlignTop);
     layout->addLayout(right, 1);
 
-    connect(orient1_, &QRadioButton::toggled, this, [this](bool) { ChangeOrientation(); });
+    connect(landscape_, &QRadioButton::toggled, this, [this](bool) { ChangeOrientation(); });
     connect(centerBox_, &QCheckBox::toggled, this, [this](bool) { CenterImage(); });
     connect(fillBox_, &QCheckBox::toggled, this, [this](bool) { SetPageFill(); });
     connect(scaleBar_, &QScrollBar::valueChanged, this, [this](int) { ScaleChange(); });
-    connect(divsUD_, &QSpinBox::valueChanged, this, [this](int) { SetNrOfPages(); });
+    connect(sheetsPerSide_, &QSpinBox::valueChanged, this, [this](int) { SetNrOfPages(); });
     connect(okBtn_, &QPushButton::clicked, this, [this] { MakeChoice(true); });
     connect(cancelBtn_, &QPushButton::clicked, this, [this] { MakeChoice(false); });
 
@@ -172,13 +172,13 @@ void PrintOptionsDialog::ApplyTexts(const InterfaceTexts& texts) {
     cancelBtn_->setText(Caption(texts, TextId::Cancel, {}, cancelBtn_->text()));
     okBtn_->setText(Caption(texts, TextId::Ok, {}, okBtn_->text()));
     positionBox_->setTitle(Caption(texts, TextId::PositionAndSize, {}, positionBox_->title()));
-    label2_->setText(Caption(texts, TextId::Scale, {}, label2_->text()));
+    scaleCaption_->setText(Caption(texts, TextId::Scale, {}, scaleCaption_->text()));
     orientationBox_->setTitle(Caption(texts, TextId::Orientation, {}, orientationBox_->title()));
-    label4_->setText(Caption(texts, TextId::SheetsPerSide, {}, label4_->text()));
+    sheetsCaption_->setText(Caption(texts, TextId::SheetsPerSide, {}, sheetsCaption_->text()));
     centerBox_->setText(Caption(texts, TextId::CenterThePicture, QStringLiteral(" "), centerBox_->text()));
     fillBox_->setText(Caption(texts, TextId::PageFill, QStringLiteral(" "), fillBox_->text()));
-    orient1_->setText(Caption(texts, TextId::Landscape, QStringLiteral(" "), orient1_->text()));
-    orient2_->setText(Caption(texts, TextId::Portrait, QStringLiteral(" "), orient2_->text()));
+    landscape_->setText(Caption(texts, TextId::Landscape, QStringLiteral(" "), landscape_->text()));
+    portrait_->setText(Caption(texts, TextId::Portrait, QStringLiteral(" "), portrait_->text()));
 }
 
 void PrintOptionsDialog::FormInitiate(const Image& picture) {
@@ -192,8 +192,8 @@ void PrintOptionsDialog::FormInitiate(const Image& picture) {
         scaleBar_->setValue(range.position);
     }
     {
-        const QSignalBlocker block(divsUD_);
-        divsUD_->setValue(1);
+        const QSignalBlocker block(sheetsPerSide_);
+        sheetsPerSide_->setValue(1);
     }
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setMinimumHeight(kLeftPanel);
@@ -202,7 +202,7 @@ void PrintOptionsDialog::FormInitiate(const Image& picture) {
 }
 
 void PrintOptionsDialog::ChangeOrientation() {
-    const bool landscape = orient1_->isChecked();
+    const bool landscape = landscape_->isChecked();
     const PreviewArea area = PrintPreviewArea(landscape);
     preview_->setGeometry(kOutlineOffset + area.left, kOutlineOffset + area.top, area.width, area.height);
     pageOutline_->setPixmap(outlines_[landscape ? 1 : 0]);
@@ -216,7 +216,7 @@ void PrintOptionsDialog::CenterImage() {
 
 void PrintOptionsDialog::ScaleChange() {
     previewScale_ = scaleBar_->value() / 100.0;
-    label3_->setText(QString::fromStdString(PrintScaleText(scaleBar_->value(), baseScale_)));
+    scaleValue_->setText(QString::fromStdString(PrintScaleText(scaleBar_->value(), baseScale_)));
     ShowPreview();
 }
 
@@ -228,14 +228,14 @@ void PrintOptionsDialog::SetPageFill() {
     }
     ScaleChange();
     scaleBar_->setEnabled(!fill);
-    label2_->setEnabled(!fill);
+    scaleCaption_->setEnabled(!fill);
 }
 
 void PrintOptionsDialog::SetNrOfPages() {
-    sheets_ = divsUD_->value();
-    label5_->setText(QString::number(sheets_ * sheets_));
+    sheets_ = sheetsPerSide_->value();
+    pageCount_->setText(QString::number(sheets_ * sheets_));
     BuildOutlines();
-    pageOutline_->setPixmap(outlines_[orient1_->isChecked() ? 1 : 0]);
+    pageOutline_->setPixmap(outlines_[landscape_->isChecked() ? 1 : 0]);
 }
 
 void PrintOptionsDialog::MakeChoice(bool ok) {
@@ -247,7 +247,7 @@ void PrintOptionsDialog::MakeChoice(bool ok) {
 bool PrintOptionsDialog::PrintBmp(const Image& picture) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Tessarium Print"));
-    printer.setPageOrientation(orient1_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(landscape_->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return false;
     try {
@@ -261,7 +261,7 @@ bool PrintOptionsDialog::PrintBmp(const Image& picture) {
 
 PrintChoices PrintOptionsDialog::Choices() const {
     PrintChoices choices;
-    choices.landscape = orient1_->isChecked();
+    choices.landscape = landscape_->isChecked();
     choices.centre = centerBox_->isChecked();
     choices.userScale = PrintUserScale(fillBox_->isChecked(), scaleBar_->value(), baseScale_);
     choices.sheetsPerSide = sheets_;

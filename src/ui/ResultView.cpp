@@ -54,7 +54,7 @@ void MainWindow::ResultMouseMoved(QPoint pos, Qt::MouseButtons) {
         imgR_->verticalScrollBar()->setValue(offset.y());
         return;
     }
-    if (!session_.engine.MosaicExists || !session_.controls.CBShowLabel || !imgR_->HasPicture()) return;
+    if (!session_.engine.MosaicExists || !session_.controls.showFollowMeLabel || !imgR_->HasPicture()) return;
     FollowMeInput input;
     input.mouseX = pos.x();
     input.mouseY = pos.y();
@@ -81,7 +81,7 @@ void MainWindow::ResultMouseMoved(QPoint pos, Qt::MouseButtons) {
 void MainWindow::ResultMouseReleased() { dragging_ = false; }
 
 void MainWindow::ShowFollowMeLabel() {
-    if (!session_.controls.CBShowLabel) brickLbl_->hide();
+    if (!session_.controls.showFollowMeLabel) brickLbl_->hide();
 }
 
 void MainWindow::SourceMousePressed(QPoint pos, Qt::MouseButton button) {

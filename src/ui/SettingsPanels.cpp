@@ -77,37 +77,37 @@ QWidget* MainWindow::BuildSizePanel() {
     QGroupBox* size = Group(panel, "GroupBox2", " Mosaic size ");
     auto* grid = new QGridLayout(size);
     grid->addWidget(Label(size, nullptr, "Horizontal:"), 0, 0);
-    grid->addWidget(binder_.Spin(size, "HorSize", 16, 1296, &c.HorSize, [this] { OnSizeChange(SizeSource::HorSize); }),
+    grid->addWidget(binder_.Spin(size, "HorSize", 16, 1296, &c.studsAcross, [this] { OnSizeChange(SizeSource::HorSize); }),
                     0, 1);
     grid->addWidget(Label(size, "Label3", "studs"), 0, 2);
     grid->addWidget(Label(size, "Label7", "16 - 1296 studs"), 0, 3);
     grid->addWidget(Label(size, nullptr, "Vertical:"), 1, 0);
-    grid->addWidget(binder_.Spin(size, "VerSize", 16, 1296, &c.VerSize, [this] { OnSizeChange(SizeSource::VerSize); }),
+    grid->addWidget(binder_.Spin(size, "VerSize", 16, 1296, &c.studsDown, [this] { OnSizeChange(SizeSource::VerSize); }),
                     1, 1);
     grid->addWidget(Label(size, "Label2", "studs"), 1, 2);
     grid->addWidget(Label(size, "Label5", "16 - 1296 studs"), 1, 3);
-    grid->addWidget(binder_.Check(size, "CBAutoSize", " Automatic vertical size", &c.CBAutoSize, [this] { OnAutoSize(); }),
+    grid->addWidget(binder_.Check(size, "CBAutoSize", " Automatic vertical size", &c.autoHeight, [this] { OnAutoSize(); }),
                     2, 0, 1, 4);
-    grid->addWidget(binder_.Check(size, "CBAutoCrop", " Automatic crop according to size", &c.CBAutoCrop), 3, 0, 1, 4);
-    grid->addWidget(binder_.Check(size, "CBSideways", " Bricked like a wall", &c.CBSideways, [this] { OnSideways(); }),
+    grid->addWidget(binder_.Check(size, "CBAutoCrop", " Automatic crop according to size", &c.autoCrop), 3, 0, 1, 4);
+    grid->addWidget(binder_.Check(size, "CBSideways", " Bricked like a wall", &c.wall, [this] { OnSideways(); }),
                     4, 0, 1, 4);
-    grid->addWidget(binder_.Check(size, "CBVer", " Rotate source", &c.CBVer, [this] { OnReloadPicture(); }), 5, 0, 1, 4);
-    grid->addWidget(binder_.Check(size, "CBSharp", " Preserve sharp edges (resize)", &c.CBSharp,
+    grid->addWidget(binder_.Check(size, "CBVer", " Rotate source", &c.rotateSource, [this] { OnReloadPicture(); }), 5, 0, 1, 4);
+    grid->addWidget(binder_.Check(size, "CBSharp", " Preserve sharp edges (resize)", &c.keepSharpEdges,
                                   [this] { OnLibraryType(); }),
                     6, 0, 1, 4);
     layout->addWidget(size);
 
     QGroupBox* base = Group(panel, "BaseGroup", " Baseplate ");
     auto* baseRow = new QHBoxLayout(base);
-    baseRow->addWidget(binder_.Check(base, "CBBoard", " Apply", &c.CBBoard, [this] { OnBoardSize(); }));
-    QComboBox* baseBox = binder_.Combo(base, "BaseBox", {"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"}, &c.BaseBox,
+    baseRow->addWidget(binder_.Check(base, "CBBoard", " Apply", &c.fitBaseplates, [this] { OnBoardSize(); }));
+    QComboBox* baseBox = binder_.Combo(base, "BaseBox", {"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"}, &c.baseplateIndex,
                                        [this] { OnBoardSize(); });
     baseRow->addWidget(baseBox, 1);
     layout->addWidget(base);
 
     auto* mult = new QHBoxLayout();
     mult->addWidget(Label(panel, "Label6", "Output size multiplier:"));
-    mult->addWidget(binder_.Spin(panel, "MultSpin", 0, 60, &c.MultSpin, [this] { OnSizeChange(SizeSource::Other); }));
+    mult->addWidget(binder_.Spin(panel, "MultSpin", 0, 60, &c.outputMultiplier, [this] { OnSizeChange(SizeSource::Other); }));
     mult->addStretch(1);
     layout->addLayout(mult);
     layout->addStretch(1);
@@ -127,52 +127,53 @@ QWidget* MainWindow::BuildMatchingPanel() {
     QGroupBox* match = Group(panel, "MatchGroup", " Accuracy ");
     auto* matchLayout = new QVBoxLayout(match);
     auto reset = [this] { ResetColors(false); };
-    matchLayout->addWidget(binder_.Radio(match, "RBTypeOne", " M  (1 pixel per stud)", &c.RBTypeOne, reset));
-    matchLayout->addWidget(binder_.Radio(match, "RBTypeTwo", " H  (3 x 3 pixels per stud)", &c.RBTypeTwo, reset));
-    matchLayout->addWidget(binder_.Radio(match, "RBTypeThree", " X  (5 x 5 pixels per stud)", &c.RBTypeThree, reset));
-    matchLayout->addWidget(binder_.Check(match, "CBHue", " Include hue factor", &c.CBHue));
+    matchLayout->addWidget(binder_.Radio(match, "RBTypeOne", " M  (1 pixel per stud)", &c.accuracy, Accuracy::M, reset));
+    matchLayout->addWidget(binder_.Radio(match, "RBTypeTwo", " H  (3 x 3 pixels per stud)", &c.accuracy, Accuracy::H, reset));
+    matchLayout->addWidget(binder_.Radio(match, "RBTypeThree", " X  (5 x 5 pixels per stud)", &c.accuracy, Accuracy::X,
+                                         reset));
+    matchLayout->addWidget(binder_.Check(match, "CBHue", " Include hue factor", &c.includeHue));
     left->addWidget(match);
 
     QGroupBox* thresholds = Group(panel, "ThresholdGroup", "Thresholds:");
     auto* thresholdGrid = new QGridLayout(thresholds);
     thresholdGrid->addWidget(Label(thresholds, "Label24", "Threshold of used:"), 0, 0);
-    thresholdGrid->addWidget(binder_.Spin(thresholds, "UsedLimit", 0, 1000000, &c.UsedLimit,
+    thresholdGrid->addWidget(binder_.Spin(thresholds, "UsedLimit", 0, 1000000, &c.usedThreshold,
                                           [this] { OnSizeChange(SizeSource::Other); }),
                              0, 1);
     thresholdGrid->addWidget(Label(thresholds, "Label25", "Limit to # of colours:"), 1, 0);
-    thresholdGrid->addWidget(binder_.Spin(thresholds, "ColLimit", 0, 100000, &c.ColLimit,
+    thresholdGrid->addWidget(binder_.Spin(thresholds, "ColLimit", 0, 100000, &c.colourLimit,
                                           [this] { OnSizeChange(SizeSource::Other); }),
                              1, 1);
-    thresholdGrid->addWidget(binder_.Check(thresholds, "CBIters", " Show intermediate results", &c.CBIters,
+    thresholdGrid->addWidget(binder_.Check(thresholds, "CBIters", " Show intermediate results", &c.showIterations,
                                            [this] { OnReloadPicture(); }),
                              2, 0, 1, 2);
     left->addWidget(thresholds);
 
     QGroupBox* sorting = Group(panel, "ColorsortGroup", " Colour sorting ");
     auto* sortLayout = new QHBoxLayout(sorting);
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox1", " Hue", &p.SortBox1));
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox2", " RGB", &p.SortBox2));
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox3", " Perceptive", &p.SortBox3));
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox4", " Original", &p.SortBox4));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox1", " Hue", &p.colourSort, ColourSort::Hue));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox2", " RGB", &p.colourSort, ColourSort::Rgb));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox3", " Perceptive", &p.colourSort, ColourSort::Perceptive));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox4", " Original", &p.colourSort, ColourSort::Original));
     left->addWidget(sorting);
     left->addStretch(1);
 
     QGroupBox* mode = Group(panel, "ColorModeGroup", " Color mode ");
     auto* modeGrid = new QGridLayout(mode);
-    modeGrid->addWidget(binder_.Radio(mode, "RBFullColor", " Full color", &c.RBFullColor, reset), 0, 0, 1, 2);
-    modeGrid->addWidget(binder_.Radio(mode, "RBGrayScale", " Grayscale", &c.RBGrayScale, reset), 1, 0);
+    modeGrid->addWidget(binder_.Radio(mode, "RBFullColor", " Full color", &c.colourMode, ColourMode::FullColour, reset), 0, 0, 1, 2);
+    modeGrid->addWidget(binder_.Radio(mode, "RBGrayScale", " Grayscale", &c.colourMode, ColourMode::GrayScale, reset), 1, 0);
     modeGrid->addWidget(binder_.Combo(mode, "GrayEngineBox",
                                       {"Grayscale", "Black & white (auto)", "Black & white (max)", "Dithered (2 colors)",
                                        "Floyd-Steinberg"},
-                                      &c.GrayEngineBox),
+                                      &c.grayEngine),
                         1, 1);
-    modeGrid->addWidget(binder_.Radio(mode, "RBColorDither", " Dithered", &c.RBColorDither, reset), 2, 0, 1, 2);
+    modeGrid->addWidget(binder_.Radio(mode, "RBColorDither", " Dithered", &c.colourMode, ColourMode::Dithered, reset), 2, 0, 1, 2);
     modeGrid->addWidget(Label(mode, "Label26", "Dither method"), 3, 0);
     modeGrid->addWidget(binder_.Combo(mode, "ColorDitherBox", {"Floyd-Steinberg", "Atkinson", "Stucki"},
-                                      &c.ColorDitherBox),
+                                      &c.ditherEngine),
                         3, 1);
     modeGrid->addWidget(Label(mode, "MixLbl", "Dither mix: 100%"), 4, 0, 1, 2);
-    QSlider* mix = binder_.Bar(mode, "MixBar", 0, 100, &c.MixBar, [this] { OnMixBar(); });
+    QSlider* mix = binder_.Bar(mode, "MixBar", 0, 100, &c.ditherMix, [this] { OnMixBar(); });
     mix->setSingleStep(2);
     mix->setPageStep(2);
     modeGrid->addWidget(mix, 5, 0, 1, 2);
@@ -180,13 +181,13 @@ QWidget* MainWindow::BuildMatchingPanel() {
 
     QGroupBox* library = Group(panel, "MosaicGroup", " Picture library ");
     auto* libraryGrid = new QGridLayout(library);
-    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.RBMosaic, [this] { ResetColors(true); }), 0,
+    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, [this] { ResetColors(true); }), 0,
                            0, 1, 2);
-    libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.RBUsePict,
+    libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.picturesForLayout,
                                          [this] { OnUsePictures(); }),
                            1, 0, 1, 2);
     libraryGrid->addWidget(Label(library, "SepLbl", "Name separator:"), 2, 0);
-    QLineEdit* separator = binder_.Edit(library, "SepEdit", &p.SepEdit);
+    QLineEdit* separator = binder_.Edit(library, "SepEdit", &p.librarySeparator);
     separator->setMaximumWidth(40);
     libraryGrid->addWidget(separator, 2, 1);
     right->addWidget(library);
@@ -205,47 +206,47 @@ QWidget* MainWindow::BuildPreferencesPanel() {
 
     QGroupBox* result = Group(panel, "GroupBox3", " Result picture ");
     auto* resultGrid = new QGridLayout(result);
-    resultGrid->addWidget(binder_.Check(result, "CB3D", " Show brick in 3D", &c.CB3D), 0, 0, 1, 2);
+    resultGrid->addWidget(binder_.Check(result, "CB3D", " Show brick in 3D", &c.studs3D), 0, 0, 1, 2);
     resultGrid->addWidget(Label(result, "Label10", "Depth intensity"), 1, 0);
-    resultGrid->addWidget(binder_.Spin(result, "DepthSpin", 1, 10, &c.DepthSpin, [this] { OnDepth(); }), 1, 1);
+    resultGrid->addWidget(binder_.Spin(result, "DepthSpin", 1, 10, &c.depthIntensity, [this] { OnDepth(); }), 1, 1);
     resultGrid->addWidget(Label(result, "Label9", "Shade color depth"), 2, 0);
-    QSpinBox* shade = binder_.Spin(result, "ShadeEdit", 4, 24, &c.ShadeEdit, [this] { OnDepth(); });
+    QSpinBox* shade = binder_.Spin(result, "ShadeEdit", 4, 24, &c.shadeDepth, [this] { OnDepth(); });
     shade->setSingleStep(2);
     resultGrid->addWidget(shade, 2, 1);
     left->addWidget(result);
 
     QGroupBox* saving = Group(panel, "GroupBox5", " Saving ");
     auto* savingLayout = new QVBoxLayout(saving);
-    savingLayout->addWidget(binder_.Check(saving, "CBAutoSave", " Save the result automatically", &c.CBAutoSave));
+    savingLayout->addWidget(binder_.Check(saving, "CBAutoSave", " Save the result automatically", &c.autoSave));
     auto* formats = new QHBoxLayout();
     formats->addWidget(Label(saving, "Label19", "Save the result as"));
-    formats->addWidget(binder_.Check(saving, "CBJPG", " JPG", &c.CBJPG));
-    formats->addWidget(binder_.Check(saving, "CBBMP", " BMP", &c.CBBMP));
+    formats->addWidget(binder_.Check(saving, "CBJPG", " JPG", &c.saveJpeg));
+    formats->addWidget(binder_.Check(saving, "CBBMP", " BMP", &c.saveBmp));
     formats->addStretch(1);
     savingLayout->addLayout(formats);
-    savingLayout->addWidget(binder_.Check(saving, "CBXLS", " Save output as Excel", &c.CBXLS));
-    savingLayout->addWidget(binder_.Check(saving, "RBSaveColorMap", " Save each color as bitmap", &c.RBSaveColorMap));
+    savingLayout->addWidget(binder_.Check(saving, "CBXLS", " Save output as Excel", &c.saveWorkbook));
+    savingLayout->addWidget(binder_.Check(saving, "RBSaveColorMap", " Save each color as bitmap", &c.saveColourLayers));
     left->addWidget(saving);
     left->addStretch(1);
 
     QGroupBox* library = Group(panel, "LibColGroupBox", " Library type ");
     auto* libraryLayout = new QVBoxLayout(library);
     auto* kinds = new QHBoxLayout();
-    kinds->addWidget(binder_.Radio(library, "RBLegoLib", " Lego", &c.RBLegoLib, [this] { OnLibraryType(); }));
-    kinds->addWidget(binder_.Radio(library, "RBMinisteckLib", " Ministeck", &c.RBMinisteckLib,
+    kinds->addWidget(binder_.Radio(library, "RBLegoLib", " Lego", &c.library, Library::Lego, [this] { OnLibraryType(); }));
+    kinds->addWidget(binder_.Radio(library, "RBMinisteckLib", " Ministeck", &c.library, Library::Ministeck,
                                    [this] { OnLibraryType(); }));
     libraryLayout->addLayout(kinds);
-    libraryLayout->addWidget(binder_.Check(library, "CBGuides", " Guidelines in overviews", &c.CBGuides,
+    libraryLayout->addWidget(binder_.Check(library, "CBGuides", " Guidelines in overviews", &c.guidelines,
                                            [this] { OnLibraryType(); }));
     right->addWidget(library);
 
     QGroupBox* ministeck = Group(panel, "MiniCostBox", " Ministeck cost options ");
     auto* ministeckLayout = new QVBoxLayout(ministeck);
-    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMini1x1", " Minimize use of 1x1", &c.CBMini1x1,
+    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMini1x1", " Minimize use of 1x1", &c.ministeckFewer1x1,
                                              [this] { ResetColors(false); }));
-    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniOpt", " Optmize for cost", &c.CBMiniOpt,
+    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniOpt", " Optmize for cost", &c.ministeckOptimiseCost,
                                              [this] { OnReloadPicture(); }));
-    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniLshap", " Use L-shapes", &c.CBMiniLshap,
+    ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniLshap", " Use L-shapes", &c.ministeckLShapes,
                                              [this] { OnUsePictures(); }));
     right->addWidget(ministeck);
 
@@ -253,12 +254,12 @@ QWidget* MainWindow::BuildPreferencesPanel() {
     auto* moneyGrid = new QGridLayout(money);
     QStringList currencyItems;
     for (const std::string& item : CurrencyItems()) currencyItems << QString::fromStdString(item);
-    QComboBox* currencies = binder_.Combo(money, "CurBox", currencyItems, &session_.CurBox, [this] { OnCurrency(); });
+    QComboBox* currencies = binder_.Combo(money, "CurBox", currencyItems, &session_.currencyIndex, [this] { OnCurrency(); });
     currencies->setMaxVisibleItems(20);
     moneyGrid->addWidget(Label(money, "Label12", "Currency:"), 0, 0);
     moneyGrid->addWidget(currencies, 0, 1, 1, 2);
     moneyGrid->addWidget(Label(money, "Label14", "Price units"), 1, 0);
-    QLineEdit* unity = binder_.Edit(money, "Currency", &session_.CurrencyEdit, [this] { OnUnity(); });
+    QLineEdit* unity = binder_.Edit(money, "Currency", &session_.unityText, [this] { OnUnity(); });
     unity->setMaximumWidth(70);
     moneyGrid->addWidget(unity, 1, 1);
     moneyGrid->addWidget(Label(money, "Label15", "per unit of the currency"), 1, 2);
@@ -274,7 +275,7 @@ QWidget* MainWindow::BuildFiltersPanel() {
 
     QGroupBox* filter = Group(panel, "FilterBox", " Photo filter ");
     auto* filterGrid = new QGridLayout(filter);
-    filterGrid->addWidget(binder_.Check(filter, "CBFilter", " Apply photo filter", &c.CBFilter, [this] { OnFilter(); }),
+    filterGrid->addWidget(binder_.Check(filter, "CBFilter", " Apply photo filter", &c.photoFilter, [this] { OnFilter(); }),
                           0, 0);
     auto* swatch = new QPushButton(filter);
     swatch->setObjectName("FilterShape");
@@ -283,7 +284,7 @@ QWidget* MainWindow::BuildFiltersPanel() {
     swatch->setAutoFillBackground(true);
     connect(swatch, &QPushButton::clicked, this, [this] { OnFilterShape(); });
     binder_.AddRefresher([swatch, &c] {
-        const Argb colour = c.FilterColour;
+        const Argb colour = c.filterColour;
         swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid gray;")
                                   .arg(RedOf(colour))
                                   .arg(GreenOf(colour))
@@ -291,9 +292,9 @@ QWidget* MainWindow::BuildFiltersPanel() {
     });
     filterGrid->addWidget(swatch, 0, 1);
     filterGrid->addWidget(Label(filter, "Label1", "Filter transparency: 50%"), 1, 0, 1, 2);
-    filterGrid->addWidget(binder_.Bar(filter, "FilterBar", 0, 100, &c.FilterBar, [this] { OnFilterBar(); }), 2, 0, 1,
+    filterGrid->addWidget(binder_.Bar(filter, "FilterBar", 0, 100, &c.filterTransparency, [this] { OnFilterBar(); }), 2, 0, 1,
                           2);
-    QComboBox* modes = binder_.Combo(filter, "FilterFXBox", BlendModeNames(), &c.FilterFXBox, [this] { OnFilterBar(); });
+    QComboBox* modes = binder_.Combo(filter, "FilterFXBox", BlendModeNames(), &c.filterBlendMode, [this] { OnFilterBar(); });
     modes->setMaxVisibleItems(20);
     filterGrid->addWidget(modes, 3, 0, 1, 2);
     layout->addWidget(filter);
@@ -302,15 +303,15 @@ QWidget* MainWindow::BuildFiltersPanel() {
     auto* weightGrid = new QGridLayout(weights);
     auto tweak = [this] { OnColourTweak(); };
     weightGrid->addWidget(Label(weights, "Label8", "Red weight factor"), 0, 0);
-    weightGrid->addWidget(binder_.Spin(weights, "RedSpin", -10, 10, &c.RedSpin, tweak), 0, 1);
+    weightGrid->addWidget(binder_.Spin(weights, "RedSpin", -10, 10, &c.redWeight, tweak), 0, 1);
     weightGrid->addWidget(Label(weights, "Label4", "Green weight factor"), 1, 0);
-    weightGrid->addWidget(binder_.Spin(weights, "GreenSpin", -10, 10, &c.GreenSpin, tweak), 1, 1);
+    weightGrid->addWidget(binder_.Spin(weights, "GreenSpin", -10, 10, &c.greenWeight, tweak), 1, 1);
     weightGrid->addWidget(Label(weights, "Label11", "Blue weight factor"), 2, 0);
-    weightGrid->addWidget(binder_.Spin(weights, "BlueSpin", -10, 10, &c.BlueSpin, tweak), 2, 1);
+    weightGrid->addWidget(binder_.Spin(weights, "BlueSpin", -10, 10, &c.blueWeight, tweak), 2, 1);
     weightGrid->addWidget(Label(weights, "ContrastLbl", "Contrast: 0"), 3, 0, 1, 2);
-    weightGrid->addWidget(binder_.Bar(weights, "ContrastBar", -20, 20, &c.ContrastBar, tweak), 4, 0, 1, 2);
+    weightGrid->addWidget(binder_.Bar(weights, "ContrastBar", -20, 20, &c.contrast, tweak), 4, 0, 1, 2);
     weightGrid->addWidget(Label(weights, "SatLbl", "Saturation: 0"), 5, 0, 1, 2);
-    weightGrid->addWidget(binder_.Bar(weights, "SatBar", -20, 20, &c.SatBar, tweak), 6, 0, 1, 2);
+    weightGrid->addWidget(binder_.Bar(weights, "SatBar", -20, 20, &c.saturation, tweak), 6, 0, 1, 2);
     layout->addWidget(weights);
     layout->addStretch(1);
     return panel;
@@ -347,14 +348,14 @@ QWidget* MainWindow::BuildVideoPanel() {
     auto showFrames = [this, framesLabel] {
         framesLabel->setText(QString("%1: %2")
                                  .arg(QString::fromStdString(session_.texts.Text(TextId::FramesToExtract)))
-                                 .arg(session_.panels.FrameCountBar));
+                                 .arg(session_.panels.frameCount));
     };
-    QSlider* frames = binder_.Bar(summary, "FrameCountBar", 10, 5000, &p.FrameCountBar, showFrames);
+    QSlider* frames = binder_.Bar(summary, "FrameCountBar", 10, 5000, &p.frameCount, showFrames);
     binder_.AddRefresher(showFrames);
     frames->setPageStep(100);
     grid->addWidget(frames, 5, 0, 1, 2);
     grid->addWidget(Label(summary, "Label34", "Output size"), 6, 0);
-    grid->addWidget(binder_.Combo(summary, "VideoSizeBox", VideoSizeNames(), &p.VideoSizeBox), 6, 1);
+    grid->addWidget(binder_.Combo(summary, "VideoSizeBox", VideoSizeNames(), &p.videoSize), 6, 1);
     layout->addWidget(summary);
 
     auto* create = new QPushButton("Create video", panel);

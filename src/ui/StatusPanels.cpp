@@ -38,12 +38,12 @@ void MainWindow::BuildStatusBar() {
     bar->addPermanentWidget(progGauge_);
     PanelLabel(bar, "SizePanel", "", 2);
     cbMetric_ = binder_.Combo(bar, "CBMetric", {"Inches", "Metric"}, &metricIndex_, [this] {
-        session_.controls.CBMetric = metricIndex_ == 1;
+        session_.controls.units = metricIndex_ == 1 ? Units::Metric : Units::Inches;
         OnMetric();
     });
     binder_.AddRefresher([this] {
         QSignalBlocker block(cbMetric_);
-        metricIndex_ = session_.controls.CBMetric ? 1 : 0;
+        metricIndex_ = (session_.controls.units == Units::Metric) ? 1 : 0;
         cbMetric_->setCurrentIndex(metricIndex_);
     });
     bar->addPermanentWidget(cbMetric_);

@@ -18,7 +18,7 @@ namespace tessarium::ui {
 void MainWindow::FormCreate() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     SetStartValues(session_);
-    session_.view.MosaicBtnCaption = "Create mosaic";
+    session_.view.mosaicButtonCaption = "Create mosaic";
     BuildWindow();
     Folders folders;
     try {
@@ -47,7 +47,7 @@ void MainWindow::FormActivate() {
         if (auto* widget = findChild<QWidget*>(QString::fromStdString(control)))
             widget->setToolTip(QString::fromStdString(hint));
     }
-    if (session_.Startmaximized1) SetScreenSize(true);
+    if (session_.startMaximized) SetScreenSize(true);
     leftPanelWidth_ = leftColumn_->width();
     session_.view.viewWidth = imgR_->viewport()->width();
     session_.view.viewHeight = imgR_->viewport()->height();
@@ -62,8 +62,8 @@ void MainWindow::StartInternetCheck() {
 }
 
 void MainWindow::ShowInternetCheck(bool available) {
-    session_.view.CheckLbl = session_.texts.Text(available ? TextId::InternetAvailable : TextId::NoInternet);
-    session_.view.CheckUpdateBtnEnabled = available;
+    session_.view.internetCheckText = session_.texts.Text(available ? TextId::InternetAvailable : TextId::NoInternet);
+    session_.view.checkUpdateEnabled = available;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -61,7 +61,7 @@ TEST(DiffuseErrors, FloydSteinbergSharesRoundHalfEvenAndClampAtOnce) {
     Image image(3, 3, Gray(100));
     image.At(1, 1) = MakeArgb(28, 100, 12);
     image.At(2, 1) = MakeArgb(250, 250, 2);
-    DiffuseErrors(image, {MakeArgb(20, 20, 20)}, ColorDitherEngine::FloydSteinberg);
+    DiffuseErrors(image, {MakeArgb(20, 20, 20)}, DitherEngine::FloydSteinberg);
     const char* expected[3][3] = {{"100,100,100", "100,100,100", "100,100,100"},
                                   {"100,100,100", "20,20,20", "254,255,0"},   // 250+35 and 2-4 clamp at once
                                   {"102,115,98", "102,125,98", "100,105,100"}};
@@ -74,7 +74,7 @@ TEST(DiffuseErrors, FloydSteinbergCarriesErrorsToLaterPixels) {
     // 4 x 3 of gray 100 against black and white: (1,1) -> black, error 100 -> (2,1) 144, (0,2) 119, (1,2) 131,
     // (2,2) 106; (2,1) -> white, error -111 -> (3,1) -49, (1,2) -21, (2,2) -35, (3,2) -7.
     Image image(4, 3, Gray(100));
-    DiffuseErrors(image, {MakeArgb(0, 0, 0), MakeArgb(255, 255, 255)}, ColorDitherEngine::FloydSteinberg);
+    DiffuseErrors(image, {MakeArgb(0, 0, 0), MakeArgb(255, 255, 255)}, DitherEngine::FloydSteinberg);
     const int expected[3][4] = {{100, 100, 100, 100}, {100, 0, 255, 51}, {119, 110, 71, 93}};
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 4; ++x) EXPECT_EQ(image.At(x, y), Gray(expected[y][x])) << x << "," << y;
@@ -85,7 +85,7 @@ TEST(DiffuseErrors, AtkinsonRoundsOneEighthOnceForSixNeighbours) {
     // 4 x 4: only (1,1). Error (12, 4, -12): round(1.5) = 2, round(0.5) = 0, round(-1.5) = -2.
     Image image(4, 4, Gray(100));
     image.At(1, 1) = MakeArgb(32, 24, 8);
-    DiffuseErrors(image, {MakeArgb(20, 20, 20)}, ColorDitherEngine::Atkinson);
+    DiffuseErrors(image, {MakeArgb(20, 20, 20)}, DitherEngine::Atkinson);
     const std::vector<std::pair<int, int>> neighbours = {{2, 1}, {3, 1}, {0, 2}, {1, 2}, {2, 2}, {1, 3}};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 4; ++x) {
@@ -104,7 +104,7 @@ TEST(DiffuseErrors, StuckiSharesInFortySeconds) {
     // 0.5 -> 0 for the corner weights 1.
     Image image(5, 4, Gray(100));
     image.At(2, 1) = MakeArgb(62, 41, 20);
-    DiffuseErrors(image, {MakeArgb(20, 20, 20)}, ColorDitherEngine::Stucki);
+    DiffuseErrors(image, {MakeArgb(20, 20, 20)}, DitherEngine::Stucki);
     const int weights[4][5] = {{0, 0, 0, 0, 0}, {0, 0, 0, 8, 4}, {2, 4, 8, 4, 2}, {1, 2, 4, 2, 1}};
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
@@ -118,11 +118,11 @@ TEST(DiffuseErrors, StuckiSharesInFortySeconds) {
 
 TEST(DiffuseErrors, PicturesTooSmallForTheKernelStayUnchanged) {
     const std::vector<Argb> palette = {MakeArgb(0, 0, 0)};
-    struct Case { ColorDitherEngine engine; int w, h; };
-    for (Case c : {Case{ColorDitherEngine::FloydSteinberg, 2, 2}, {ColorDitherEngine::FloydSteinberg, 2, 5},
-                   {ColorDitherEngine::FloydSteinberg, 5, 2}, {ColorDitherEngine::Atkinson, 3, 6},
-                   {ColorDitherEngine::Atkinson, 6, 3}, {ColorDitherEngine::Stucki, 4, 6},
-                   {ColorDitherEngine::Stucki, 6, 3}}) {
+    struct Case { DitherEngine engine; int w, h; };
+    for (Case c : {Case{DitherEngine::FloydSteinberg, 2, 2}, {DitherEngine::FloydSteinberg, 2, 5},
+                   {DitherEngine::FloydSteinberg, 5, 2}, {DitherEngine::Atkinson, 3, 6},
+                   {DitherEngine::Atkinson, 6, 3}, {DitherEngine::Stucki, 4, 6},
+                   {DitherEngine::Stucki, 6, 3}}) {
         const Image before = Varied(c.w, c.h);
         Image image = before;
         DiffuseErrors(image, palette, c.engine);
@@ -131,10 +131,10 @@ TEST(DiffuseErrors, PicturesTooSmallForTheKernelStayUnchanged) {
 }
 
 TEST(DiffuseErrors, OneColourPaletteFillsTheProcessedArea) {
-    struct Case { ColorDitherEngine engine; int firstColumn, rightMargin, bottomMargin; };
+    struct Case { DitherEngine engine; int firstColumn, rightMargin, bottomMargin; };
     const Argb only = MakeArgb(90, 140, 60);
-    for (Case c : {Case{ColorDitherEngine::FloydSteinberg, 1, 1, 1}, {ColorDitherEngine::Atkinson, 1, 2, 2},
-                   {ColorDitherEngine::Stucki, 2, 2, 2}}) {
+    for (Case c : {Case{DitherEngine::FloydSteinberg, 1, 1, 1}, {DitherEngine::Atkinson, 1, 2, 2},
+                   {DitherEngine::Stucki, 2, 2, 2}}) {
         const Image before = Varied(9, 7);
         Image image = before;
         int calls = 0;
@@ -159,20 +159,20 @@ TEST(ColourDither, MixBarBlendsDitheredWithUndithered) {
                                        {MakeArgb(179, 0, 6), true}, {MakeArgb(0, 87, 166), false}});
     const Image original = Varied(12, 10);
     Image dithered = original;
-    DiffuseErrors(dithered, ActivePalette(table), ColorDitherEngine::FloydSteinberg);
+    DiffuseErrors(dithered, ActivePalette(table), DitherEngine::FloydSteinberg);
     ASSERT_NE(dithered.pixels, original.pixels);
 
     Image full = original;
-    ColourDither(full, table, ColorDitherEngine::FloydSteinberg, 100);
+    ColourDither(full, table, DitherEngine::FloydSteinberg, 100);
     EXPECT_EQ(full.pixels, dithered.pixels);
 
     Image none = original;
-    ColourDither(none, table, ColorDitherEngine::FloydSteinberg, 0);
+    ColourDither(none, table, DitherEngine::FloydSteinberg, 0);
     EXPECT_EQ(none.pixels, original.pixels);
 
     // Mix 50: opacity round(127.5) = 128 of 255 on every pixel.
     Image half = original;
-    ColourDither(half, table, ColorDitherEngine::FloydSteinberg, 50);
+    ColourDither(half, table, DitherEngine::FloydSteinberg, 50);
     for (size_t i = 0; i < half.pixels.size(); ++i) {
         auto mix = [](int a, int b) { return RoundHalfEven(a + (b - a) * 128 / 255.0); };
         const Argb o = original.pixels[i], d = dithered.pixels[i];
@@ -190,23 +190,21 @@ TEST(ApplyEngine, FollowsTheRadioButtons) {
     EXPECT_FALSE(ApplyEngine(image, controls, table));  // full colour
     EXPECT_EQ(image.pixels, original.pixels);
 
-    controls.RBFullColor = false;
-    controls.RBGrayScale = true;
-    controls.GrayEngineBox = 0;
+    controls.colourMode = ColourMode::GrayScale;
+    controls.grayEngine = static_cast<GrayEngine>(0);
     EXPECT_TRUE(ApplyEngine(image, controls, table));
     for (Argb p : image.pixels) EXPECT_TRUE(RedOf(p) == GreenOf(p) && GreenOf(p) == BlueOf(p));
 
-    controls.RBGrayScale = false;
-    controls.RBColorDither = true;
-    controls.ColorDitherBox = 2;
-    controls.MixBar = 100;
+    controls.colourMode = ColourMode::Dithered;
+    controls.ditherEngine = static_cast<DitherEngine>(2);
+    controls.ditherMix = 100;
     image = original;
     Image expected = original;
-    DiffuseErrors(expected, ActivePalette(table), ColorDitherEngine::Stucki);
+    DiffuseErrors(expected, ActivePalette(table), DitherEngine::Stucki);
     EXPECT_TRUE(ApplyEngine(image, controls, table));
     EXPECT_EQ(image.pixels, expected.pixels);
 
-    controls.ColorDitherBox = 3;
+    controls.ditherEngine = static_cast<DitherEngine>(3);   // a value a damaged project file can hold
     EXPECT_THROW(ApplyEngine(image, controls, table), PlatformError);
 }
 

@@ -71,9 +71,9 @@ TEST(DitherPhoto, ErrorDiffusionKeepsThePhotoCloserThanPlainMatching) {
     const double plainError = BlockError(plain, photo);
     Dump(plain, "dither_plain.png");
 
-    struct Case { ColorDitherEngine engine; const char* name; int firstColumn, margin; };
-    for (Case c : {Case{ColorDitherEngine::FloydSteinberg, "floyd", 1, 1}, {ColorDitherEngine::Atkinson, "atkinson", 1, 2},
-                   {ColorDitherEngine::Stucki, "stucki", 2, 2}}) {
+    struct Case { DitherEngine engine; const char* name; int firstColumn, margin; };
+    for (Case c : {Case{DitherEngine::FloydSteinberg, "floyd", 1, 1}, {DitherEngine::Atkinson, "atkinson", 1, 2},
+                   {DitherEngine::Stucki, "stucki", 2, 2}}) {
         Image dithered = photo;
         ColourDither(dithered, table, c.engine, 100);
         Dump(dithered, std::string("dither_") + c.name + ".png");
@@ -101,7 +101,7 @@ TEST(DitherPhoto, GrayEnginesGiveGrayOrBlackAndWhite) {
     Dump(gray, "gray_0.png");
     for (int engine = 1; engine < kGrayEngineCount; ++engine) {
         Image bw = photo;
-        ApplyGrayEngine(bw, engine);
+        ApplyGrayEngine(bw, static_cast<GrayEngine>(engine));
         Dump(bw, "gray_" + std::to_string(engine) + ".png");
         long long white = 0;
         for (Argb p : bw.pixels) {

@@ -131,12 +131,12 @@ TEST(ApplyGrayEngine, DispatchesByIndexAndRejectsUnknownIndices) {
         {10, 100, 110, 250}, {0, 0, 0, 255}, {0, 0, 255, 255}};
     for (int engine = 0; engine < 3; ++engine) {
         Image image = picture;
-        ApplyGrayEngine(image, engine);
+        ApplyGrayEngine(image, static_cast<GrayEngine>(engine));
         EXPECT_EQ(Levels(image), expected[engine]) << engine;
     }
     Image image = picture;
-    EXPECT_THROW(ApplyGrayEngine(image, 5), PlatformError);
-    EXPECT_THROW(ApplyGrayEngine(image, -1), PlatformError);
+    EXPECT_THROW(ApplyGrayEngine(image, static_cast<GrayEngine>(5)), PlatformError);
+    EXPECT_THROW(ApplyGrayEngine(image, static_cast<GrayEngine>(-1)), PlatformError);
 }
 
 }  // namespace

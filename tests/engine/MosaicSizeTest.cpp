@@ -51,11 +51,11 @@ TEST(MosaicSize, AutomaticVerticalSize) {
     state.PictureWidth = 512;
     state.PictureHeight = 384;
     state.CellRatio = kWallCellRatio;
-    controls.HorSize = 100;
+    controls.studsAcross = 100;
     SetAutomaticSize(controls, state);
     EXPECT_EQ(state.W, 100);
     EXPECT_EQ(state.H, 62);
-    EXPECT_EQ(controls.VerSize, 62);
+    EXPECT_EQ(controls.studsDown, 62);
 }
 
 TEST(MosaicSize, SizeChange) {
@@ -69,33 +69,33 @@ TEST(MosaicSize, SizeChange) {
     context.sizeLabel = "Size";
     context.loadLabel = "Load";
 
-    controls.HorSize = 64;
+    controls.studsAcross = 64;
     SizeChangeResult result = SizeChange(controls, state, context);
     EXPECT_TRUE(result.changed);
-    EXPECT_EQ(controls.VerSize, 48);   // automatic vertical size
+    EXPECT_EQ(controls.studsDown, 48);   // automatic vertical size
     EXPECT_EQ(state.H, 48);
     EXPECT_EQ(result.memoryMB, MemoryEstimateMB(64, 48, 20));
     EXPECT_EQ(result.sizeText, "Size: 51.2 x 38.4 cm (3.60 MB)");
     EXPECT_EQ(result.loadText, "Load: 4%");
 
     // Above 256 studs the multiplier maximum drops and the multiplier follows it.
-    controls.HorSize = 500;
+    controls.studsAcross = 500;
     result = SizeChange(controls, state, context);
-    EXPECT_EQ(controls.VerSize, 375);
-    EXPECT_EQ(controls.MultMax, 15);
-    EXPECT_EQ(controls.MultSpin, 15);
+    EXPECT_EQ(controls.studsDown, 375);
+    EXPECT_EQ(controls.maxOutputMultiplier, 15);
+    EXPECT_EQ(controls.outputMultiplier, 15);
 
     // A change of VerSize, or automatic size off, keeps VerSize.
-    controls.HorSize = 100;
-    controls.VerSize = 30;
+    controls.studsAcross = 100;
+    controls.studsDown = 30;
     context.fromHorSize = false;
     SizeChange(controls, state, context);
-    EXPECT_EQ(controls.VerSize, 30);
-    EXPECT_EQ(controls.MultMax, 60);
-    EXPECT_EQ(controls.MultSpin, 15);
+    EXPECT_EQ(controls.studsDown, 30);
+    EXPECT_EQ(controls.maxOutputMultiplier, 60);
+    EXPECT_EQ(controls.outputMultiplier, 15);
 
     state.OpeningProject = true;
-    controls.HorSize = 48;
+    controls.studsAcross = 48;
     result = SizeChange(controls, state, context);
     EXPECT_FALSE(result.changed);
     EXPECT_EQ(state.W, 100);
@@ -117,32 +117,32 @@ TEST(MosaicSize, BoardSnapsToThePlate) {
     for (const Case& c : cases) {
         MainControls controls;
         EngineState state;
-        controls.CBBoard = true;
-        controls.BaseBox = c.box;
-        controls.HorSize = c.hor;
-        controls.VerSize = c.ver;
+        controls.fitBaseplates = true;
+        controls.baseplateIndex = c.box;
+        controls.studsAcross = c.hor;
+        controls.studsDown = c.ver;
         SetBoardSize(controls, state, c.ministeck);
-        EXPECT_EQ(controls.HorSize, c.snappedHor) << c.ministeck << " " << c.box;
-        EXPECT_EQ(controls.VerSize, c.snappedVer) << c.ministeck << " " << c.box;
+        EXPECT_EQ(controls.studsAcross, c.snappedHor) << c.ministeck << " " << c.box;
+        EXPECT_EQ(controls.studsDown, c.snappedVer) << c.ministeck << " " << c.box;
     }
     MainControls controls;
     EngineState state;
-    controls.CBBoard = true;
-    controls.BaseBox = 1;
+    controls.fitBaseplates = true;
+    controls.baseplateIndex = 1;
     SetBoardSize(controls, state, true);
-    EXPECT_EQ(controls.HorIncrement, 16);
-    EXPECT_EQ(controls.VerIncrement, 32);
-    controls.CBBoard = false;
-    controls.HorSize = 50;
+    EXPECT_EQ(controls.acrossStep, 16);
+    EXPECT_EQ(controls.downStep, 32);
+    controls.fitBaseplates = false;
+    controls.studsAcross = 50;
     SetBoardSize(controls, state, true);
-    EXPECT_EQ(controls.HorIncrement, 2);
-    EXPECT_EQ(controls.VerIncrement, 2);
-    EXPECT_EQ(controls.HorSize, 50);
+    EXPECT_EQ(controls.acrossStep, 2);
+    EXPECT_EQ(controls.downStep, 2);
+    EXPECT_EQ(controls.studsAcross, 50);
 
-    controls.CBBoard = true;
+    controls.fitBaseplates = true;
     state.OpeningProject = true;
     SetBoardSize(controls, state, true);
-    EXPECT_EQ(controls.HorIncrement, 2);
+    EXPECT_EQ(controls.acrossStep, 2);
 }
 
 }  // namespace

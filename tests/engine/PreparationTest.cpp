@@ -50,8 +50,8 @@ struct CropFixture {
     EngineState state;
     CropSelection selection;
     CropFixture(int W, int H) {
-        controls.HorSize = W;
-        controls.VerSize = H;
+        controls.studsAcross = W;
+        controls.studsDown = H;
         state.PictureWidth = 512;
         state.PictureHeight = 384;
     }
@@ -84,7 +84,7 @@ TEST(AutoCrop, CentresTheMosaicAspect) {
 
 TEST(AutoCrop, KeepsAUserSelectionUntilTheAspectChanges) {
     CropFixture f(96, 96);
-    f.controls.CBAutoCrop = false;
+    f.controls.autoCrop = false;
     f.selection = {10, 20, 210, 220, 48, 48};   // made for 48 x 48; 96 x 96 has the same aspect
     Image target = Coordinates();
     AutoCropSelection(target, f.controls, f.state, f.selection);
@@ -92,8 +92,8 @@ TEST(AutoCrop, KeepsAUserSelectionUntilTheAspectChanges) {
     EXPECT_EQ(target.At(0, 0), MakeArgb(5, 10, 0));
 
     // The same selection with 64 x 32: replaced by the automatic crop, even with CBAutoCrop unchecked.
-    f.controls.HorSize = 64;
-    f.controls.VerSize = 32;
+    f.controls.studsAcross = 64;
+    f.controls.studsDown = 32;
     target = Coordinates();
     AutoCropSelection(target, f.controls, f.state, f.selection);
     EXPECT_EQ((std::vector<int>{f.selection.x1, f.selection.y1, f.selection.x2, f.selection.y2, f.selection.W,
@@ -103,7 +103,7 @@ TEST(AutoCrop, KeepsAUserSelectionUntilTheAspectChanges) {
 
     // No selection and no automatic crop: the picture stays whole.
     CropFixture none(48, 48);
-    none.controls.CBAutoCrop = false;
+    none.controls.autoCrop = false;
     target = Coordinates();
     AutoCropSelection(target, none.controls, none.state, none.selection);
     EXPECT_EQ(target.width, 512);
@@ -133,8 +133,8 @@ TEST(PassPicture, CropsResamplesAndCallsTheHooks) {
     EXPECT_EQ(m.At(1, 0), MakeArgb(255, 0, 0));
     EXPECT_EQ(m.At(2, 0), MakeArgb(0, 0, 255));
 
-    f.controls.CBFilter = true;
-    f.controls.VerSize = 8;
+    f.controls.photoFilter = true;
+    f.controls.studsDown = 8;
     f.selection = {};
     Image h = PreparePassPicture(source, f.controls, f.state, f.selection, 3, true, hooks);
     EXPECT_EQ(h.width, 24);
@@ -151,7 +151,7 @@ TEST(PassPicture, CropsResamplesAndCallsTheHooks) {
     EXPECT_EQ(engineSizes, (std::vector<std::pair<int, int>>{{8, 6}, {24, 24}, {8, 8}}));
 
     EXPECT_EQ(PassFilter(f.controls), ResampleFilter::Nearest);
-    f.controls.CBSharp = true;
+    f.controls.keepSharpEdges = true;
     EXPECT_EQ(PassFilter(f.controls), ResampleFilter::None);
 }
 
@@ -163,9 +163,7 @@ TEST(MatchingPass, RunsTheSelectedAccuracy) {
     const ColourTable table = TableOf({Colour("White", 255, 255, 255), Colour("Black", 0, 0, 0)});
     for (int accuracy = 0; accuracy < 3; ++accuracy) {
         CropFixture f(4, 3);
-        f.controls.RBTypeOne = accuracy == 0;
-        f.controls.RBTypeTwo = accuracy == 1;
-        f.controls.RBTypeThree = accuracy == 2;
+        f.controls.accuracy = static_cast<Accuracy>(accuracy);
         MosaicGrid grid;
         int pumps = 0;
         PassCallbacks callbacks;

@@ -83,7 +83,7 @@ TEST(Thresholds, UsedLimitExcludesRarelyUsedPairsAndUnchecksUnusedColours) {
     //                  colour 0  1  2  3
     FakePipeline pipeline({{5, 3, 0, 1},     // stone 0
                            {3, 4, 0, 0}});   // stone 1
-    pipeline.controls.UsedLimit = 3;
+    pipeline.controls.usedThreshold = 3;
     pipeline.Run();
     const ExclusionMatrix& x = pipeline.exclusion;
     // Used 1..3 times, and never used (0), is excluded; 4 and more stays.
@@ -112,8 +112,8 @@ TEST(Thresholds, ColourLimitDropsTheLeastUsedInAscendingOrder) {
                                              {0, 0, 0, 0, 0, 0, 0, 0}};
     for (bool showIterations : {false, true}) {
         FakePipeline pipeline(plan);
-        pipeline.controls.ColLimit = 5;
-        pipeline.controls.CBIters = showIterations;
+        pipeline.controls.colourLimit = 5;
+        pipeline.controls.showIterations = showIterations;
         pipeline.Run();
         EXPECT_EQ(pipeline.dropped, (std::vector<int>{5, 1, 3}));
         EXPECT_EQ(pipeline.Checked(), 5);
@@ -141,8 +141,8 @@ TEST(Thresholds, ColourLimitZeroOrAboveTheUsedCountDropsNothing) {
     } cases[] = {{0, 8}, {0, 20}, {2, 0}, {2, 8}};
     for (const Case& c : cases) {
         FakePipeline pipeline(plan);
-        pipeline.controls.UsedLimit = c.used;
-        pipeline.controls.ColLimit = c.limit;
+        pipeline.controls.usedThreshold = c.used;
+        pipeline.controls.colourLimit = c.limit;
         pipeline.Run();
         EXPECT_EQ(pipeline.Checked(), 8) << c.used << " " << c.limit;
         EXPECT_EQ(pipeline.fits, 1);
@@ -153,7 +153,7 @@ TEST(Thresholds, ColourLimitZeroOrAboveTheUsedCountDropsNothing) {
 TEST(Thresholds, TiedTotalsAreDecidedByTheRankSort) {
     // Five colours whose totals are (2, 1, 3, 1, 1): the sort brings colour 4 first, then 1, then 3.
     FakePipeline pipeline({{2, 1, 3, 1, 1}});
-    pipeline.controls.ColLimit = 3;
+    pipeline.controls.colourLimit = 3;
     pipeline.Run();
     EXPECT_EQ(pipeline.dropped, (std::vector<int>{4, 1}));
 }

@@ -38,8 +38,8 @@ TEST(ShippedMinisteckTable, IsTheBuiltinTableSavedAsMinisteck) {
     const std::string shipped = std::string(TESSARIUM_SOURCE_DIR) + "/data/ColourTables/Ministeck.xml";
     Read read(shipped);
     EXPECT_FALSE(read.result.mandatoryMissing);
-    EXPECT_TRUE(read.controls.RBMinisteckLib);
-    EXPECT_FALSE(read.controls.RBLegoLib);
+    EXPECT_TRUE(read.controls.library == Library::Ministeck);
+    EXPECT_FALSE(read.controls.library == Library::Lego);
     const ColourTable& table = read.table;
     ASSERT_EQ(table.StoneCount(), 5);
     EXPECT_EQ(table.lShapeIndex, 4);

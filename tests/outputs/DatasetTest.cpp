@@ -84,7 +84,7 @@ std::string StoneXml(const std::string& id, const std::string& entries) {
 
 TEST_F(Dataset, BuiltinTableReadsAsEightColoursAndFourStoneKindsWithTheirCosts) {
     State s;
-    s.controls.RBMosaic = true;
+    s.controls.photoMosaic = true;
     DatasetReadResult result = s.Read(Builtin());
     EXPECT_FALSE(result.mandatoryMissing);
     EXPECT_FALSE(result.hasSettings);
@@ -144,7 +144,7 @@ TEST_F(Dataset, BuiltinTableReadsAsEightColoursAndFourStoneKindsWithTheirCosts) 
     EXPECT_EQ(t.PictureFile(0, 2, 2), "No file");
     // "No file" pictures: no complete picture set, so the photo-mosaic options are cleared.
     EXPECT_FALSE(t.picturesComplete);
-    EXPECT_FALSE(s.controls.RBMosaic);
+    EXPECT_FALSE(s.controls.photoMosaic);
 }
 
 TEST_F(Dataset, LegoWriterGivesTheBuiltinTextBackWithAOneLineDeclaration) {
@@ -276,8 +276,8 @@ TEST_F(Dataset, MinisteckTableWriteReadWriteGivesIdenticalBytes) {
     State second;
     DatasetReadResult result = second.Read(path);
     EXPECT_EQ(result.library, LibrarySelection::Ministeck);
-    EXPECT_TRUE(second.controls.RBMinisteckLib);
-    EXPECT_FALSE(second.controls.RBLegoLib);
+    EXPECT_TRUE(second.controls.library == Library::Ministeck);
+    EXPECT_FALSE(second.controls.library == Library::Lego);
     const ColourTable& t = second.table;
     EXPECT_FALSE(t.bricklink);
     ASSERT_EQ(t.StoneCount(), 4);
@@ -298,55 +298,51 @@ TEST_F(Dataset, MinisteckTableWriteReadWriteGivesIdenticalBytes) {
 // Projects
 
 void SetProjectControls(MainControls& c) {
-    c.HorSize = 6;
-    c.VerSize = 4;
-    c.CBAutoCrop = false;
-    c.CBFilter = true;
-    c.FilterBar = 33;
-    c.FilterFXBox = 5;
-    c.FilterColour = MakeArgb(0x12, 0x34, 0x56);
-    c.CB3D = false;
-    c.DepthSpin = 7;
-    c.MultSpin = 12;
-    c.CBSharp = true;
-    c.RBFullColor = false;
-    c.RBGrayScale = false;
-    c.RBColorDither = true;
-    c.RBTypeOne = false;
-    c.RBTypeTwo = false;
-    c.RBTypeThree = true;
-    c.GrayEngineBox = 3;
-    c.ColorDitherBox = 2;
-    c.MixBar = 61;
-    c.RedSpin = -3;
-    c.GreenSpin = 4;
-    c.BlueSpin = 10;
+    c.studsAcross = 6;
+    c.studsDown = 4;
+    c.autoCrop = false;
+    c.photoFilter = true;
+    c.filterTransparency = 33;
+    c.filterBlendMode = 5;
+    c.filterColour = MakeArgb(0x12, 0x34, 0x56);
+    c.studs3D = false;
+    c.depthIntensity = 7;
+    c.outputMultiplier = 12;
+    c.keepSharpEdges = true;
+    c.colourMode = ColourMode::Dithered;
+    c.accuracy = Accuracy::X;
+    c.grayEngine = static_cast<GrayEngine>(3);
+    c.ditherEngine = static_cast<DitherEngine>(2);
+    c.ditherMix = 61;
+    c.redWeight = -3;
+    c.greenWeight = 4;
+    c.blueWeight = 10;
 }
 
 void ExpectProjectControls(const MainControls& c, bool sharp) {
-    EXPECT_EQ(c.HorSize, 6);
-    EXPECT_EQ(c.VerSize, 4);
-    EXPECT_FALSE(c.CBAutoCrop);
-    EXPECT_TRUE(c.CBFilter);
-    EXPECT_EQ(c.FilterBar, 33);
-    EXPECT_EQ(c.FilterFXBox, 5);
-    EXPECT_EQ(c.FilterColour, MakeArgb(0x12, 0x34, 0x56));
-    EXPECT_FALSE(c.CB3D);
-    EXPECT_EQ(c.DepthSpin, 7);
-    EXPECT_EQ(c.MultSpin, 12);
-    EXPECT_EQ(c.CBSharp, sharp);
-    EXPECT_FALSE(c.RBFullColor);
-    EXPECT_FALSE(c.RBGrayScale);
-    EXPECT_TRUE(c.RBColorDither);
-    EXPECT_FALSE(c.RBTypeOne);
-    EXPECT_FALSE(c.RBTypeTwo);
-    EXPECT_TRUE(c.RBTypeThree);
-    EXPECT_EQ(c.GrayEngineBox, 3);
-    EXPECT_EQ(c.ColorDitherBox, 2);
-    EXPECT_EQ(c.MixBar, 61);
-    EXPECT_EQ(c.RedSpin, -3);
-    EXPECT_EQ(c.GreenSpin, 4);
-    EXPECT_EQ(c.BlueSpin, 10);
+    EXPECT_EQ(c.studsAcross, 6);
+    EXPECT_EQ(c.studsDown, 4);
+    EXPECT_FALSE(c.autoCrop);
+    EXPECT_TRUE(c.photoFilter);
+    EXPECT_EQ(c.filterTransparency, 33);
+    EXPECT_EQ(c.filterBlendMode, 5);
+    EXPECT_EQ(c.filterColour, MakeArgb(0x12, 0x34, 0x56));
+    EXPECT_FALSE(c.studs3D);
+    EXPECT_EQ(c.depthIntensity, 7);
+    EXPECT_EQ(c.outputMultiplier, 12);
+    EXPECT_EQ(c.keepSharpEdges, sharp);
+    EXPECT_FALSE(c.colourMode == ColourMode::FullColour);
+    EXPECT_FALSE(c.colourMode == ColourMode::GrayScale);
+    EXPECT_TRUE(c.colourMode == ColourMode::Dithered);
+    EXPECT_FALSE(c.accuracy == Accuracy::M);
+    EXPECT_FALSE(c.accuracy == Accuracy::H);
+    EXPECT_TRUE(c.accuracy == Accuracy::X);
+    EXPECT_EQ(static_cast<int>(c.grayEngine), 3);
+    EXPECT_EQ(static_cast<int>(c.ditherEngine), 2);
+    EXPECT_EQ(c.ditherMix, 61);
+    EXPECT_EQ(c.redWeight, -3);
+    EXPECT_EQ(c.greenWeight, 4);
+    EXPECT_EQ(c.blueWeight, 10);
 }
 
 TEST_F(Dataset, LegoProjectWithSettingsAndBrickLayoutRoundTrips) {
@@ -372,7 +368,7 @@ TEST_F(Dataset, LegoProjectWithSettingsAndBrickLayoutRoundTrips) {
               std::string::npos);
 
     State second;
-    second.controls.CBSharp = false;
+    second.controls.keepSharpEdges = false;
     DatasetReadResult result = second.Read(path);
     EXPECT_FALSE(result.mandatoryMissing);
     EXPECT_TRUE(result.hasSettings);
@@ -427,15 +423,14 @@ TEST_F(Dataset, MinisteckProjectHasNoSharpEdgesAndLeavesCBSharpAlone) {
     State first;
     FillMinisteckTable(first.table);
     SetProjectControls(first.controls);
-    first.controls.RBLegoLib = false;
-    first.controls.RBMinisteckLib = true;
+    first.controls.library = Library::Ministeck;
     const std::string path = PathOf("mini-project.xml");
     SaveDataset(path, true, first.Writer(6, 4, false));
     EXPECT_EQ(ReadWholeFile(path).find("sharpedges"), std::string::npos);
 
     for (bool sharpBefore : {false, true}) {
         State second;
-        second.controls.CBSharp = sharpBefore;
+        second.controls.keepSharpEdges = sharpBefore;
         DatasetReadResult result = second.Read(path);
         EXPECT_FALSE(result.mandatoryMissing) << result.missingElement;
         ExpectProjectControls(second.controls, sharpBefore);
@@ -451,8 +446,8 @@ TEST_F(Dataset, MinisteckProjectHasNoSharpEdgesAndLeavesCBSharpAlone) {
     DatasetReadResult result = third.Read(broken);
     EXPECT_TRUE(result.mandatoryMissing);
     EXPECT_EQ(result.missingElement, "settings/sharpedges");
-    EXPECT_EQ(third.controls.MultSpin, 12);        // read before the gap
-    EXPECT_TRUE(third.controls.RBFullColor);       // after it: untouched
+    EXPECT_EQ(third.controls.outputMultiplier, 12);        // read before the gap
+    EXPECT_TRUE(third.controls.colourMode == ColourMode::FullColour);       // after it: untouched
     EXPECT_EQ(third.table.ColourCount(), 8);       // the table itself was read
 }
 
@@ -609,33 +604,32 @@ TEST_F(Dataset, CompletePictureSetsAndMissingPictures) {
     std::string text = Replace(SmallTable(Colour(1, "Red") + Colour(2, "Blue"), stones), "<folder></folder>",
                                "<folder>" + pictures + "</folder>");
     State s;
-    s.controls.RBMosaic = s.controls.RBUsePict = true;
+    s.controls.photoMosaic = s.controls.picturesForLayout = true;
     DatasetReadResult result = s.Read(Write("lib.xml", text));
     EXPECT_TRUE(s.table.picturesComplete);
     EXPECT_EQ(s.table.pictureFolder, pictures);
     EXPECT_EQ(result.missingPictures, (std::vector<std::string>{"\"" + pictures + "/Blue_2.bmp\","}));
-    EXPECT_TRUE(s.controls.RBMosaic);   // options stay when the table has its pictures
+    EXPECT_TRUE(s.controls.photoMosaic);   // options stay when the table has its pictures
 
     // One "No file" entry: no complete set, the photo-mosaic options are cleared, nothing is reported.
     State t;
-    t.controls.RBMosaic = t.controls.RBUsePict = true;
+    t.controls.photoMosaic = t.controls.picturesForLayout = true;
     t.table.pictureFolder = "/previous";
     result = t.Read(Write("lib2.xml", Replace(text, "Red_1.bmp", "No file")));
     EXPECT_FALSE(t.table.picturesComplete);
     EXPECT_TRUE(result.missingPictures.empty());
-    EXPECT_FALSE(t.controls.RBMosaic);
-    EXPECT_FALSE(t.controls.RBUsePict);
+    EXPECT_FALSE(t.controls.photoMosaic);
+    EXPECT_FALSE(t.controls.picturesForLayout);
     EXPECT_EQ(t.table.pictureFolder, "/previous");   // only a complete set sets the folder in use
 
     // Neither a Lego file nor the Lego library selected: pictures are not read at all.
     State u;
-    u.controls.RBLegoLib = false;
-    u.controls.RBMinisteckLib = true;
+    u.controls.library = Library::Ministeck;
     u.Read(Write("lib3.xml", Replace(text, "<library>Lego</library>", "<library>Other</library>")));
     EXPECT_FALSE(u.table.picturesComplete);
     EXPECT_EQ(u.table.PictureFile(0, 1, 1), "");
     EXPECT_EQ(u.table.largestSide, 0);
-    EXPECT_TRUE(u.controls.RBMinisteckLib);   // an unknown library leaves the radio buttons alone
+    EXPECT_TRUE(u.controls.library == Library::Ministeck);   // an unknown library leaves the radio buttons alone
 }
 
 TEST_F(Dataset, MissingMandatoryElementsStopTheReadButKeepWhatWasRead) {
@@ -699,7 +693,7 @@ TEST_F(Dataset, BadValuesThrowNamingTheElementAndTheFileAndKeepWhatWasRead) {
     for (const Case& c : cases) {
         const std::string path = Write("bad-" + c.element + ".xml", Replace(project, c.from, c.to));
         State s;
-        s.controls.MultSpin = 99;
+        s.controls.outputMultiplier = 99;
         DatasetReadContext context{s.table, s.controls, s.source, s.projectGrid, &s.bricks};
         DatasetReadResult result;
         try {
@@ -718,8 +712,8 @@ TEST_F(Dataset, BadValuesThrowNamingTheElementAndTheFileAndKeepWhatWasRead) {
         for (const auto& row : s.table.entries) EXPECT_EQ(row.size(), s.table.colours.size());
         // Settings read before the fault are set; those after it are not.
         if (c.element == "typeone") {
-            EXPECT_EQ(s.controls.MultSpin, 12);
-            EXPECT_TRUE(s.controls.RBColorDither);
+            EXPECT_EQ(s.controls.outputMultiplier, 12);
+            EXPECT_TRUE(s.controls.colourMode == ColourMode::Dithered);
         }
         if (c.element == "red") {
             EXPECT_EQ(s.table.colours[1].name, "Black");
@@ -759,8 +753,7 @@ TEST_F(Dataset, FilesThatCannotBeReadLeaveThePreviousTableAndChecks) {
         State s;
         s.Read(Builtin());
         s.table.colours[2].inUse = false;
-        s.controls.RBLegoLib = false;
-        s.controls.RBMinisteckLib = true;
+        s.controls.library = Library::Ministeck;
         s.bricks.Reset(2, 2);
         s.bricks.At(1, 1) = {3, 1, 1};
         const ColourTable before = s.table;
@@ -777,7 +770,7 @@ TEST_F(Dataset, FilesThatCannotBeReadLeaveThePreviousTableAndChecks) {
         EXPECT_EQ(s.table.StoneCount(), 4);
         EXPECT_EQ(s.table.Entry(3, 1).cost, 13);
         EXPECT_EQ(s.table.StoneBySize(1, 2), 3);
-        EXPECT_TRUE(s.controls.RBMinisteckLib) << c.name;
+        EXPECT_TRUE(s.controls.library == Library::Ministeck) << c.name;
         EXPECT_EQ(s.bricks.At(1, 1).color, 3) << c.name;
     }
 
@@ -803,17 +796,11 @@ TEST_F(Dataset, SaveDatasetChoosesTheWriterByTheLibraryRadios) {
     const std::string path = PathOf("save.xml");
     SaveDataset(path, false, s.Writer());
     EXPECT_NE(ReadWholeFile(path).find("<library>Lego</library>"), std::string::npos);
-    s.controls.RBLegoLib = false;
-    s.controls.RBMinisteckLib = true;
+    s.controls.library = Library::Ministeck;
     SaveDataset(path, false, s.Writer());
     const std::string ministeck = ReadWholeFile(path);
     EXPECT_NE(ministeck.find("<library>Ministeck</library>"), std::string::npos);
     EXPECT_NE(ministeck.find("<stone ID=\"1x2\">"), std::string::npos);
-
-    // Neither selected: an error, and the existing file is untouched.
-    s.controls.RBMinisteckLib = false;
-    EXPECT_THROW(SaveDataset(path, false, s.Writer()), PlatformError);
-    EXPECT_EQ(ReadWholeFile(path), ministeck);
     EXPECT_THROW(SaveDataset(PathOf("missing-folder/x.xml"), false, s.Writer()), PlatformError);
 }
 

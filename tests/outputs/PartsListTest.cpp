@@ -139,8 +139,8 @@ std::string InputsJson(const PartsRun& run, const std::string& warning) {
     j << "{\"case\": " << Quote(run.name) << ", \"W\": " << run.engine.W << ", \"H\": " << run.engine.H
       << ", \"cellRatio\": " << ratio << ", \"estimatedCost\": " << cost
       << ", \"unity\": " << t.unity << ", \"duploLayout\": " << (run.engine.DuploLayout ? "true" : "false")
-      << ", \"ministeck\": " << (run.controls.RBMinisteckLib ? "true" : "false")
-      << ", \"sideways\": " << (run.controls.CBSideways ? "true" : "false") << ", \"lShapeIndex\": " << t.lShapeIndex
+      << ", \"ministeck\": " << ((run.controls.library == Library::Ministeck) ? "true" : "false")
+      << ", \"sideways\": " << (run.controls.wall ? "true" : "false") << ", \"lShapeIndex\": " << t.lShapeIndex
       << ", \"warning\": " << Quote(warning) << ", \"setPrice\": " << Quote(run.setPrice)
       << ", \"stripPrice\": " << Quote(run.stripPrice) << ",\n \"texts\": {";
     bool first = true;
@@ -310,8 +310,7 @@ TEST(PartsList, MinisteckRunWithLShapeAndSetsBlock) {
     PartsRun run;
     run.name = "ministeck";
     StandardTexts(run);
-    run.controls.RBLegoLib = false;
-    run.controls.RBMinisteckLib = true;
+    run.controls.library = Library::Ministeck;
     run.AddColour("Rot", 200, 16, 46, true);
     run.AddColour("Wei\xC3\x9F", 244, 244, 244, true);
     run.AddColour("Blau", 0, 87, 166, false);
@@ -361,7 +360,7 @@ TEST(PartsList, DuploWallRowsAndHeights) {
     PartsRun run;
     run.name = "duplo_wall";
     StandardTexts(run);
-    run.controls.CBSideways = true;
+    run.controls.wall = true;
     run.engine.DuploLayout = true;
     run.engine.CellRatio = kDuploWallCellRatio;
     run.AddColour("Green", 0, 100, 46, true);

@@ -115,11 +115,11 @@ TEST(MinisteckCosts, BaseplateItemsByLibraryAndUnit) {
               (std::vector<std::string>{"16 x 16 (2.6 x 2.6 inch)", "16 x 32 (2.6 x 5.2 inch)",
                                         "32 x 32 (5.2 x 5.2 inch)", "32 x 64 (5.2 x 10.5 inch)"}));
     LibraryTypeLayout lego = LibraryTypeFor(false, true), mini = LibraryTypeFor(true, true);
-    EXPECT_FALSE(lego.StripPanelVisible);
-    EXPECT_TRUE(lego.CB3DChecked && lego.CB3DEnabled && lego.ControlLibBtnEnabled && lego.ShowEditBtnVisible);
-    EXPECT_FALSE(lego.TabCostVisible);
-    EXPECT_TRUE(mini.StripPanelVisible && mini.TabCostVisible);
-    EXPECT_FALSE(mini.CB3DChecked || mini.CB3DEnabled || mini.ControlLibBtnEnabled || mini.ShowEditBtnVisible);
+    EXPECT_FALSE(lego.ministeckPricesVisible);
+    EXPECT_TRUE(lego.CB3DChecked && lego.studs3DEnabled && lego.pictureLibraryEnabled && lego.builderEditVisible);
+    EXPECT_FALSE(lego.costTabVisible);
+    EXPECT_TRUE(mini.ministeckPricesVisible && mini.costTabVisible);
+    EXPECT_FALSE(mini.CB3DChecked || mini.studs3DEnabled || mini.pictureLibraryEnabled || mini.builderEditVisible);
 }
 
 TEST(MinisteckCosts, OverviewCellsTotalsAndPlaces) {

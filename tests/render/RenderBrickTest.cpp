@@ -132,7 +132,7 @@ TEST(RenderBrick, NothingIsDrawnWhileIteratingWithPicturesOrForAnUnknownColour) 
         RenderContext context = LegoContext(table);
         int colour = 0;
         if (variant == 0) context.Iterating = true;
-        if (variant == 1) context.RBUsePict = true;
+        if (variant == 1) context.picturesForLayout = true;
         if (variant == 2) colour = 2;
         if (variant == 3) colour = -1;
         Image image = blank;
@@ -183,18 +183,17 @@ TEST(RenderBrick, ContextComesFromStateAndControls) {
     state.Iterating = true;
     state.AllDuploParts = true;
     MainControls controls;
-    controls.RBMinisteckLib = true;
-    controls.RBLegoLib = false;
-    controls.RBUsePict = true;
-    controls.CBSideways = true;
-    controls.CB3D = false;
+    controls.library = Library::Ministeck;
+    controls.picturesForLayout = true;
+    controls.wall = true;
+    controls.studs3D = false;
     const RenderContext context = MakeRenderContext(table, state, controls);
     EXPECT_EQ(context.table, &table);
     EXPECT_EQ(context.Multiplier, 12);
     EXPECT_EQ(context.CellRatio, kWallCellRatio);
-    EXPECT_TRUE(context.Iterating && context.AllDuploParts && context.Ministeck && context.RBUsePict &&
-                context.CBSideways);
-    EXPECT_FALSE(context.CB3D);
+    EXPECT_TRUE(context.Iterating && context.AllDuploParts && context.Ministeck && context.picturesForLayout &&
+                context.wall);
+    EXPECT_FALSE(context.studs3D);
     EXPECT_EQ(BuilderRowHeight(context), 19);   // round(16 * 1.2) = round(19.2)
 }
 

@@ -122,7 +122,7 @@ TEST(RenderStuds, ThreeDMultipliesTheStudPictureIntoTheBricks) {
     const BrickGrid grid = SmallGrid();
     TempFolder work;
     RenderContext flat = TopView(table);
-    flat.CB3D = false;
+    flat.studs3D = false;
     Image plain;
     DrawResult(plain, grid, flat, work.Path());
     Image layout;
@@ -173,7 +173,7 @@ TEST(RenderStuds, WallModeWritesOnlyTheBackgroundAndTheBlankSheet) {
     TempFolder work;
     RenderContext context = TopView(table);
     context.CellRatio = kWallCellRatio;
-    context.CBSideways = true;
+    context.wall = true;
     Image result;
     DrawResult(result, SmallGrid(), context, work.Path());
     Image layout;

@@ -43,7 +43,7 @@ protected:
 TEST_F(PrintSpecialTest, NothingHappensWithoutAMosaic) {
     PrintSpecial(session);
     EXPECT_FALSE(session.printPanel.shown);
-    EXPECT_EQ(session.printPanel.PagesLbl, "0");
+    EXPECT_EQ(session.printPanel.pagesText, "0");
     session.sourceFile = (root / "photo.jpg").string();
     EXPECT_FALSE(PrintSpecialPages(session));
     EXPECT_FALSE(std::filesystem::exists(root / "photo.pdf"));
@@ -54,13 +54,13 @@ TEST_F(PrintSpecialTest, PanelShowsThePageCountOfTheStudsPerPage) {
     FakeMosaic(64, 48);
     PrintSpecial(session);
     EXPECT_TRUE(session.printPanel.shown);
-    EXPECT_EQ(session.printPanel.PagesLbl, "4");
-    session.printPanel.PrintHor = 16;
+    EXPECT_EQ(session.printPanel.pagesText, "4");
+    session.printPanel.studsAcross = 16;
     CalculateSpecialPages(session);
-    EXPECT_EQ(session.printPanel.PagesLbl, "8");
-    session.printPanel.PrintVer = 48;
+    EXPECT_EQ(session.printPanel.pagesText, "8");
+    session.printPanel.studsDown = 48;
     CalculateSpecialPages(session);
-    EXPECT_EQ(session.printPanel.PagesLbl, "4");
+    EXPECT_EQ(session.printPanel.pagesText, "4");
     PrintCancel(session);
     EXPECT_FALSE(session.printPanel.shown);
     EXPECT_EQ(BlueprintPath(session), Pdf());
@@ -72,7 +72,7 @@ TEST_F(PrintSpecialTest, PrintAfterARunWritesOpensAndClosesThePanel) {
     REQUIRE_PDF_TOOLS();
     ASSERT_TRUE(ReadTableFile(session, WriteBuiltinTable(session.folders.work)));
     session.sourceFile = Photo("rocket.jpg");
-    session.controls.HorSize = 48;
+    session.controls.studsAcross = 48;
     LoadPicture(session);
     MosaicApproach(session);
     ASSERT_TRUE(session.engine.MosaicExists);
@@ -80,14 +80,14 @@ TEST_F(PrintSpecialTest, PrintAfterARunWritesOpensAndClosesThePanel) {
     ui.messages.clear();
 
     PrintSpecial(session);
-    EXPECT_EQ(session.printPanel.PagesLbl, "2");
+    EXPECT_EQ(session.printPanel.pagesText, "2");
     ASSERT_TRUE(PrintSpecialPages(session));
     const std::string pdf = (root / "rocket.pdf").string();
     ASSERT_TRUE(FileExists(pdf));
     EXPECT_EQ(ui.opened, std::vector<std::string>{pdf});
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
     EXPECT_FALSE(session.printPanel.shown);
-    EXPECT_FALSE(session.BlueprintBusy);
+    EXPECT_FALSE(session.blueprintBusy);
     std::string out;
     EXPECT_EQ(RunCommand("qpdf --check " + Quote(pdf), &out), 0) << out;
     RunCommand("pdfinfo " + Quote(pdf), &out);
@@ -99,7 +99,7 @@ TEST_F(PrintSpecialTest, PrintAfterARunWritesOpensAndClosesThePanel) {
     EXPECT_NE(out.find("7 = Purple (color: 24)"), std::string::npos) << out;
 
     // Inches: the next Print writes US Letter pages over the same file.
-    session.controls.CBMetric = false;
+    session.controls.units = Units::Inches;
     ASSERT_TRUE(PrintSpecialPages(session));
     RunCommand("pdfinfo " + Quote(pdf), &out);
     EXPECT_NE(out.find("612 x 792 pts (letter)"), std::string::npos) << out;
@@ -122,7 +122,7 @@ TEST_F(PrintSpecialTest, HeldFileGivesTheWarningAndStaysUntouched) {
     EXPECT_EQ(ReadWholeFile(Pdf()), "the old blueprint");
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_TRUE(session.printPanel.shown);
-    EXPECT_FALSE(session.BlueprintBusy);
+    EXPECT_FALSE(session.blueprintBusy);
 
     // Released, the next Print replaces it.
     flock(fd, LOCK_UN);
@@ -134,12 +134,12 @@ TEST_F(PrintSpecialTest, HeldFileGivesTheWarningAndStaysUntouched) {
 TEST_F(PrintSpecialTest, RequestWhileBusyDoesNothing) {
     FakeMosaic(32, 32);
     PrintSpecial(session);
-    session.BlueprintBusy = true;
+    session.blueprintBusy = true;
     EXPECT_FALSE(PrintSpecialPages(session));
     EXPECT_FALSE(FileExists(Pdf()));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(ui.opened.empty());
-    EXPECT_TRUE(session.BlueprintBusy);
+    EXPECT_TRUE(session.blueprintBusy);
     EXPECT_TRUE(session.printPanel.shown);
 }
 
@@ -155,7 +155,7 @@ TEST_F(PrintSpecialTest, DrawingErrorSavesThePartialDocumentAndSaysWhy) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     EXPECT_NE(ui.messages[0].text.find("column 41, row 4"), std::string::npos) << ui.messages[0].text;
-    EXPECT_FALSE(session.BlueprintBusy);
+    EXPECT_FALSE(session.blueprintBusy);
     EXPECT_EQ(PdfInfo("Pages"), "2");
 }
 
@@ -169,7 +169,7 @@ TEST_F(PrintSpecialTest, UnwritableFolderShowsTheErrorAndKeepsThePanelOpen) {
     EXPECT_NE(ui.messages[0].text.find("photo.pdf"), std::string::npos) << ui.messages[0].text;
     EXPECT_TRUE(ui.opened.empty());
     EXPECT_TRUE(session.printPanel.shown);
-    EXPECT_FALSE(session.BlueprintBusy);
+    EXPECT_FALSE(session.blueprintBusy);
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST_F(Commands, CreateMosaicNeedsAPictureAndThenRunsToAResult) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Warning);
 
-    session.controls.HorSize = 32;
+    session.controls.studsAcross = 32;
     ASSERT_TRUE(commands.Run(session, CommandId::NewPicture, {Photo("astronaut.png")}).Done());
     session.resultBase = (root / "results" / "out_result").string();
     const SessionVersions before = session.versions;

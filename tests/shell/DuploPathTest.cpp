@@ -179,9 +179,9 @@ protected:
         UseTable(session, table);
         tableSizes = StoneSizes(session.table);
         session.sourceFile = picture;
-        session.controls.HorSize = width;
+        session.controls.studsAcross = width;
         LoadPicture(session);
-        session.controls.CBAutoSave = false;
+        session.controls.autoSave = false;
         session.resultBase = (root / "results" / "duplo_result").string();
     }
     // A real photo cut to w x h pixels, saved in the test folder.
@@ -218,14 +218,14 @@ TEST_F(DuploRun, SquarePictureAtWidth48MatchesAt24AndEndsAt48x48) {
     Prepare({{"3437", 4, 4, 20}, {"4198", 4, 8, 30}}, Photo("astronaut.png"), 48);
     MosaicApproach(session);
     ASSERT_TRUE(session.engine.MosaicExists);
-    EXPECT_EQ(session.view.TypePanel, "Duplo");
+    EXPECT_EQ(session.view.tableKindText, "Duplo");
     EXPECT_TRUE(session.engine.AllDuploParts);
     EXPECT_EQ(session.mosaic.width, 24);
     EXPECT_EQ(session.mosaic.height, 24);
     EXPECT_EQ(session.engine.W, 48);
     EXPECT_EQ(session.engine.H, 48);
-    EXPECT_EQ(session.controls.HorSize, 48);
-    EXPECT_EQ(session.controls.VerSize, 48);
+    EXPECT_EQ(session.controls.studsAcross, 48);
+    EXPECT_EQ(session.controls.studsDown, 48);
     ExpectDoubledLayout();
     // Fitting used 2 x 2 and 2 x 4 stones on the coarse grid: every brick is 4 x 4 or 4 x 8 in Lego studs.
     for (const BrickCell& cell : session.bricks.cells) {
@@ -248,10 +248,10 @@ TEST_F(DuploRun, OddCoarseHeightIsMadeEvenAndTheAutomaticHeightUnchecked) {
     ASSERT_TRUE(session.engine.MosaicExists);
     EXPECT_EQ(session.mosaic.width, 24);
     EXPECT_EQ(session.mosaic.height, 18);   // 360 / 512 x 24 = 16.9 rounds to 17, made even
-    EXPECT_FALSE(session.controls.CBAutoSize);
+    EXPECT_FALSE(session.controls.autoHeight);
     EXPECT_EQ(session.engine.W, 48);
     EXPECT_EQ(session.engine.H, 36);
-    EXPECT_EQ(session.controls.VerSize, 36);
+    EXPECT_EQ(session.controls.studsDown, 36);
     ExpectDoubledLayout();
 }
 
@@ -260,7 +260,7 @@ TEST_F(DuploRun, TwoByThreeStoneKeepsTheLayoutButIsNeverPlaced) {
     MosaicApproach(session);
     ASSERT_TRUE(session.engine.MosaicExists);
     EXPECT_TRUE(session.engine.DuploLayout);
-    EXPECT_EQ(session.view.TypePanel, "Lego 2+");   // 87084 and 3002 are not in the test catalogue
+    EXPECT_EQ(session.view.tableKindText, "Lego 2+");   // 87084 and 3002 are not in the test catalogue
     for (int c = 0; c < session.usage.Colours(); ++c) EXPECT_EQ(session.usage.At(2, c), 0);
     int sixes = 0;
     for (int c = 0; c < session.usage.Colours(); ++c) sixes += session.usage.At(1, c);
@@ -301,7 +301,7 @@ TEST_F(DuploRun, WallUsesTheDuploCellRatio) {
 
 TEST_F(DuploRun, CancelGivesBackStoneSizesAndTheFullSize) {
     Prepare({{"3437", 4, 4, 20}, {"4198", 4, 8, 30}}, Photo("astronaut.png"), 48);
-    session.controls.CBAutoSave = true;
+    session.controls.autoSave = true;
     int pumps = 0;
     ui.onPump = [&]() {
         if (++pumps == 10) CancelMosaicCreation(session);   // during the coarse matching pass
@@ -310,9 +310,9 @@ TEST_F(DuploRun, CancelGivesBackStoneSizesAndTheFullSize) {
     EXPECT_EQ(StoneSizes(session.table), tableSizes);
     EXPECT_EQ(session.engine.W, 48);
     EXPECT_EQ(session.engine.H, 48);
-    EXPECT_EQ(session.controls.HorSize, 48);
+    EXPECT_EQ(session.controls.studsAcross, 48);
     EXPECT_EQ(session.bricks.W, 48);
-    EXPECT_TRUE(session.view.AmountBtnEnabled);                 // the bookkeeping ran
+    EXPECT_TRUE(session.view.amountButtonEnabled);                 // the bookkeeping ran
     EXPECT_FALSE(FileExists(session.resultBase + ".jpg"));     // a cancelled result is not saved
     EXPECT_FALSE(session.engine.Busy);
 }

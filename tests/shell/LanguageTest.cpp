@@ -138,7 +138,7 @@ protected:
 
 TEST_F(Languages, SpacingRulesAndEmptyValues) {
     WriteLanguage("Test.lan", "[interface]\n4=Minimize use of 1x1\n57=Preferences\n6=\n75=\n[other]\n1=ignored\n");
-    session.CurrentLanguage = "Test";
+    session.language = "Test";
     BuildLanguageMenu(session);
     LoadLanguage(session);
     EXPECT_EQ(session.texts.Text(TextId::MinimizeUseOf1x1), " Minimize use of 1x1");
@@ -152,7 +152,7 @@ TEST_F(Languages, SpacingRulesAndEmptyValues) {
     EXPECT_EQ(main["CostBtn"], "");          // an empty value leaves the caption empty
     EXPECT_EQ(main["Savetable1"], "...");    // only the added characters remain
     EXPECT_EQ(main["CBXLS"], " ");           // a missing key: only the leading space of the spacing rules
-    EXPECT_EQ(session.view.MosaicBtnCaption, "");
+    EXPECT_EQ(session.view.mosaicButtonCaption, "");
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -161,34 +161,34 @@ TEST_F(Languages, TwoFilesGiveTwoNumberedItemsAndChoosingOneRelabels) {
     WriteLanguage("Deutsch.lan", "[interface]\n1=Mosaik erstellen\n21=Graustufen\n57=Einstellungen\n");
     WriteLanguage("notes.txt", "[interface]\n1=not a language\n");
     std::filesystem::create_directories(root / "program" / "Languages" / "Folder.lan");
-    session.CurrentLanguage = "English";
+    session.language = "English";
     BuildLanguageMenu(session);
-    ASSERT_EQ(session.LanguageNames, (std::vector<std::string>{"Deutsch", "English"}));
-    EXPECT_EQ(LanguageMenuCaptions(session.LanguageNames),
+    ASSERT_EQ(session.languageNames, (std::vector<std::string>{"Deutsch", "English"}));
+    EXPECT_EQ(LanguageMenuCaptions(session.languageNames),
               (std::vector<std::string>{" 1.  Deutsch", " 2.  English"}));
-    EXPECT_EQ(session.CurrentLanguageIndex, 2);
+    EXPECT_EQ(session.languageIndex, 2);
     LoadLanguage(session);
-    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    EXPECT_EQ(session.view.mosaicButtonCaption, "Create mosaic");
 
-    session.controls.GrayEngineBox = 0;
+    session.controls.grayEngine = static_cast<GrayEngine>(0);
     ASSERT_TRUE(ChangeLanguage(session, 0));
-    EXPECT_EQ(session.CurrentLanguage, "Deutsch");
-    EXPECT_EQ(session.CurrentLanguageIndex, 1);
-    EXPECT_EQ(session.view.MosaicBtnCaption, "Mosaik erstellen");
-    EXPECT_EQ(session.controls.GrayEngineBox, 2);
+    EXPECT_EQ(session.language, "Deutsch");
+    EXPECT_EQ(session.languageIndex, 1);
+    EXPECT_EQ(session.view.mosaicButtonCaption, "Mosaik erstellen");
+    EXPECT_EQ(static_cast<int>(session.controls.grayEngine), 2);
     EXPECT_EQ(GrayEngineItems(session.texts)[0], " Graustufen");
     std::map<std::string, std::string> main;
     for (const BoundCaption& c : FormCaptions(LanguageForm::MainWindow, session.texts, 100)) main[c.control] = c.text;
     EXPECT_EQ(main["TabPref"], "  Einstellungen ");
     EXPECT_FALSE(ChangeLanguage(session, 2));
-    EXPECT_EQ(session.CurrentLanguage, "Deutsch");
+    EXPECT_EQ(session.language, "Deutsch");
 }
 
 TEST_F(Languages, ConfiguredLanguageWithoutAFileLeavesItemOneAndEmptyTexts) {
     WriteLanguage("English.lan", "[interface]\n1=Create mosaic\n");
-    session.CurrentLanguage = "Klingon";
+    session.language = "Klingon";
     BuildLanguageMenu(session);
-    EXPECT_EQ(session.CurrentLanguageIndex, 1);
+    EXPECT_EQ(session.languageIndex, 1);
     LoadLanguage(session);
     EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "");
     EXPECT_EQ(session.texts.Text(TextId::MinimizeUseOf1x1), " ");
@@ -196,7 +196,7 @@ TEST_F(Languages, ConfiguredLanguageWithoutAFileLeavesItemOneAndEmptyTexts) {
 
     // A name that points out of the languages folder is not followed.
     std::ofstream(root / "program" / "Evil.lan") << "[interface]\n1=outside\n";
-    session.CurrentLanguage = "../Evil";
+    session.language = "../Evil";
     LoadLanguage(session);
     EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "");
     EXPECT_EQ(LanguageFile(session.folders, "../Evil"), "");
@@ -205,22 +205,22 @@ TEST_F(Languages, ConfiguredLanguageWithoutAFileLeavesItemOneAndEmptyTexts) {
 TEST_F(Languages, AtMost24LanguagesAreListed) {
     for (int i = 1; i <= 30; ++i) WriteLanguage(Format("L%02d.lan", i), "[interface]\n1=x\n");
     WriteLanguage("upper.LAN", "[interface]\n1=x\n");
-    session.CurrentLanguage = "L30";
+    session.language = "L30";
     BuildLanguageMenu(session);
-    ASSERT_EQ(session.LanguageNames.size(), 24u);
-    EXPECT_EQ(session.LanguageNames.front(), "L01");
-    EXPECT_EQ(session.LanguageNames.back(), "L24");
-    EXPECT_EQ(session.CurrentLanguageIndex, 1);   // L30 is beyond the list
-    EXPECT_EQ(LanguageMenuCaptions(session.LanguageNames)[23], "24.  L24");
+    ASSERT_EQ(session.languageNames.size(), 24u);
+    EXPECT_EQ(session.languageNames.front(), "L01");
+    EXPECT_EQ(session.languageNames.back(), "L24");
+    EXPECT_EQ(session.languageIndex, 1);   // L30 is beyond the list
+    EXPECT_EQ(LanguageMenuCaptions(session.languageNames)[23], "24.  L24");
     EXPECT_EQ(FindLanguageNames((root / "missing").string()), std::vector<std::string>{});
 }
 
 TEST_F(Languages, ShippedFilesLoadThroughTheProgramFolder) {
     session.folders.program = std::string(TESSARIUM_BIN_DIR);
-    session.CurrentLanguage = "Deutsch";
+    session.language = "Deutsch";
     BuildLanguageMenu(session);
-    ASSERT_GE(session.LanguageNames.size(), 2u);
-    EXPECT_EQ(session.LanguageNames[session.CurrentLanguageIndex - 1], "Deutsch");
+    ASSERT_GE(session.languageNames.size(), 2u);
+    EXPECT_EQ(session.languageNames[session.languageIndex - 1], "Deutsch");
     LoadLanguage(session);
     EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "Mosaik erstellen");
     EXPECT_EQ(PopupTexts(session.texts)[0], session.texts.Text(TextId::Cancel));

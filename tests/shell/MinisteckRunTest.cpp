@@ -75,14 +75,14 @@ class MinisteckRun : public SessionTest {
 protected:
     void UseMinisteckTable() {
         ASSERT_TRUE(ReadTableFile(session, std::string(TESSARIUM_SOURCE_DIR) + "/data/ColourTables/Ministeck.xml"));
-        ASSERT_TRUE(session.controls.RBMinisteckLib);
+        ASSERT_TRUE(session.controls.library == Library::Ministeck);
         ApplyLibraryType(session);
     }
     void LoadPhoto(const std::string& name, int width) {
         session.sourceFile = Photo(name);
-        session.controls.HorSize = width;
+        session.controls.studsAcross = width;
         LoadPicture(session);
-        session.controls.CBAutoSave = false;
+        session.controls.autoSave = false;
         session.resultBase = (root / "results" / "out_result").string();
     }
     void ExpectSoundRun(const std::string& what) {
@@ -98,7 +98,7 @@ protected:
         EXPECT_EQ(session.resultImage.height, e.H * e.Multiplier) << what;
         EXPECT_EQ(session.ministeckSets.size(), session.table.colours.size()) << what;
         EXPECT_EQ(session.view.zoomBarMaximum, 100) << what;
-        EXPECT_EQ(session.view.EstLbl, Format("Estimated cost: %3.2f EUR", static_cast<double>(session.ministeckCost)))
+        EXPECT_EQ(session.view.estimatedCostText, Format("Estimated cost: %3.2f EUR", static_cast<double>(session.ministeckCost)))
             << what;
     }
 };
@@ -109,9 +109,9 @@ TEST_F(MinisteckRun, EveryStudCoveredOnceByItsOwnColourForAllOptionsAndSeeds) {
     for (const char* photo : {"rocket.jpg", "coffee.png"}) {
         LoadPhoto(photo, 48);
         for (int options = 0; options < 8; ++options) {
-            session.controls.CBMini1x1 = (options & 1) != 0;
-            session.controls.CBMiniLshap = (options & 2) != 0;
-            session.controls.CBMiniOpt = (options & 4) != 0;
+            session.controls.ministeckFewer1x1 = (options & 1) != 0;
+            session.controls.ministeckLShapes = (options & 2) != 0;
+            session.controls.ministeckOptimiseCost = (options & 4) != 0;
             for (int64_t seed : {1, 2, 3}) {
                 session.ministeckSeed = seed;
                 MosaicApproach(session);
@@ -123,8 +123,8 @@ TEST_F(MinisteckRun, EveryStudCoveredOnceByItsOwnColourForAllOptionsAndSeeds) {
                     ls += session.usage.At(4, c);
                     pairs += session.usage.At(1, c);
                 }
-                if (!session.controls.CBMiniLshap) EXPECT_EQ(ls, 0) << what;
-                if (session.controls.CBMiniLshap) EXPECT_GT(ls, 0) << what;
+                if (!session.controls.ministeckLShapes) EXPECT_EQ(ls, 0) << what;
+                if (session.controls.ministeckLShapes) EXPECT_GT(ls, 0) << what;
                 EXPECT_GT(pairs, 0) << what;
             }
         }
@@ -138,8 +138,7 @@ TEST_F(MinisteckRun, ColoursWithEqualRgbKeepTheirOwnPieces) {
     ColourTable lego = MakeTable(BrickLinkColours());
     for (BrickColour& colour : lego.colours) colour.enabled = true;
     UseTable(session, MakeMinisteckTable(lego));
-    session.controls.RBLegoLib = false;
-    session.controls.RBMinisteckLib = true;
+    session.controls.library = Library::Ministeck;
     ApplyLibraryType(session);
     LoadPhoto("astronaut.png", 64);
     session.ministeckSeed = 9;
@@ -175,16 +174,16 @@ TEST_F(MinisteckRun, ClockSeededRunsDifferAndBothCoverEveryStud) {
 
 TEST_F(MinisteckRun, CostTextsPricesAndLibraryView) {
     UseMinisteckTable();
-    EXPECT_EQ(session.view.BaseBoxItems.size(), 4u);
-    EXPECT_EQ(session.view.BaseBoxItems[0], "16 x 16 (6.7 x 6.7 cm)");
-    EXPECT_TRUE(session.view.StripPanelVisible);
-    EXPECT_FALSE(session.controls.CB3D);
-    EXPECT_FALSE(session.view.CB3DEnabled);
+    EXPECT_EQ(session.view.baseplateItems.size(), 4u);
+    EXPECT_EQ(session.view.baseplateItems[0], "16 x 16 (6.7 x 6.7 cm)");
+    EXPECT_TRUE(session.view.ministeckPricesVisible);
+    EXPECT_FALSE(session.controls.studs3D);
+    EXPECT_FALSE(session.view.studs3DEnabled);
 
     session.engine.W = session.engine.H = 64;
     MinisteckCostRange(session);
-    EXPECT_EQ(session.view.CostLbl, session.texts.Text(TextId::MaxCost) + ": 5 - 31 EUR");
-    EXPECT_EQ(session.view.EstLbl, "Estimated cost: 0 EUR");
+    EXPECT_EQ(session.view.costRangeText, session.texts.Text(TextId::MaxCost) + ": 5 - 31 EUR");
+    EXPECT_EQ(session.view.estimatedCostText, "Estimated cost: 0 EUR");
 
     LoadPhoto("coffee.png", 48);
     session.ministeckSeed = 4;
@@ -201,12 +200,11 @@ TEST_F(MinisteckRun, CostTextsPricesAndLibraryView) {
     EXPECT_EQ(amounts.cells.size(), 5u * session.table.colours.size());
 
     // Back to Lego: the Lego plates and the 3D studs.
-    session.controls.RBLegoLib = true;
-    session.controls.RBMinisteckLib = false;
+    session.controls.library = Library::Lego;
     ApplyLibraryType(session);
-    EXPECT_EQ(session.view.BaseBoxItems, (std::vector<std::string>{"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"}));
-    EXPECT_TRUE(session.controls.CB3D);
-    EXPECT_FALSE(session.view.TabCostVisible);
+    EXPECT_EQ(session.view.baseplateItems, (std::vector<std::string>{"32 x 32 (25 x 25 cm)", "48 x 48 (38 x 38 cm)"}));
+    EXPECT_TRUE(session.controls.studs3D);
+    EXPECT_FALSE(session.view.costTabVisible);
 }
 
 TEST_F(MinisteckRun, CancelKeepsTheCostFiguresOfTheLastRun) {
@@ -216,7 +214,7 @@ TEST_F(MinisteckRun, CancelKeepsTheCostFiguresOfTheLastRun) {
     const int before = ui.pumps;
     MosaicApproach(session);
     const int pumpsOfARun = ui.pumps - before;
-    const std::string label = session.view.EstLbl;
+    const std::string label = session.view.estimatedCostText;
     const float cost = session.ministeckCost;
     const std::vector<int> sets = session.ministeckSets;
     // Cancel while the pieces are laid: fitting pumps once per colour and its pumps are the run's last ones.
@@ -227,7 +225,7 @@ TEST_F(MinisteckRun, CancelKeepsTheCostFiguresOfTheLastRun) {
     MosaicApproach(session);
     ui.onPump = nullptr;
     EXPECT_GT(MinisteckFaults(session.bricks, session.mosaic), 0) << "fitting stopped before the last colour";
-    EXPECT_EQ(session.view.EstLbl, label);
+    EXPECT_EQ(session.view.estimatedCostText, label);
     EXPECT_EQ(session.ministeckCost, cost);
     EXPECT_EQ(session.ministeckSets, sets);
     EXPECT_FALSE(session.engine.Busy);

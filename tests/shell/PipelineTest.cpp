@@ -21,7 +21,7 @@ protected:
         std::string builtin = WriteBuiltinTable(session.folders.work);
         ASSERT_TRUE(ReadTableFile(session, builtin));
         session.sourceFile = Photo(photo);
-        session.controls.HorSize = width;
+        session.controls.studsAcross = width;
         LoadPicture(session);
         session.resultBase = (root / "results" / "out_result").string();
     }
@@ -39,10 +39,10 @@ TEST_F(Pipeline, BuiltinTableRunCoversEveryStudAndRestoresTheButton) {
     EXPECT_EQ(StudsOfUsage(session), e.W * e.H);
     EXPECT_EQ(session.resultImage.width, 48 * 20);
     EXPECT_EQ(session.resultImage.height, 32 * 20);
-    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    EXPECT_EQ(session.view.mosaicButtonCaption, "Create mosaic");
     EXPECT_FALSE(session.view.mosaicButtonCancels);
     EXPECT_GT(e.UsedColourCount, 1);
-    EXPECT_EQ(session.view.ColorUsedLbl, std::to_string(e.UsedColourCount));
+    EXPECT_EQ(session.view.coloursUsedText, std::to_string(e.UsedColourCount));
     EXPECT_TRUE(FileExists(session.resultBase + ".jpg"));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
     // The builder records every stud with the piece over it.
@@ -66,7 +66,7 @@ TEST_F(Pipeline, WallConfirmationAnsweredNoChangesNothing) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].buttons, MessageButtons::YesNo);
     EXPECT_FALSE(session.engine.MosaicExists);
-    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    EXPECT_EQ(session.view.mosaicButtonCaption, "Create mosaic");
     EXPECT_EQ(session.table.stones[1].width, 1);  // no stone was turned
 }
 
@@ -93,7 +93,7 @@ TEST_F(Pipeline, CancelDuringMatchingSkipsSavingButRefreshesTheBuilder) {
     EXPECT_FALSE(session.engine.Busy);
     EXPECT_TRUE(session.engine.KeepRunning);
     EXPECT_EQ(session.builder.W, 48);
-    EXPECT_EQ(session.view.MosaicBtnCaption, "Create mosaic");
+    EXPECT_EQ(session.view.mosaicButtonCaption, "Create mosaic");
     // Rows after the cancel were never matched.
     EXPECT_EQ(session.mosaic.Colour(0, session.mosaic.height - 1), -1);
 }
@@ -106,7 +106,7 @@ TEST_F(Pipeline, TwinColoursCoverEveryStudOnceAndAnUncheckedTwinPlacesNothing) {
                                  {"Red", 179, 0, 6},
                                  {"Blue", 0, 87, 166}}));
     session.sourceFile = Photo("astronaut.png");
-    session.controls.HorSize = 64;
+    session.controls.studsAcross = 64;
     LoadPicture(session);
     session.resultBase = (root / "results" / "twins").string();
     MosaicApproach(session);
@@ -127,7 +127,7 @@ TEST_F(Pipeline, ProjectWithTwinColoursReopensWithTheSameColourIndices) {
                                  {"Pearl White", 255, 255, 255},
                                  {"Red", 179, 0, 6}}));
     session.sourceFile = Photo("astronaut.png");
-    session.controls.HorSize = 32;
+    session.controls.studsAcross = 32;
     LoadPicture(session);
     MosaicApproach(session);
     ASSERT_TRUE(session.engine.MosaicExists);
@@ -150,7 +150,7 @@ TEST_F(Pipeline, FullBrickLinkTableCoversEveryStudExactlyOnce) {
     UseTable(session, MakeTable(BrickLinkColours()));
     ASSERT_GE(session.table.ColourCount(), 200);
     session.sourceFile = Photo("coffee.png");
-    session.controls.HorSize = 64;
+    session.controls.studsAcross = 64;
     LoadPicture(session);
     session.resultBase = (root / "results" / "bricklink").string();
     MosaicApproach(session);
@@ -170,7 +170,7 @@ TEST_F(Pipeline, FullBrickLinkTableCoversEveryStudExactlyOnce) {
 
 TEST_F(Pipeline, ColourLimitLeavesThatManyColours) {
     LoadBuiltinAndPicture("astronaut.png", 48);
-    session.controls.ColLimit = 4;
+    session.controls.colourLimit = 4;
     MosaicApproach(session);
     EXPECT_EQ(session.engine.UsedColourCount, 4);
     EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
@@ -178,7 +178,7 @@ TEST_F(Pipeline, ColourLimitLeavesThatManyColours) {
 
 TEST_F(Pipeline, ProjectReopensToTheSameBricks) {
     LoadBuiltinAndPicture("chelsea.bmp", 40);
-    session.controls.VerSize = 30;  // not the picture's aspect: the project's size must survive
+    session.controls.studsDown = 30;  // not the picture's aspect: the project's size must survive
     SizeChange(session, SizeSource::VerSize);
     MosaicApproach(session);
     ASSERT_TRUE(session.engine.MosaicExists);

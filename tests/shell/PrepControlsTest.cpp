@@ -14,8 +14,7 @@ namespace {
 using PrepControls = PrepTest;
 
 void SelectLibrary(Session& s, bool ministeck) {
-    s.controls.RBLegoLib = !ministeck;
-    s.controls.RBMinisteckLib = ministeck;
+    s.controls.library = ministeck ? Library::Ministeck : Library::Lego;
     SetLibraryType(s);
 }
 
@@ -23,30 +22,30 @@ TEST_F(PrepControls, LibraryTypeSwitchesTheWallAndTheBrickLinkMenu) {
     UseTable(session, MakeTable({{"Black", 0, 0, 0}, {"White", 255, 255, 255}}));
     LoadCoordinates(100);
     SetSidewaysMosaic(session, true);
-    ASSERT_EQ(session.controls.VerSize, 62);
+    ASSERT_EQ(session.controls.studsDown, 62);
 
     // Ministeck: no wall (switched off properly, so the rows are square again), no BrickLink, no 3D studs.
     SelectLibrary(session, true);
-    EXPECT_FALSE(session.controls.CBSideways);
-    EXPECT_FALSE(session.view.CBSidewaysEnabled);
+    EXPECT_FALSE(session.controls.wall);
+    EXPECT_FALSE(session.view.wallEnabled);
     EXPECT_EQ(session.engine.CellRatio, 1.0f);
-    EXPECT_EQ(session.controls.VerSize, 75);
-    EXPECT_TRUE(session.view.VerSizeEnabled);
-    EXPECT_FALSE(session.view.Bricklink1Enabled);
-    EXPECT_FALSE(session.controls.CB3D);
-    EXPECT_FALSE(session.view.CB3DEnabled);
-    EXPECT_EQ(session.view.BaseBoxItems.size(), 4u);   // the Ministeck plates
-    EXPECT_EQ(session.view.SizePanel.rfind("Size: 30.0 x 22.5 cm", 0), 0u) << session.view.SizePanel;
-    EXPECT_FALSE(session.view.CostLbl.empty());
+    EXPECT_EQ(session.controls.studsDown, 75);
+    EXPECT_TRUE(session.view.studsDownEnabled);
+    EXPECT_FALSE(session.view.bricklinkMenuEnabled);
+    EXPECT_FALSE(session.controls.studs3D);
+    EXPECT_FALSE(session.view.studs3DEnabled);
+    EXPECT_EQ(session.view.baseplateItems.size(), 4u);   // the Ministeck plates
+    EXPECT_EQ(session.view.sizeText.rfind("Size: 30.0 x 22.5 cm", 0), 0u) << session.view.sizeText;
+    EXPECT_FALSE(session.view.costRangeText.empty());
 
     SelectLibrary(session, false);
-    EXPECT_TRUE(session.view.CBSidewaysEnabled);
-    EXPECT_FALSE(session.controls.CBSideways);
-    EXPECT_TRUE(session.view.Bricklink1Enabled);
-    EXPECT_TRUE(session.controls.CB3D);
-    EXPECT_TRUE(session.view.CB3DEnabled);
-    EXPECT_EQ(session.view.BaseBoxItems.size(), 2u);
-    EXPECT_EQ(session.view.SizePanel.rfind("Size: 80.0 x 60.0 cm", 0), 0u) << session.view.SizePanel;
+    EXPECT_TRUE(session.view.wallEnabled);
+    EXPECT_FALSE(session.controls.wall);
+    EXPECT_TRUE(session.view.bricklinkMenuEnabled);
+    EXPECT_TRUE(session.controls.studs3D);
+    EXPECT_TRUE(session.view.studs3DEnabled);
+    EXPECT_EQ(session.view.baseplateItems.size(), 2u);
+    EXPECT_EQ(session.view.sizeText.rfind("Size: 80.0 x 60.0 cm", 0), 0u) << session.view.sizeText;
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -60,18 +59,18 @@ TEST_F(PrepControls, RotateOriginalReloadsTheTurnedPictureAndDropsItsSelection) 
     EXPECT_EQ(session.crop.x2, 133);
 
     // Turned a quarter turn counter-clockwise: 768 x 1024, so 512 x 683, the old top-right corner at the top left.
-    session.controls.CBVer = true;
+    session.controls.rotateSource = true;
     RotateOriginal(session);
     EXPECT_EQ(session.engine.PictureWidth, 512);
     EXPECT_EQ(session.engine.PictureHeight, 683);
-    EXPECT_EQ(session.controls.VerSize, 64);
+    EXPECT_EQ(session.controls.studsDown, 64);
     EXPECT_EQ(RedOf(session.sourcePicture.At(0, 0)), 255);
     EXPECT_EQ(GreenOf(session.sourcePicture.At(0, 0)), 0);
     EXPECT_EQ(session.crop.x2, 0);   // the selection belonged to the unturned picture
 
     // A picture that cannot be read any more: reported, the previous one stays.
     std::filesystem::remove(session.sourceFile);
-    session.controls.CBVer = false;
+    session.controls.rotateSource = false;
     RotateOriginal(session);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
@@ -95,30 +94,29 @@ TEST_F(PrepControls, ResetColorsChecksTheTableColoursAgain) {
     colours[2].inUse = true;
 
     MainControls& c = session.controls;
-    c.RBTypeThree = true;
-    c.RBTypeOne = false;
+    c.accuracy = Accuracy::X;
     ResetColors(session);
     EXPECT_TRUE(colours[0].inUse);
     EXPECT_TRUE(colours[1].inUse);
     EXPECT_TRUE(colours[2].inUse);   // left as it was
     EXPECT_TRUE(colours[3].inUse);
-    EXPECT_FALSE(session.view.RBUsePictEnabled);
-    EXPECT_TRUE(c.RBTypeThree);       // only the photo-mosaic check selects accuracy M
+    EXPECT_FALSE(session.view.picturesForLayoutEnabled);
+    EXPECT_TRUE(c.accuracy == Accuracy::X);       // only the photo-mosaic check selects accuracy M
 
     colours[2].inUse = false;
     ResetColors(session);
     EXPECT_FALSE(colours[2].inUse);
 
-    c.RBMosaic = true;
+    c.photoMosaic = true;
     ResetColors(session, true);
-    EXPECT_TRUE(session.view.RBUsePictEnabled);
-    EXPECT_TRUE(c.RBTypeOne);
-    EXPECT_FALSE(c.RBTypeTwo);
-    EXPECT_FALSE(c.RBTypeThree);
+    EXPECT_TRUE(session.view.picturesForLayoutEnabled);
+    EXPECT_TRUE(c.accuracy == Accuracy::M);
+    EXPECT_FALSE(c.accuracy == Accuracy::H);
+    EXPECT_FALSE(c.accuracy == Accuracy::X);
 
-    c.RBMosaic = false;
+    c.photoMosaic = false;
     ResetColors(session, true);
-    EXPECT_FALSE(session.view.RBUsePictEnabled);
+    EXPECT_FALSE(session.view.picturesForLayoutEnabled);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ protected:
                                      {"Green", 40, 150, 60}}));
         session.table.colours[kYellow].inUse = false;   // unchecked: no engine may bring it back
         session.sourceFile = Photo("coffee.png");
-        session.controls.HorSize = 48;
+        session.controls.studsAcross = 48;
         LoadPicture(session);
         session.resultBase = (root / "results" / "coffee_result").string();
     }
@@ -71,11 +71,10 @@ TEST_F(PrepEngines, GrayscaleEnginesLeaveOnlyGreyOrBlackAndWhiteStuds) {
     EXPECT_GT(plain.size(), 3u);
     EXPECT_FALSE(FileExists(RoundTrip()));   // no engine, no round trip
 
-    session.controls.RBFullColor = false;
-    session.controls.RBGrayScale = true;
+    session.controls.colourMode = ColourMode::GrayScale;
     const char* names[] = {"gray", "black and white (mean)", "black and white (max)", "ordered", "Floyd-Steinberg"};
     for (int engine = 0; engine < 5; ++engine) {
-        session.controls.GrayEngineBox = engine;
+        session.controls.grayEngine = static_cast<GrayEngine>(engine);
         const std::set<int> used = Run(names[engine]);
         if (engine == 0) {
             for (int c : used) EXPECT_LE(c, kWhite) << "gray picture matched to a colour: " << c;
@@ -99,8 +98,7 @@ TEST_F(PrepEngines, DitherEnginesMatchOnlyActiveColours) {
     Run("full colour");
     const std::vector<int> plain = session.mosaic.colour;
 
-    session.controls.RBFullColor = false;
-    session.controls.RBColorDither = true;
+    session.controls.colourMode = ColourMode::Dithered;
     struct Case {
         const char* what;
         int engine, mix;
@@ -110,10 +108,9 @@ TEST_F(PrepEngines, DitherEnginesMatchOnlyActiveColours) {
         {"Floyd-Steinberg, mix 50", 0, 50, false}, {"Atkinson on 3 x 3 sub-pixels", 1, 100, true},
     };
     for (const Case& k : cases) {
-        session.controls.ColorDitherBox = k.engine;
-        session.controls.MixBar = k.mix;
-        session.controls.RBTypeOne = !k.accuracyH;
-        session.controls.RBTypeTwo = k.accuracyH;
+        session.controls.ditherEngine = static_cast<DitherEngine>(k.engine);
+        session.controls.ditherMix = k.mix;
+        session.controls.accuracy = k.accuracyH ? Accuracy::H : Accuracy::M;
         Run(k.what);
         EXPECT_NE(session.mosaic.colour, plain) << k.what << ": dithering changed nothing";
         Image saved = ReadImageFile(RoundTrip());
@@ -140,14 +137,14 @@ TEST_F(PrepEngines, DitherEnginesMatchOnlyActiveColours) {
 
 TEST_F(PrepEngines, PhotoFilterReachesTheMatchedStuds) {
     MainControls& c = session.controls;
-    c.CBFilter = true;
-    c.FilterColour = MakeArgb(200, 30, 30);
-    c.FilterFXBox = 0;   // Normal
-    c.FilterBar = 100;
+    c.photoFilter = true;
+    c.filterColour = MakeArgb(200, 30, 30);
+    c.filterBlendMode = 0;   // Normal
+    c.filterTransparency = 100;
     EXPECT_EQ(Run("red filter"), (std::set<int>{kRed}));
 
     // Half of a white layer on Average lightens the picture: fewer black studs than without the filter.
-    c.CBFilter = false;
+    c.photoFilter = false;
     Run("no filter");
     const auto blacks = [&]() {
         int n = 0;
@@ -155,10 +152,10 @@ TEST_F(PrepEngines, PhotoFilterReachesTheMatchedStuds) {
         return n;
     };
     const int before = blacks();
-    c.CBFilter = true;
-    c.FilterColour = MakeArgb(255, 255, 255);
-    c.FilterFXBox = 10;   // Average
-    c.FilterBar = 50;
+    c.photoFilter = true;
+    c.filterColour = MakeArgb(255, 255, 255);
+    c.filterBlendMode = 10;   // Average
+    c.filterTransparency = 50;
     Run("white filter");
     EXPECT_LT(blacks(), before);
     EXPECT_GT(before, 0);

@@ -15,10 +15,10 @@ TEST_F(PrepFilter, ApplyFilterBuildsTheLayerAndTheViewShowsWhatThePassesRender) 
     EXPECT_EQ(session.pictureView.pixels, session.sourcePicture.pixels);
 
     MainControls& c = session.controls;
-    c.CBFilter = true;
-    c.FilterColour = MakeArgb(255, 0, 0);
-    c.FilterBar = 40;
-    c.FilterFXBox = 4;   // Multiply
+    c.photoFilter = true;
+    c.filterColour = MakeArgb(255, 0, 0);
+    c.filterTransparency = 40;
+    c.filterBlendMode = 4;   // Multiply
     ApplyFilter(session);
     const FilterLayer& layer = session.filterLayer;
     EXPECT_TRUE(layer.visible);
@@ -36,8 +36,8 @@ TEST_F(PrepFilter, ApplyFilterBuildsTheLayerAndTheViewShowsWhatThePassesRender) 
     EXPECT_EQ(session.pictureView.pixels, ProcessFilter(session.sourcePicture, c).pixels);
 
     // Unchecked: the layer is hidden, the view is the plain picture again.
-    c.CBFilter = false;
-    c.FilterColour = MakeArgb(0, 0, 255);
+    c.photoFilter = false;
+    c.filterColour = MakeArgb(0, 0, 255);
     ApplyFilter(session);
     EXPECT_FALSE(layer.visible);
     EXPECT_EQ(layer.picture.At(0, 0), MakeArgb(255, 0, 0));   // not rebuilt while the filter is off
@@ -46,7 +46,7 @@ TEST_F(PrepFilter, ApplyFilterBuildsTheLayerAndTheViewShowsWhatThePassesRender) 
 
 TEST_F(PrepFilter, FilterBarChangeSetsLabelOpacityAndMode) {
     LoadCoordinates();
-    session.controls.CBFilter = true;
+    session.controls.photoFilter = true;
     ApplyFilter(session);
     struct Case {
         int bar, mode;
@@ -59,21 +59,21 @@ TEST_F(PrepFilter, FilterBarChangeSetsLabelOpacityAndMode) {
         {90, -1, "Filter transparency: 90%", 230, 17},
     };
     for (const Case& k : cases) {
-        session.controls.FilterBar = k.bar;
-        session.controls.FilterFXBox = k.mode;
+        session.controls.filterTransparency = k.bar;
+        session.controls.filterBlendMode = k.mode;
         FilterBarChange(session);
-        EXPECT_EQ(session.view.Label1, k.label);
+        EXPECT_EQ(session.view.filterTransparencyText, k.label);
         EXPECT_EQ(session.filterLayer.opacity, k.opacity) << k.bar;
         EXPECT_EQ(session.filterLayer.mode, k.layerMode) << k.mode;
         EXPECT_EQ(session.pictureView.pixels, ProcessFilter(session.sourcePicture, session.controls).pixels)
             << k.bar << " " << k.mode;
     }
     // At 0 the white XFader layer leaves the picture as it is; at 100 it covers it.
-    session.controls.FilterFXBox = 17;
-    session.controls.FilterBar = 0;
+    session.controls.filterBlendMode = 17;
+    session.controls.filterTransparency = 0;
     FilterBarChange(session);
     EXPECT_EQ(session.pictureView.pixels, session.sourcePicture.pixels);
-    session.controls.FilterBar = 100;
+    session.controls.filterTransparency = 100;
     FilterBarChange(session);
     EXPECT_EQ(session.pictureView.At(10, 10), MakeArgb(255, 255, 255));
 }
@@ -81,10 +81,10 @@ TEST_F(PrepFilter, FilterBarChangeSetsLabelOpacityAndMode) {
 TEST_F(PrepFilter, ColourDialogIsSeededWithTheFilterColourAndStoresTheChoice) {
     LoadCoordinates();
     MainControls& c = session.controls;
-    c.CBFilter = true;
-    c.FilterColour = MakeArgb(10, 20, 30);
-    c.FilterFXBox = 0;   // Normal
-    c.FilterBar = 100;
+    c.photoFilter = true;
+    c.filterColour = MakeArgb(10, 20, 30);
+    c.filterBlendMode = 0;   // Normal
+    c.filterTransparency = 100;
     ApplyFilter(session);
 
     // Cancel: nothing changes.
@@ -92,20 +92,20 @@ TEST_F(PrepFilter, ColourDialogIsSeededWithTheFilterColourAndStoresTheChoice) {
     ASSERT_EQ(ui.colourDialogs.size(), 1u);
     EXPECT_EQ(ui.colourDialogs[0].first, "Set color");
     EXPECT_EQ(ui.colourDialogs[0].second, MakeArgb(10, 20, 30));
-    EXPECT_EQ(c.FilterColour, MakeArgb(10, 20, 30));
+    EXPECT_EQ(c.filterColour, MakeArgb(10, 20, 30));
 
     // OK: the colour is stored and the layer rebuilt with it.
     ui.colours.push_back(MakeArgb(0, 128, 255));
     FilterShapeMouseUp(session);
     EXPECT_EQ(ui.colourDialogs[1].second, MakeArgb(10, 20, 30));
-    EXPECT_EQ(c.FilterColour, MakeArgb(0, 128, 255));
+    EXPECT_EQ(c.filterColour, MakeArgb(0, 128, 255));
     EXPECT_EQ(session.filterLayer.picture.At(5, 5), MakeArgb(0, 128, 255));
     EXPECT_EQ(session.pictureView.At(300, 200), MakeArgb(0, 128, 255));   // Normal at full opacity
 }
 
 TEST_F(PrepFilter, LoadingAPictureRebuildsOrHidesTheLayer) {
-    session.controls.CBFilter = true;
-    session.controls.FilterColour = MakeArgb(0, 255, 0);
+    session.controls.photoFilter = true;
+    session.controls.filterColour = MakeArgb(0, 255, 0);
     LoadCoordinates();
     EXPECT_TRUE(session.filterLayer.visible);
     EXPECT_EQ(session.filterLayer.picture.height, 384);
@@ -116,7 +116,7 @@ TEST_F(PrepFilter, LoadingAPictureRebuildsOrHidesTheLayer) {
     EXPECT_EQ(session.filterLayer.picture.height, 907);
     EXPECT_EQ(session.pictureView.height, 907);
 
-    session.controls.CBFilter = false;
+    session.controls.photoFilter = false;
     LoadPicture(session);
     EXPECT_FALSE(session.filterLayer.visible);
     EXPECT_EQ(session.pictureView.pixels, session.sourcePicture.pixels);
@@ -124,19 +124,19 @@ TEST_F(PrepFilter, LoadingAPictureRebuildsOrHidesTheLayer) {
 
 TEST_F(PrepFilter, ColourTweakAndMixLabels) {
     LoadCoordinates();
-    session.controls.ContrastBar = -5;
-    session.controls.SatBar = 7;
-    session.controls.RedSpin = 10;
+    session.controls.contrast = -5;
+    session.controls.saturation = 7;
+    session.controls.redWeight = 10;
     ColorTweakChange(session);
-    EXPECT_EQ(session.view.ContrastLbl, "Contrast: -5");
-    EXPECT_EQ(session.view.SatLbl, "Saturation: 7");
+    EXPECT_EQ(session.view.contrastText, "Contrast: -5");
+    EXPECT_EQ(session.view.saturationText, "Saturation: 7");
     // The view shows the adjusted picture, not the untouched copy.
     EXPECT_EQ(session.pictureView.pixels, session.sourcePicture.pixels);
     EXPECT_NE(session.pictureView.pixels, session.originalPicture.pixels);
 
-    session.controls.MixBar = 48;
+    session.controls.ditherMix = 48;
     MixBarChange(session);
-    EXPECT_EQ(session.view.MixLbl, " Dither mix: 48%");   // text 20 is a caption with a leading space
+    EXPECT_EQ(session.view.ditherMixText, " Dither mix: 48%");   // text 20 is a caption with a leading space
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     // Loads the coordinates picture with the mosaic `width` studs wide.
     void LoadCoordinates(int width = 48) {
         session.sourceFile = CoordinatesPicture();
-        session.controls.HorSize = width;
+        session.controls.studsAcross = width;
         LoadPicture(session);
     }
 

@@ -47,9 +47,9 @@ protected:
         s.folders.data = (root / "data").string();
         s.folders.program = std::string(TESSARIUM_BIN_DIR);
         s.texts.Load(std::string(TESSARIUM_SOURCE_DIR) + "/data/Languages/English.lan");
-        s.view.MosaicBtnCaption = s.texts.Text(TextId::CreateMosaic);
+        s.view.mosaicButtonCaption = s.texts.Text(TextId::CreateMosaic);
         s.startupComplete = true;
-        s.controls.CBXLS = false;
+        s.controls.saveWorkbook = false;
     }
 
     // Makes `table` the session's table as a read would leave it: every colour checked, lookups and shades.
@@ -62,7 +62,7 @@ protected:
         s.table = std::move(table);
         FillStoneBySize(s.table);
         BuildEntryTexts(s.table);
-        ComputeShades(s.table, s.controls.DepthSpin, s.controls.ShadeEdit);
+        ComputeShades(s.table, s.controls.depthIntensity, s.controls.shadeDepth);
     }
 
     std::filesystem::path root;

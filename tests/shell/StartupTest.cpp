@@ -93,19 +93,19 @@ TEST_F(Startup, WindowCreationReadsEverythingInOrderAndFirstActivationRunsOnce) 
     InitSession(s, ui);
     s.startupComplete = false;
     s.texts = InterfaceTexts();
-    s.view.MosaicBtnCaption.clear();
+    s.view.mosaicButtonCaption.clear();
     const std::string camera = Photo("camera.png"), rocket = Photo("rocket.jpg");
     WriteConfig("[Settings]\nLanguage=Deutsch\nTilesHorizontal=64\nLibraryType=0\n[Files]\nSource_01=" +
                 (root / "gone.jpg").string() + "\nSource_02=" + camera + "\nSource_03=" + rocket + "\n");
     SetStartValues(s);
-    EXPECT_EQ(s.CodecBox, 100);
+    EXPECT_EQ(s.videoCodec, 100);
     ASSERT_TRUE(CreateMainWindowState(s, s.folders));
 
     EXPECT_TRUE(FileExists(s.folders.work + "/EmergencySet.xml"));
-    EXPECT_EQ(s.CodecBox, 3);
-    EXPECT_EQ(s.CurrentLanguage, "Deutsch");
-    EXPECT_EQ(s.LanguageNames[s.CurrentLanguageIndex - 1], "Deutsch");
-    EXPECT_EQ(s.view.MosaicBtnCaption, "Mosaik erstellen");
+    EXPECT_EQ(s.videoCodec, 3);
+    EXPECT_EQ(s.language, "Deutsch");
+    EXPECT_EQ(s.languageNames[s.languageIndex - 1], "Deutsch");
+    EXPECT_EQ(s.view.mosaicButtonCaption, "Mosaik erstellen");
     EXPECT_EQ(s.recentPictures, (std::vector<std::string>{camera, rocket}));
     EXPECT_EQ(s.sourceFile, camera);
     EXPECT_EQ(s.engine.PictureWidth, 512);   // the picture was loaded into its working copy
@@ -129,7 +129,7 @@ TEST_F(Startup, WindowCreationReadsEverythingInOrderAndFirstActivationRunsOnce) 
     // The configuration chose Ministeck, but the built-in table is a Lego table and its library wins, so the
     // Ministeck cost range is not shown.
     EXPECT_EQ(order, (std::vector<std::string>{"bricklink", "forms", "library", "internet", "overview"}));
-    EXPECT_TRUE(s.controls.RBLegoLib);
+    EXPECT_TRUE(s.controls.library == Library::Lego);
     EXPECT_TRUE(s.startupComplete);
     EXPECT_EQ(s.table.ColourCount(), 8);
     EXPECT_EQ(s.engine.W, 64);   // the automatic vertical size was applied

@@ -94,7 +94,7 @@ TEST_F(DialogTest, SavedProjectReopensWithItsResult) {
     ASSERT_TRUE(std::filesystem::exists(project));
 
     Find<QSpinBox>("HorSize")->setValue(64);
-    ASSERT_EQ(w.session().controls.HorSize, 64);
+    ASSERT_EQ(w.session().controls.studsAcross, 64);
     OnNextModal([&](QWidget* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
@@ -102,7 +102,7 @@ TEST_F(DialogTest, SavedProjectReopensWithItsResult) {
         static_cast<QDialog*>(files)->accept();
     });
     Find<QAction>("Openproject1")->trigger();
-    EXPECT_EQ(w.session().controls.HorSize, 48);
+    EXPECT_EQ(w.session().controls.studsAcross, 48);
     EXPECT_EQ(Find<QSpinBox>("HorSize")->value(), 48);
     EXPECT_EQ(w.session().resultImage.pixels, saved.pixels);
     EXPECT_EQ(FromQImage(Find<ImageView>("Img_R")->Picture()).pixels, saved.pixels);

@@ -20,7 +20,7 @@ protected:
         EXPECT_TRUE(w.UsePicture(Photo("rocket.jpg")));
         Session& s = w.session();
         EXPECT_TRUE(ReadTableFile(s, std::string(TESSARIUM_SOURCE_DIR) + "/data/ColourTables/Ministeck.xml"));
-        EXPECT_TRUE(s.controls.RBMinisteckLib);
+        EXPECT_TRUE(s.controls.library == Library::Ministeck);
         // The shipped table has no prices: give every kind its own, so the cost window has figures to show.
         for (int k = 0; k < s.table.StoneCount(); ++k)
             for (int c = 0; c < s.table.ColourCount(); ++c) s.table.Entry(k, c).cost = 7 * (k + 1);

@@ -90,10 +90,10 @@ TEST_F(ResultViewTest, DragOnTheSourceViewSelectsTheCrop) {
     Mouse(view->viewport(), QEvent::MouseMove, origin + QPoint(120, 60), Qt::NoButton, Qt::LeftButton);
     Mouse(view->viewport(), QEvent::MouseButtonRelease, origin + QPoint(120, 60), Qt::LeftButton, Qt::NoButton);
     ASSERT_GT(s.crop.x2, 0);
-    EXPECT_EQ(s.crop.W, static_cast<int>(s.controls.HorSize));
-    EXPECT_EQ(s.crop.H, static_cast<int>(s.controls.VerSize));
+    EXPECT_EQ(s.crop.W, static_cast<int>(s.controls.studsAcross));
+    EXPECT_EQ(s.crop.H, static_cast<int>(s.controls.studsDown));
     const double aspect = static_cast<double>(s.crop.x2 - s.crop.x1) / (s.crop.y2 - s.crop.y1);
-    EXPECT_NEAR(aspect, s.controls.HorSize / s.controls.VerSize, 0.05);
+    EXPECT_NEAR(aspect, s.controls.studsAcross / s.controls.studsDown, 0.05);
     EXPECT_EQ(view->Selection(), QRect(QPoint(s.crop.x1, s.crop.y1), QPoint(s.crop.x2 - 1, s.crop.y2 - 1)));
 }
 

@@ -53,23 +53,23 @@ TEST_F(SettingsPopupTest, PanelControlsWriteTheSession) {
     Session& s = w.session();
 
     Find<QCheckBox>("CBHue")->click();
-    EXPECT_TRUE(s.controls.CBHue);
+    EXPECT_TRUE(s.controls.includeHue);
     Find<QRadioButton>("RBTypeTwo")->click();
-    EXPECT_TRUE(s.controls.RBTypeTwo);
-    EXPECT_FALSE(s.controls.RBTypeOne);
-    EXPECT_FALSE(s.controls.RBTypeThree);
+    EXPECT_TRUE(s.controls.accuracy == Accuracy::H);
+    EXPECT_FALSE(s.controls.accuracy == Accuracy::M);
+    EXPECT_FALSE(s.controls.accuracy == Accuracy::X);
 
     // A new width runs the size bookkeeping: the height follows the picture's aspect and the size panel shows it.
     Find<QSpinBox>("HorSize")->setValue(96);
-    EXPECT_EQ(s.controls.HorSize, 96);
+    EXPECT_EQ(s.controls.studsAcross, 96);
     const int expectedH = AutomaticVerticalSize(s.engine.PictureWidth, s.engine.PictureHeight, 96, 1.0f);
-    EXPECT_EQ(s.controls.VerSize, expectedH);
+    EXPECT_EQ(s.controls.studsDown, expectedH);
     EXPECT_EQ(Find<QSpinBox>("VerSize")->value(), expectedH);
     EXPECT_TRUE(Find<QLabel>("SizePanel")->text().contains("76.8 x"));
 
     // The wall switches the automatic crop off and disables it; back in top view it returns.
     Find<QCheckBox>("CBSideways")->click();
-    EXPECT_TRUE(s.controls.CBSideways);
+    EXPECT_TRUE(s.controls.wall);
     EXPECT_FALSE(Find<QCheckBox>("CBAutoCrop")->isEnabled());
     EXPECT_FALSE(Find<QCheckBox>("CBAutoCrop")->isChecked());
     Find<QCheckBox>("CBSideways")->click();

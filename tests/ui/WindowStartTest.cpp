@@ -55,7 +55,7 @@ TEST_F(StartTest, ControlsCarryTheirNamesAndTheBuiltinTableIsListed) {
 
 TEST_F(StartTest, ClosingWritesTheConfiguration) {
     MainWindow& w = Open();
-    w.session().controls.HorSize = 64;
+    w.session().controls.studsAcross = 64;
     EXPECT_TRUE(w.close());
     std::ifstream in(data / "Settings" / "LegoConfig.ini");
     ASSERT_TRUE(in.good());
@@ -65,7 +65,7 @@ TEST_F(StartTest, ClosingWritesTheConfiguration) {
 
     // A second start reads it back.
     MainWindow& again = Open();
-    EXPECT_EQ(again.session().controls.HorSize, 64);
+    EXPECT_EQ(again.session().controls.studsAcross, 64);
 }
 
 // Choosing another language re-labels the window from its file, checks its menu item and is kept in the
@@ -96,12 +96,12 @@ TEST_F(StartTest, LanguageItemRelabelsTheWindow) {
 TEST_F(StartTest, InternetCheckResultArrivesOnTheWindowThread) {
     MainWindow& w = Open();
     const Session& s = w.session();
-    for (int i = 0; i < 200 && s.view.CheckLbl.empty(); ++i) {
+    for (int i = 0; i < 200 && s.view.internetCheckText.empty(); ++i) {
         QCoreApplication::processEvents();
         QThread::msleep(10);
     }
-    EXPECT_EQ(s.view.CheckLbl, s.texts.Text(TextId::NoInternet));
-    EXPECT_FALSE(s.view.CheckUpdateBtnEnabled);
+    EXPECT_EQ(s.view.internetCheckText, s.texts.Text(TextId::NoInternet));
+    EXPECT_FALSE(s.view.checkUpdateEnabled);
 }
 
 TEST_F(StartTest, HideLeftPanelFoldsTheColumnAndBack) {
