@@ -58,7 +58,7 @@ TEST(ShippedLanguages, EveryFileHoldsAll350TextsAndNothingElse) {
             auto it = lines.find(std::to_string(k));
             ASSERT_NE(it, lines.end()) << "key " << k;
             EXPECT_FALSE(it->second.empty()) << "key " << k;
-            // Values are trimmed by INI rules, so a designed space must come from the spacing rules instead.
+            // Values are trimmed by INI rules, so a space a caption needs must come from the spacing rules instead.
             if (it->second.empty()) continue;
             EXPECT_NE(it->second.front(), ' ') << "key " << k << " starts with a blank";
             EXPECT_NE(it->second.back(), ' ') << "key " << k << " ends with a blank";
