@@ -22,7 +22,7 @@ namespace tessarium::ui {
 
 // What the print options say about one print: the values PrintBmp reads from the dialog.
 struct PrintChoices {
-    bool landscape = true;    // Orient1
+    bool landscape = true;
     bool centre = false;      // CenterBox
     double userScale = 1;     // s: 1 with "Page fill", else the scale bar's share of the full size, at most 1
     int sheetsPerSide = 1;    // DivsUD

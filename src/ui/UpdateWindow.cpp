@@ -60,12 +60,12 @@ UpdateWindow::UpdateWindow(QWidget* owner, Session& session)
     }
     layout->addWidget(group_);
     auto* status = new QHBoxLayout();
-    status1_ = new QLabel(this);
-    status1_->setObjectName("StatusLbl1");
-    status2_ = new QLabel(this);
-    status2_->setObjectName("StatusLbl2");
-    status->addWidget(status1_);
-    status->addWidget(status2_, 1);
+    statusText_ = new QLabel(this);
+    statusText_->setObjectName("StatusLbl1");
+    statusDetail_ = new QLabel(this);
+    statusDetail_->setObjectName("StatusLbl2");
+    status->addWidget(statusText_);
+    status->addWidget(statusDetail_, 1);
     layout->addLayout(status);
     gauge_ = new QProgressBar(this);
     gauge_->setObjectName("UpdateGauge");
@@ -91,9 +91,9 @@ std::string UpdateWindow::Text(TextId id, const char* fallback) const {
     return text.empty() ? std::string(fallback) : text;
 }
 
-void UpdateWindow::SetStatus(const std::string& first, const std::string& second) {
-    status1_->setText(QString::fromStdString(first));
-    status2_->setText(QString::fromStdString(second));
+void UpdateWindow::SetStatus(const std::string& text, const std::string& detail) {
+    statusText_->setText(QString::fromStdString(text));
+    statusDetail_->setText(QString::fromStdString(detail));
 }
 
 void UpdateWindow::GetInfo() {

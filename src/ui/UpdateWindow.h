@@ -29,14 +29,14 @@ public:
     bool UpdateAvailable() const { return available_; }
 
 private:
-    void SetStatus(const std::string& first, const std::string& second);
+    void SetStatus(const std::string& text, const std::string& detail);
     std::string Text(TextId id, const char* fallback) const;
 
     Session& session_;
     QGroupBox* group_;
     QLabel* lines_[4];
-    QLabel* status1_;
-    QLabel* status2_;
+    QLabel* statusText_;
+    QLabel* statusDetail_;
     QProgressBar* gauge_;
     QPushButton* download_;
     QPushButton* close_;
