@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "render/ColourCharts.h"
@@ -143,7 +144,7 @@ void RunLegoPath(MosaicRun& run) {
     session.ui->Pump();
     RunCensusAndFitting(run);
     // A run cancelled during census or fitting skips the bookkeeping.
-    FinishFitting(run, session.engine.KeepRunning ? Bookkeeping::CountAndSave : Bookkeeping::Skip);
+    FinishFitting(run, run.progress.Cancelled() ? Bookkeeping::Skip : Bookkeeping::CountAndSave);
 }
 
 // The run between the first pump and the builder data; whatever it leaves undone when it throws, RunGuard puts
@@ -181,7 +182,8 @@ void RunMosaic(Session& session) {
 // Marks a run as active for its lifetime and puts the program back at rest when the run ends, however it
 // ends (done, cancelled, or left by an exception of any kind): not busy, the button back to "Create mosaic",
 // not cancelling and enabled as before, the gauge hidden at 0, no colour-limit iteration and no cancel
-// pending for the next run.
+// pending for the next run. It changes only the session's state, so it cannot fail; the host's own gauge is
+// hidden by the caller afterwards.
 class RunGuard {
 public:
     explicit RunGuard(Session& session)
@@ -206,12 +208,6 @@ public:
         engine.Busy = false;
         engine.Iterating = false;
         engine.KeepRunning = true;
-        // The view already says the gauge is hidden; a host that cannot hide its own gauge has nobody left to
-        // tell, and the run's outcome must still reach the caller.
-        try {
-            if (session_.ui) session_.ui->ShowProgress(false);
-        } catch (...) {
-        }
     }
 
 private:
@@ -219,6 +215,23 @@ private:
     std::string restCaption_;
     bool buttonEnabled_;
 };
+
+// Runs one part of a run; an exception of any kind it throws fails the run. The first failure's message is
+// the one kept.
+template <typename Part>
+void Attempt(RunStatus& status, Part&& part) {
+    std::string failure;
+    try {
+        part();
+        return;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+    }
+    if (status.status == CommandStatus::Failed) return;
+    status.status = CommandStatus::Failed;
+    status.message = failure.empty() ? kUnexpectedErrorText : failure;
+}
 
 }  // namespace
 
@@ -334,23 +347,18 @@ RunStatus MosaicApproach(Session& session) {
     RunStatus status;
     {
         RunGuard guard(session);
-        try {
+        Attempt(status, [&session, &status]() {
             RunMosaic(session);
             if (!session.engine.KeepRunning) status.status = CommandStatus::Cancelled;
-        } catch (const std::exception& error) {
-            status.status = CommandStatus::Failed;
-            status.message = error.what();
-        } catch (...) {
-            status.status = CommandStatus::Failed;
-        }
+        });
     }
+    // The host's gauge follows the view's, which the guard has hidden.
+    Attempt(status, [&session]() { session.ui->ShowProgress(false); });
     // A run that began leaves a mosaic to show, print and save: the whole result, or what a cancelled or
     // failed run got to.
     session.engine.MosaicExists = true;
-    if (status.status == CommandStatus::Failed) {
-        if (status.message.empty()) status.message = kUnexpectedErrorText;
+    if (status.status == CommandStatus::Failed)
         session.ui->ShowMessage(MessageKind::Error, status.message, MessageButtons::Ok);
-    }
     return status;
 }
 
