@@ -70,8 +70,7 @@ void BM_PassMFast(benchmark::State& state) {
     Data& d = Shared();
     MosaicGrid grid;
     for (auto _ : state) {
-        bool keepRunning = true;
-        MatchPassM(d.pictureM, d.table, state.range(0) != 0, grid, keepRunning);
+        MatchPassM(d.pictureM, d.table, state.range(0) != 0, grid);
         benchmark::DoNotOptimize(grid.colour.data());
     }
 }
@@ -91,9 +90,7 @@ void BM_PassBlocksFast(benchmark::State& state) {
     const int a = static_cast<int>(state.range(0));
     MosaicGrid grid;
     for (auto _ : state) {
-        bool keepRunning = true;
-        MatchPassBlocks(a == 3 ? d.pictureH : d.pictureX, a, (a - 1) / 2, ResampleFilter::Nearest, d.table, grid,
-                        keepRunning);
+        MatchPassBlocks(a == 3 ? d.pictureH : d.pictureX, a, (a - 1) / 2, ResampleFilter::Nearest, d.table, grid);
         benchmark::DoNotOptimize(grid.colour.data());
     }
 }
@@ -113,8 +110,7 @@ bool CheckEqualGrids() {
     bool ok = true;
     for (bool hue : {false, true}) {
         MosaicGrid fast, literal;
-        bool keepRunning = true;
-        MatchPassM(d.pictureM, d.table, hue, fast, keepRunning);
+        MatchPassM(d.pictureM, d.table, hue, fast);
         MatchPassMLiteral(d.pictureM, d.table, hue, literal);
         const bool same = SameGrid(fast, literal);
         std::printf("check pass M (hue %d), %d x %d studs, %d colours: grids %s\n", hue, fast.width, fast.height,
@@ -123,9 +119,8 @@ bool CheckEqualGrids() {
     }
     for (int a : {3, 5}) {
         MosaicGrid fast, literal;
-        bool keepRunning = true;
         const Image& picture = a == 3 ? d.pictureH : d.pictureX;
-        MatchPassBlocks(picture, a, (a - 1) / 2, ResampleFilter::Nearest, d.table, fast, keepRunning);
+        MatchPassBlocks(picture, a, (a - 1) / 2, ResampleFilter::Nearest, d.table, fast);
         MatchPassBlocksLiteral(picture, a, ResampleFilter::Nearest, d.table, literal);
         const bool same = SameGrid(fast, literal);
         std::printf("check pass %s, %d x %d studs, %d colours: grids %s\n", a == 3 ? "H" : "X", fast.width,

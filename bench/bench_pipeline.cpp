@@ -90,13 +90,12 @@ int main(int argc, char** argv) {
     const int subsampling[3] = {1, 3, 5};
     for (int p = 0; p < 3; ++p) {
         CropSelection crop;
-        bool keepRunning = true;
         passMs[p] = Milliseconds([&] {
             Image prepared = PreparePassPicture(source, controls, state, crop, subsampling[p], true);
             if (p == 0)
-                MatchPassM(prepared, table, false, grid, keepRunning);
+                MatchPassM(prepared, table, false, grid);
             else
-                MatchPassBlocks(prepared, subsampling[p], p, ResampleFilter::Nearest, table, grid, keepRunning);
+                MatchPassBlocks(prepared, subsampling[p], p, ResampleFilter::Nearest, table, grid);
         });
     }
     BrickGrid bricks;

@@ -24,9 +24,9 @@
 #include "engine/MosaicSize.h"
 #include "platform/Blend.h"
 #include "shell/BlueprintCommand.h"
+#include "shell/Command.h"
 #include "shell/DuploCatalogue.h"
 #include "shell/MinisteckCommand.h"
-#include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/PrepCommands.h"
 #include "shell/ProjectCommands.h"
@@ -80,7 +80,9 @@ constexpr const char* kUsage =
     "  --set-price X         Ministeck: price of a set (default 0.15)\n"
     "  --strip-price X       Ministeck: price of a strip of 1 x 1 pieces (default 0.15)\n"
     "  --seed N              Ministeck: seed of the random lay, for a layout that repeats (default: the clock)\n"
-    "  --catalogue FILE      BrickLink parts list (CSV: partId,category,...) that tells Duplo parts apart\n";
+    "  --catalogue FILE      BrickLink parts list (CSV: partId,category,...) that tells Duplo parts apart\n"
+    "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 cancelled (a question\n"
+    "answered No).\n";
 
 struct Options {
     std::string picture;
@@ -107,6 +109,11 @@ struct Options {
     std::optional<int64_t> seed;
     std::string catalogue;
 };
+
+// Exit codes of the mosaic command.
+constexpr int kExitFailed = 1;      // something could not be read, written or made; the reason is on stderr
+constexpr int kExitUsage = 2;       // the command line is wrong
+constexpr int kExitCancelled = 3;   // a command was cancelled, e.g. a question answered No (see --yes)
 
 class UsageError : public std::runtime_error {
 public:
@@ -417,6 +424,17 @@ void PrintSummary(const Session& session) {
     }
 }
 
+// The exit code of a command that did not complete. A failure's reason has gone to stderr through the host
+// when the command had one to give; otherwise this names what did not happen.
+int ExitCodeOf(const CommandResult& result, const char* what) {
+    if (result.status == CommandStatus::Cancelled) {
+        std::fprintf(stderr, "tessarium-cli: %s was cancelled\n", what);
+        return kExitCancelled;
+    }
+    if (result.message.empty()) std::fprintf(stderr, "tessarium-cli: %s failed\n", what);
+    return kExitFailed;
+}
+
 int Run(const Options& o) {
     CliUiHost host(o.yes);
     Session session;
@@ -429,22 +447,24 @@ int Run(const Options& o) {
     session.previousTableFile = builtin;
     if (!o.table.empty() && !FileExists(o.table)) {
         std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" does not exist\n", o.table.c_str());
-        return 1;
+        return kExitFailed;
     }
     if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
-    if (!ReadTableFile(session, session.tableFile)) return 1;
+    if (!ReadTableFile(session, session.tableFile)) return kExitFailed;
     session.startupComplete = true;
+    const CommandSet commands = CommandSet::Standard();
 
     if (!o.openProject.empty()) {
         if (!FileExists(o.openProject)) {
             std::fprintf(stderr, "tessarium-cli: the project \"%s\" does not exist\n", o.openProject.c_str());
-            return 1;
+            return kExitFailed;
         }
         session.controls.autoSave = true;
         session.controls.saveWorkbook = o.xls;
         session.controls.saveBmp = o.bmp;
         ApplyMinisteckOptions(session, o);
-        if (!OpenProjectFile(session, o.openProject)) return 1;
+        const CommandResult opened = commands.Run(session, CommandId::OpenProject, {o.openProject});
+        if (!opened.Done()) return ExitCodeOf(opened, "opening the project");
         // The run above already saved under the project's own result path when --out is not given.
         if (!o.outDir.empty()) {
             RedirectResults(session, o.outDir);
@@ -454,7 +474,7 @@ int Run(const Options& o) {
         session.sourceFile = o.picture.empty() ? SamplePicture(session.folders) : o.picture;
         if (!FileExists(session.sourceFile)) {
             std::fprintf(stderr, "tessarium-cli: the picture \"%s\" does not exist\n", session.sourceFile.c_str());
-            return 1;
+            return kExitFailed;
         }
         ApplyOptions(session, o);
         LoadPicture(session);
@@ -466,13 +486,10 @@ int Run(const Options& o) {
         if (o.baseplate) ApplyBaseplate(session, *o.baseplate);
         if (session.controls.library == Library::Ministeck) MinisteckCostRange(session);
         RedirectResults(session, o.outDir);
-        MosaicApproach(session);
+        const CommandResult made = commands.Run(session, CommandId::CreateMosaic);
+        if (!made.Done()) return ExitCodeOf(made, "the mosaic");
     }
-    if (!host.Errors().empty()) return 1;
-    if (!session.engine.MosaicExists) {
-        std::fprintf(stderr, "tessarium-cli: no mosaic was made\n");
-        return 1;
-    }
+    // The shell's Save project command asks for a name in the data folder; the command line names the file.
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
     if (o.pdf) {
@@ -482,10 +499,13 @@ int Run(const Options& o) {
         session.printPanel.studsDown = o.pageDown;
         if (o.metric) session.controls.units = *o.metric ? Units::Metric : Units::Inches;
         CalculateSpecialPages(session);
-        if (!PrintSpecialPages(session)) return 1;
+        // The blueprint is a step of the window's print panel, not a command of the shell's set: a blueprint
+        // written with a drawing problem reports it only as an error message, so those are counted here.
+        const size_t errorsBefore = host.Errors().size();
+        if (!PrintSpecialPages(session)) return kExitFailed;
         std::printf("blueprint %s, %s grid pages\n", BlueprintPath(session).c_str(),
                     session.printPanel.pagesText.c_str());
-        if (!host.Errors().empty()) return 1;
+        if (host.Errors().size() > errorsBefore) return kExitFailed;
     }
     return 0;
 }
@@ -503,10 +523,10 @@ int RunMosaicCommand(int argc, char** argv) {
         return Run(Parse(argc, argv));
     } catch (const UsageError& error) {
         std::fprintf(stderr, "tessarium-cli mosaic: %s\n%s", error.what(), kUsage);
-        return 2;
+        return kExitUsage;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tessarium-cli: %s\n", error.what());
-        return 1;
+        return kExitFailed;
     }
 }
 

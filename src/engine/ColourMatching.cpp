@@ -301,18 +301,10 @@ private:
     size_t mask_ = 0;
 };
 
-void Progress(const PassCallbacks& callbacks, int maximum, int value) {
-    if (callbacks.setProgress) callbacks.setProgress(maximum, value);
-}
-
-void Pump(const PassCallbacks& callbacks) {
-    if (callbacks.pump) callbacks.pump();
-}
-
 }  // namespace
 
 void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue, MosaicGrid& grid,
-                bool& keepRunning, const PassCallbacks& callbacks) {
+                Progress& progress) {
     const int W = prepared.width, H = prepared.height;
     grid.Reset(W, H);
     for (size_t i = 0; i < grid.rgb.size(); ++i) grid.rgb[i] = Opaque(prepared.pixels[i]);
@@ -329,9 +321,9 @@ void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue
     std::vector<size_t> pending;       // slots of colours new in the band
     std::vector<int> results;
 
-    Progress(callbacks, H - 1, 0);
+    progress.Start(H - 1);
     for (int y = 0; y < H; ++y) {
-        if (keepRunning) {
+        if (!progress.Cancelled()) {
             if (y >= bandEnd) {
                 bandStart = y;
                 bandEnd = std::min(H, y + band);
@@ -368,8 +360,8 @@ void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue
                 if (winner < palette.colourCount) grid.Set(x, y, winner, palette.rgb[winner]);
             }
         }
-        Progress(callbacks, H - 1, y);
-        Pump(callbacks);
+        progress.Set(y);
+        progress.Pump();
     }
 }
 
@@ -460,7 +452,7 @@ int WinnerForBlock(const Image& picture, int a, int u, int v, const Palette& pal
 }  // namespace
 
 void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter, const ColourTable& table,
-                     MosaicGrid& grid, bool& keepRunning, const PassCallbacks& callbacks) {
+                     MosaicGrid& grid, Progress& progress) {
     (void)r;   // the window of radius r around a block's centre is the a x a block itself
     if (a < 1 || a > kMaxBlock) throw std::invalid_argument("block size of a matching pass must be 1..5");
     const int W = prepared.width / a, H = prepared.height / a;
@@ -475,7 +467,7 @@ void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter,
     // progress, the pump and the cancel check of a column-by-column pass.
     const int band = std::max(1, 8192 / H);
     std::vector<int> winners;
-    Progress(callbacks, H - 1, 0);
+    progress.Start(H - 1);
     for (int u0 = 0; u0 < W; u0 += band) {
         const int u1 = std::min(W, u0 + band);
         const long count = static_cast<long>(u1 - u0) * H;
@@ -495,9 +487,9 @@ void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter,
                 const int winner = winners[static_cast<size_t>(u - u0) * H + v];
                 if (winner < palette.colourCount) grid.Set(u, v, winner, palette.rgb[winner]);
             }
-            Progress(callbacks, H - 1, u + 1);
-            Pump(callbacks);
-            if (!keepRunning) return;
+            progress.Set(u + 1);
+            progress.Pump();
+            if (progress.Cancelled()) return;
         }
     }
 }

@@ -1,21 +1,13 @@
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "model/ColourTable.h"
 #include "model/MosaicGrid.h"
 #include "platform/Image.h"
+#include "platform/Progress.h"
 #include "platform/Resample.h"
 
 namespace tessarium {
-
-// How a long pass reports progress and lets the message loop run. Both may be empty. They are only ever
-// called from the thread that called the pass, between rows (pass M) or stud columns (passes H and X);
-// cancelling is the caller's `keepRunning` flag, which a pump may clear.
-struct PassCallbacks {
-    std::function<void(int maximum, int value)> setProgress;
-    std::function<void()> pump;
-};
 
 // Score of a colour that is not checked in the colour list; larger than any real score.
 constexpr int kInactiveScore = 100000;
@@ -51,21 +43,23 @@ int RankSortWinnerAmongTies(const int* positions, int count, int n);
 
 // Pass M: one pixel of the prepared W x H picture per stud. The grid is first filled with the prepared
 // picture (every colour index -1), then row by row every stud gets its winning colour's RGB and index.
-// Rows run top to bottom; at the start of each row the row is skipped when keepRunning is false; after
-// each row progress (maximum H - 1, value y) is set and the message loop pumped, also for skipped rows.
+// Progress starts with maximum H - 1. Rows run top to bottom; at the start of each row the row is skipped when
+// the progress says cancelled; after each row the value y is set and the message loop pumped, also for
+// skipped rows.
 // A cancelled pass therefore leaves the later rows as they came from the prepared picture, with index -1.
 // The result equals the literal procedure (score every colour, rank-sort all N scores for every stud); it
 // is computed once per distinct pixel colour, skipping colours that provably cannot win or tie, with the
 // distinct colours of a band of rows split over the cores.
 void MatchPassM(const Image& prepared, const ColourTable& table, bool includeHue, MosaicGrid& grid,
-                bool& keepRunning, const PassCallbacks& callbacks = {});
+                Progress& progress = Progress::None());
 
 // Passes H (a = 3, r = 1) and X (a = 5, r = 2): the prepared picture is a*W x a*H; each stud is scored on
 // the sums of channel differences over its own a x a block (the window of radius r around the block's
 // centre is exactly that block). The grid starts as the prepared picture resampled to W x H with `filter`
-// (index -1). Columns are the outer loop; after each column progress (maximum H - 1, value = columns done)
-// is set, the message loop pumped, and the pass stops when keepRunning is false. No hue term.
+// (index -1). Progress starts with maximum H - 1. Columns are the outer loop; after each column the value
+// (columns done) is set, the message loop pumped, and the pass stops when the progress says cancelled. No hue
+// term.
 void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter, const ColourTable& table,
-                     MosaicGrid& grid, bool& keepRunning, const PassCallbacks& callbacks = {});
+                     MosaicGrid& grid, Progress& progress = Progress::None());
 
 }  // namespace tessarium

@@ -66,17 +66,18 @@ Argb NearestPaletteColour(const ColourTable& table, int red, int green, int blue
     return NearestPaletteColour(ActivePalette(table), red, green, blue);
 }
 
-void DiffuseErrors(Image& work, const std::vector<Argb>& palette, DitherEngine engine,
-                   const DitherProgress& progress) {
+void DiffuseErrors(Image& work, const std::vector<Argb>& palette, DitherEngine engine, Progress& progress) {
     const Kernel k = KernelOf(engine);
     const int w = work.width;
     const int h = work.height;
     const int lastRow = h - 1 - k.rowsLeftOut;
     const int lastColumn = w - 1 - k.columnsLeftOut;
     const int rows = lastRow >= k.firstRow ? lastRow - k.firstRow + 1 : 0;
+    if (rows > 0) progress.Start(rows);
     if (rows == 0 || lastColumn < k.firstColumn || palette.empty()) {
-        if (progress && rows > 0) {
-            for (int y = k.firstRow; y <= lastRow; ++y) progress(rows, y);
+        for (int y = k.firstRow; y <= lastRow; ++y) {
+            progress.Set(y);
+            progress.Pump();
         }
         return;
     }
@@ -92,7 +93,8 @@ void DiffuseErrors(Image& work, const std::vector<Argb>& palette, DitherEngine e
     }
 
     for (int y = k.firstRow; y <= lastRow; ++y) {
-        if (progress) progress(rows, y);
+        progress.Set(y);
+        progress.Pump();
         for (int x = k.firstColumn; x <= lastColumn; ++x) {
             const size_t i = static_cast<size_t>(y) * w + x;
             const Argb nearest = NearestPaletteColour(palette, plane[0][i], plane[1][i], plane[2][i]);
@@ -122,15 +124,13 @@ void MixBack(Image& working, const Image& dithered, int mixBar) {
     BlendLayer(working, dithered, BlendMode::Normal, OpacityFromBar(mixBar));
 }
 
-void ColourDither(Image& working, const ColourTable& table, DitherEngine engine, int mixBar,
-                  const DitherProgress& progress) {
+void ColourDither(Image& working, const ColourTable& table, DitherEngine engine, int mixBar, Progress& progress) {
     Image work = working;
     DiffuseErrors(work, ActivePalette(table), engine, progress);
     MixBack(working, work, mixBar);
 }
 
-bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table,
-                 const DitherProgress& progress) {
+bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table, Progress& progress) {
     if (controls.colourMode == ColourMode::GrayScale) {
         ApplyGrayEngine(working, controls.grayEngine);
         return true;
@@ -140,8 +140,7 @@ bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable
         if (engine < 0 || engine >= kDitherEngineCount) {
             throw PlatformError("Unknown colour dither engine " + std::to_string(engine) + " (expected 0..2)");
         }
-        ColourDither(working, table, controls.ditherEngine, controls.ditherMix,
-                     progress);
+        ColourDither(working, table, controls.ditherEngine, controls.ditherMix, progress);
         return true;
     }
     return false;

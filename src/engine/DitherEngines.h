@@ -1,18 +1,13 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "model/ColourTable.h"
 #include "model/Controls.h"
 #include "platform/Image.h"
+#include "platform/Progress.h"
 
 namespace tessarium {
-
-
-// Called once per processed row with (number of rows processed, current row y); the pipeline shows it as
-// progress and lets the message loop run once.
-using DitherProgress = std::function<void(int maximum, int value)>;
 
 // The RGB (opaque) of every active colour (checked in the colour list, BrickColour::inUse), in table order.
 std::vector<Argb> ActivePalette(const ColourTable& table);
@@ -34,8 +29,10 @@ Argb NearestPaletteColour(const ColourTable& table, int red, int green, int blue
 //   Stucki rows 1..H-3, columns 2..W-3: (x+1,y) 8/42, (x+2,y) 4/42; row y+1 at x-2..x+2: 2,4,8,4,2 /42; row
 //     y+2 at x-2..x+2: 1,2,4,2,1 /42.
 // Row 0, column 0 and the trailing rows and columns are left as they are. Alpha is kept.
+// Progress starts with the number of processed rows as its maximum; before each processed row its y is set and
+// the message loop pumped. Dithering is not cancelled: a cancelled run stops in the matching pass after it.
 void DiffuseErrors(Image& work, const std::vector<Argb>& palette, DitherEngine engine,
-                   const DitherProgress& progress = {});
+                   Progress& progress = Progress::None());
 
 // Mixes the dithered picture over the undithered working picture with opacity round(mixBar * 2.55) (Normal
 // blend) and leaves the result in `working`: 100 gives the dithered picture, 0 the undithered one.
@@ -43,14 +40,14 @@ void MixBack(Image& working, const Image& dithered, int mixBar);
 
 // The whole colour dither engine: copy, diffuse against the active colours, mix back into `working`.
 void ColourDither(Image& working, const ColourTable& table, DitherEngine engine, int mixBar,
-                  const DitherProgress& progress = {});
+                  Progress& progress = Progress::None());
 
 // Runs the engine the controls choose on the working picture: nothing for "Full color", the grayEngine
 // engine for "Grayscale", the ditherEngine engine with ditherMix for "Dithered". Returns true when an engine ran
 // (the pipeline then round-trips the picture through "tmp~.png"). An engine index out of range throws
 // PlatformError.
 bool ApplyEngine(Image& working, const MainControls& controls, const ColourTable& table,
-                 const DitherProgress& progress = {});
+                 Progress& progress = Progress::None());
 
 // The ditherMixText caption after a change of ditherMix: "%s: %d" with the given text ("Dither mix") and the
 // position, followed by "%".

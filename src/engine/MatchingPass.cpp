@@ -22,16 +22,15 @@ int WindowRadius(Accuracy accuracy) {
 
 void RunMatchingPass(const Image& source, const MainControls& controls, EngineState& state,
                      CropSelection& selection, const ColourTable& table, MosaicGrid& grid,
-                     const PassCallbacks& callbacks, const PreparationHooks& hooks) {
+                     Progress& progress, const PreparationHooks& hooks) {
     const Accuracy accuracy = controls.accuracy;
     const int a = Subsampling(accuracy);
     if (accuracy == Accuracy::M) {
         const Image prepared = PreparePassPicture(source, controls, state, selection, a, !controls.wall, hooks);
-        MatchPassM(prepared, table, controls.includeHue, grid, state.KeepRunning, callbacks);
+        MatchPassM(prepared, table, controls.includeHue, grid, progress);
     } else {
         const Image prepared = PreparePassPicture(source, controls, state, selection, a, true, hooks);
-        MatchPassBlocks(prepared, a, WindowRadius(accuracy), PassFilter(controls), table, grid, state.KeepRunning,
-                        callbacks);
+        MatchPassBlocks(prepared, a, WindowRadius(accuracy), PassFilter(controls), table, grid, progress);
     }
 }
 

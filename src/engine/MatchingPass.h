@@ -14,9 +14,9 @@ int WindowRadius(Accuracy accuracy);
 
 // One matching pass of the selected accuracy: prepares the picture from `source` (pass M crops only
 // outside wall mode, H and X always crop), matches it against the checked colours of `table` and writes
-// `grid`. Cancelling is state.KeepRunning, which a pump may clear.
+// `grid`, reporting through `progress` (which also tells the pass to stop).
 void RunMatchingPass(const Image& source, const MainControls& controls, EngineState& state,
                      CropSelection& selection, const ColourTable& table, MosaicGrid& grid,
-                     const PassCallbacks& callbacks = {}, const PreparationHooks& hooks = {});
+                     Progress& progress = Progress::None(), const PreparationHooks& hooks = {});
 
 }  // namespace tessarium

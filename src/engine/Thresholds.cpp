@@ -20,7 +20,7 @@ void Call(const std::function<void()>& f) {
 
 void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineState& state,
                       const UsageMatrix& usage, ExclusionMatrix& exclusion, UsageTable& usageTable,
-                      const ThresholdCallbacks& callbacks) {
+                      const ThresholdCallbacks& callbacks, Progress& progress) {
     const int S = table.StoneCount();
     const int N = table.ColourCount();
     exclusion.Reset(S, N);
@@ -34,6 +34,10 @@ void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineSt
     usageTable.Reset(S, N);
 
     Call(callbacks.censusAndFitting);
+    if (progress.Cancelled()) {
+        if (callbacks.enableLimits) callbacks.enableLimits(true);
+        return;
+    }
 
     for (int s = 0; s < S; ++s) {
         for (int c = 0; c < N; ++c) {
@@ -63,7 +67,7 @@ void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineSt
     if (callbacks.showUsedCount) callbacks.showUsedCount(j);
 
     std::vector<int> v(static_cast<size_t>(N) + 1), k(static_cast<size_t>(N) + 1);
-    while (L > 0 && L < j) {
+    while (L > 0 && L < j && !progress.Cancelled()) {
         if (!controls.showIterations) state.Iterating = true;
         for (int c = 0; c < N; ++c) {
             v[c + 1] = usageTable.Total(c);

@@ -6,6 +6,7 @@
 #include "model/Controls.h"
 #include "model/EngineState.h"
 #include "model/Grid2D.h"
+#include "platform/Progress.h"
 
 namespace tessarium {
 
@@ -23,7 +24,8 @@ struct UsageTable {
     int Total(int c) const { return grid.At(grid.W - 1, c); }
 };
 
-// What the threshold step asks of the pipeline. Empty functions are skipped.
+// The steps the threshold step asks of the pipeline. Empty functions are skipped. They report their own
+// progress; the threshold step itself only asks the progress whether the user cancelled.
 struct ThresholdCallbacks {
     // Stud census and fitting on the current matched picture; refills the UsageMatrix given to the step.
     std::function<void()> censusAndFitting;
@@ -41,10 +43,12 @@ struct ThresholdCallbacks {
 // usedThreshold > 0), unchecks colours without stones (BrickColour::inUse = false) and re-matches; then, while
 // more colours are used than colourLimit > 0 allows, unchecks the colour with the smallest non-zero first
 // total (ties by the shared rank sort), fits and re-matches again. Totals are counted by colour index.
-// If the UsageMatrix does not have the table's S x N shape after fitting (fitting was cancelled), missing
-// cells count as 0.
+// If the UsageMatrix does not have the table's S x N shape after fitting, missing cells count as 0.
+// Cancelling (asked after the first fitting and before every round of the colour limit) ends the step there:
+// a fitting or pass that was cut short says nothing about which colours are rare, so no colour is unchecked
+// on its account. Iterating is cleared and the limits enabled again however the step ends.
 void RunThresholdStep(const MainControls& controls, ColourTable& table, EngineState& state,
                       const UsageMatrix& usage, ExclusionMatrix& exclusion, UsageTable& usageTable,
-                      const ThresholdCallbacks& callbacks);
+                      const ThresholdCallbacks& callbacks, Progress& progress = Progress::None());
 
 }  // namespace tessarium

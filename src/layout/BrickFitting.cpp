@@ -260,7 +260,7 @@ void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const 
 
 FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
                     const ExclusionMatrix& exclusion, bool wall, BrickGrid& grid, UsageMatrix& usage,
-                    float& estimatedCost, const FitControl& control) {
+                    float& estimatedCost, Progress& progress) {
     FitResult result;
     const int S = table.StoneCount();
     const int N = table.ColourCount();
@@ -274,6 +274,7 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
     coverage.Reset(source.width, source.height);
     const StudRuns runs = BuildStudRuns(source, N);
 
+    progress.Start(N);
     for (int c = 0; c < N; ++c) {
         if (c >= static_cast<int>(census.size()) || census[c] <= 0) continue;
         for (int s : StoneOrder(table, c)) {
@@ -284,9 +285,10 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
             const bool solid = stone.width >= 1 && stone.height >= 1;
             if (table.Entry(s, c).available && !Excluded(exclusion, s, c) && A >= 1 && C >= 1 && solid)
                 PlaceStoneKind(source, runs, table, s, c, A, C, wall, coverage, grid, usage, estimatedCost);
-            if (control.keepRunning && !control.keepRunning()) return result;
-            if (control.pump) control.pump();
+            if (progress.Cancelled()) return result;
+            progress.Pump();
         }
+        progress.Set(c + 1);
     }
 
     result.estimateShown = static_cast<double>(estimatedCost) / (table.unity != 0 ? table.unity : 1);

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "model/ColourTable.h"
 #include "model/EngineState.h"
 #include "model/MosaicGrid.h"
 #include "model/BrickGrid.h"
+#include "platform/Progress.h"
 
 namespace tessarium {
 
@@ -17,13 +17,6 @@ struct CoverageMap {
     void Reset(int w, int h) { taken.Reset(w, h, 0); }
     bool Taken(int x, int y) const { return taken.At(x, y) != 0; }
     void Take(int x, int y) { taken.At(x, y) = 1; }
-};
-
-// Polled between stone kinds while fitting. keepRunning (the Cancel flag) is asked first; when it says false
-// fitting ends at once. Otherwise pump lets the message loop run once. Either may be empty.
-struct FitControl {
-    std::function<bool()> keepRunning;
-    std::function<void()> pump;
 };
 
 struct FitResult {
@@ -76,9 +69,12 @@ void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const 
 // Covers the matched studs with Lego stones: resets grid (W x H of source), usage (S x N) and the estimate,
 // lays every colour with census above 0 by StoneOrder, then re-matches the leftovers. wall: "Bricked like a
 // wall" (pass R only, every stone one row high). Drawing the result is left to the caller.
+// Progress starts with N (the colours) and is set to c + 1 when colour c has been laid. After every stone kind
+// the progress is asked whether the user cancelled (fitting then ends at once) and otherwise the message loop
+// is pumped.
 FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
                     const ExclusionMatrix& exclusion, bool wall, BrickGrid& grid, UsageMatrix& usage,
-                    float& estimatedCost, const FitControl& control = {});
+                    float& estimatedCost, Progress& progress = Progress::None());
 
 // Adds a stone's cost to the 32-bit estimate with a single rounding to float.
 inline void AddCost(float& estimatedCost, int cost) {

@@ -279,7 +279,7 @@ void MinisteckFitter::MergePairsDown() {
 
 MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
                                 const MinisteckOptions& options, MinisteckRandom& random, MinisteckWork work,
-                                const FitControl& control) {
+                                Progress& progress) {
     MinisteckFitResult result;
     const int W = source.width, H = source.height;
     const int S = table.StoneCount(), N = table.ColourCount();
@@ -290,6 +290,7 @@ MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& cens
 
     MinisteckFitter fitter(source, table, work);
     const bool secondLay = options.ministeckFewer1x1 || options.ministeckOptimiseCost;
+    progress.Start(N);
     for (int c = 0; c < N; ++c) {
         if (c >= static_cast<int>(census.size()) || census[static_cast<size_t>(c)] == 0) continue;
         fitter.ClearCoverage();
@@ -299,8 +300,9 @@ MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& cens
         if (options.ministeckLShapes) fitter.MergeLShapes();
         if (secondLay) fitter.MergePairsAcross();
         if (options.ministeckOptimiseCost) fitter.MergePairsDown();
-        if (control.keepRunning && !control.keepRunning()) return result;
-        if (control.pump) control.pump();
+        progress.Set(c + 1);
+        if (progress.Cancelled()) return result;
+        progress.Pump();
     }
     result.completed = true;
     return result;

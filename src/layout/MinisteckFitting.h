@@ -9,6 +9,7 @@
 #include "layout/BrickFitting.h"
 #include "model/BrickGrid.h"
 #include "platform/Image.h"
+#include "platform/Progress.h"
 
 namespace tessarium {
 
@@ -112,11 +113,13 @@ struct MinisteckFitResult {
 // Covers the matched studs with Ministeck pieces. Resets the grid (the picture's size), the usage (S x N) and
 // the estimate; sizes `result` to W*M x H*M and clears it white; then for every colour whose census entry is
 // not 0, in table order: the random lay (twice with ministeckFewer1x1 or ministeckOptimiseCost), single pieces, L-shapes
-// (ministeckLShapes), pairs across (ministeckFewer1x1 or ministeckOptimiseCost) and pairs down (ministeckOptimiseCost). Polls control after every
-// colour. The stud overlay, the set count and the labels are the caller's.
+// (ministeckLShapes), pairs across (ministeckFewer1x1 or ministeckOptimiseCost) and pairs down (ministeckOptimiseCost).
+// Progress starts with N and is set to c + 1 after colour c; then the progress is asked whether the user
+// cancelled (fitting ends there) and otherwise the message loop is pumped. The stud overlay, the set count and
+// the labels are the caller's.
 MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
                                 const MinisteckOptions& options, MinisteckRandom& random, MinisteckWork work,
-                                const FitControl& control = {});
+                                Progress& progress = Progress::None());
 
 // Sets and strips per colour and what they cost.
 struct MinisteckCount {

@@ -68,6 +68,9 @@ struct SessionVersions {
 
 enum class CommandStatus { Done, Cancelled, Failed };
 
+// The general error display's text for an exception that carries no message of its own.
+inline constexpr const char* kUnexpectedErrorText = "The command ended with an unexpected error.";
+
 struct [[nodiscard]] CommandResult {
     CommandStatus status = CommandStatus::Done;
     // Why a command failed; it has been shown to the user by the time the result reaches the caller.

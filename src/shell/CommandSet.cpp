@@ -40,7 +40,7 @@ CommandResult CommandSet::Run(Session& session, CommandId id, const CommandArgum
         result = CommandResult::Failed(error.what(), Changes::All());
         if (session.ui) session.ui->ShowMessage(MessageKind::Error, result.message, MessageButtons::Ok);
     } catch (...) {
-        result = CommandResult::Failed("The command ended with an unexpected error.", Changes::All());
+        result = CommandResult::Failed(kUnexpectedErrorText, Changes::All());
         if (session.ui) session.ui->ShowMessage(MessageKind::Error, result.message, MessageButtons::Ok);
     }
     session.versions.Raise(result.changed);

@@ -1,15 +1,10 @@
 #include "shell/DuploPath.h"
 
-#include "render/ColourCharts.h"
-#include "layout/DuploGrid.h"
-#include "engine/MosaicSize.h"
-#include "render/ResultRenderer.h"
 #include "engine/StudCensus.h"
-#include "engine/Thresholds.h"
 #include "layout/BrickFitting.h"
 #include "layout/BrickLayout.h"
+#include "layout/DuploGrid.h"
 #include "platform/Numeric.h"
-#include "shell/MosaicPipeline.h"
 #include "shell/SizeCommands.h"
 
 namespace tessarium {
@@ -18,19 +13,43 @@ namespace {
 
 // Writes the size controls with OpeningProject set for the moment of the write, so the size handler does not
 // react to them.
-void WriteSizeSpins(Session& session, int W, int H) {
+void WriteSizeSpins(Session& session, double across, double down) {
     EngineState& engine = session.engine;
     const bool opening = engine.OpeningProject;
     engine.OpeningProject = true;
-    session.controls.studsAcross = W;
-    session.controls.studsDown = H;
+    session.controls.studsAcross = across;
+    session.controls.studsDown = down;
     engine.OpeningProject = opening;
 }
 
-// Halve size: W' goes to studsAcross (the size handler reacts and sets the automatic height); an odd H' is made even,
-// which unchecks the automatic vertical size. The spins end at W' x H' either way, because the matching pass
-// takes its size from them.
-void HalveSize(Session& session) {
+// The size of the run while the coarse steps work at half of it: the size controls and W x H as they were
+// when the coarse steps began are written back when they end, however they end.
+class CoarseSizeScope {
+public:
+    explicit CoarseSizeScope(Session& session)
+        : session_(session),
+          across_(session.controls.studsAcross),
+          down_(session.controls.studsDown),
+          W_(session.engine.W),
+          H_(session.engine.H) {}
+    CoarseSizeScope(const CoarseSizeScope&) = delete;
+    CoarseSizeScope& operator=(const CoarseSizeScope&) = delete;
+    ~CoarseSizeScope() {
+        WriteSizeSpins(session_, across_, down_);
+        session_.engine.W = W_;
+        session_.engine.H = H_;
+    }
+
+private:
+    Session& session_;
+    double across_, down_;
+    int W_, H_;
+};
+
+// Halve size: W' goes to studsAcross (the size handler reacts and sets the automatic height); an odd H' is made
+// even, which unchecks the automatic vertical size. The spins end at W' x H' either way, because the matching
+// pass takes its size from them.
+DuploHalfSize HalveSize(Session& session) {
     EngineState& engine = session.engine;
     MainControls& c = session.controls;
     const DuploHalfSize half =
@@ -41,25 +60,25 @@ void HalveSize(Session& session) {
     WriteSizeSpins(session, half.W, half.H);
     engine.W = half.W;
     engine.H = half.H;
+    return half;
 }
 
 // Census and brick fitting at the coarse size; true when fitting ran to its end. A project being opened keeps
-// its stored bricks, which are stored at the full size: they are restored (and counted) with the stones at
-// their table sizes, and DoubleGrid then leaves the grid as it is.
-bool FitCoarse(Session& session) {
+// its stored bricks, which are stored at the full size: they are restored (and counted) with `full`, the run's
+// table at the table's stone sizes, and DoubleGrid then leaves the grid as it is.
+bool FitCoarse(MosaicRun& coarse, ColourTable& full) {
+    Session& session = coarse.session;
     EngineState& engine = session.engine;
-    session.census = TakeStudCensus(session.mosaic, session.table.ColourCount());
-    if (!engine.KeepRunning) return false;
+    session.census = TakeStudCensus(session.mosaic, coarse.table.ColourCount());
+    if (coarse.progress.Cancelled()) return false;
     if (engine.OpeningProject) {
-        DoubleDuploStones(session.table);
-        RestoreBrickLayout(session.projectGrid, session.table, session.bricks, session.usage, engine.EstimatedCost);
-        HalveDuploStones(session.table);
+        RestoreBrickLayout(session.projectGrid, full, session.bricks, session.usage, engine.EstimatedCost);
+        TakeColourChecks(coarse.table, full);
         return true;
     }
-    FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
-    FitResult fit = FitBricks(session.mosaic, session.census, session.table, session.exclusion,
+    FitResult fit = FitBricks(session.mosaic, session.census, coarse.table, session.exclusion,
                               session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
-                              control);
+                              coarse.progress);
     if (!fit.completed) return false;
     session.view.estimatedCostText =
         Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(), fit.estimateShown,
@@ -67,75 +86,48 @@ bool FitCoarse(Session& session) {
     return true;
 }
 
-}  // namespace
-
-void DoubleGrid(Session& session, bool draw) {
+// Double grid: the coarse brick grid becomes a 2W' x 2H' grid, W and H double and the size controls show the
+// new size; with `draw` the result is drawn with the run's table (Duplo stud texture for an all-Duplo table,
+// twice the extra row height per brick on a wall).
+void DoubleGrid(MosaicRun& run, const DuploHalfSize& half, bool draw) {
+    Session& session = run.session;
     EngineState& engine = session.engine;
-    DoubleDuploStones(session.table);
-    const int coarseW = engine.W, coarseH = engine.H;
     if (!engine.OpeningProject) {
         BrickGrid coarse = session.bricks;
         // Fitting that never started (a cancel during matching) left no coarse layout: double an empty one.
-        if (coarse.W != coarseW || coarse.H != coarseH) coarse.Reset(coarseW, coarseH);
+        if (coarse.W != half.W || coarse.H != half.H) coarse.Reset(half.W, half.H);
         session.bricks = DoubleBrickGrid(coarse);
     }
-    engine.W = 2 * coarseW;
-    engine.H = 2 * coarseH;
+    engine.W = 2 * half.W;
+    engine.H = 2 * half.H;
     WriteSizeSpins(session, engine.W, engine.H);
     if (!engine.OpeningProject) SizeChange(session, SizeSource::Other);
-    if (draw && !engine.Iterating) DrawSessionResult(session);
+    if (draw && !engine.Iterating) DrawRunResult(run);
 }
 
-void RunDuploPath(Session& session) {
-    EngineState& engine = session.engine;
-    MainControls& c = session.controls;
-    const double horSize = c.studsAcross, verSize = c.studsDown;
-    const int W = engine.W, H = engine.H;
+}  // namespace
 
-    HalveDuploStones(session.table);
-    bool halved = true;
+void RunDuploPath(MosaicRun& run) {
+    Session& session = run.session;
+    ColourTable coarseTable = run.table;
+    HalveDuploStones(coarseTable);
+    MosaicRun coarse{session, coarseTable, run.progress};
+
+    DuploHalfSize half;
     bool completed = false;
-    try {
-        HalveSize(session);
-        RunMatchingPass(session);
-        UsageTable usageTable;
-        ThresholdCallbacks callbacks{[&session]() { FitCoarse(session); }, [&session]() { RunMatchingPass(session); },
-                                     [&session](int used) { session.view.coloursUsedText = Format("%d", used); }, {}};
-        RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable, callbacks);
+    {
+        CoarseSizeScope size(session);
+        half = HalveSize(session);
+        RunMatchingPass(coarse);
+        RunThresholds(coarse, [&coarse, &run]() { FitCoarse(coarse, run.table); });
         session.view.builderButtonEnabled = false;
         session.ui->Pump();
-        completed = FitCoarse(session) && engine.KeepRunning;
-        halved = false;
-        DoubleGrid(session, completed);
-    } catch (...) {
-        // Give the stones their sizes and the controls the size they had before the run.
-        if (halved) {
-            DoubleDuploStones(session.table);
-            const bool opening = engine.OpeningProject;
-            engine.OpeningProject = true;
-            c.studsAcross = horSize;
-            c.studsDown = verSize;
-            engine.OpeningProject = opening;
-            engine.W = W;
-            engine.H = H;
-        }
-        throw;
+        completed = FitCoarse(coarse, run.table) && !run.progress.Cancelled();
     }
-
+    TakeColourChecks(run.table, coarseTable);
+    DoubleGrid(run, half, completed);
     // The bookkeeping runs after a cancel too; a cancelled result is not saved.
-    FinishBookkeeping(session, completed);
-    if (c.library == Library::Lego) {
-        if (!CheckCoverage(session.bricks, engine.W, engine.H)) {
-            const InterfaceTexts& t = session.texts;
-            session.ui->ShowMessage(
-                MessageKind::Warning,
-                t.Text(TextId::NotEveryStudCovered) + "\r" + t.Text(TextId::CheckAmountsAndThresholds),
-                MessageButtons::Ok);
-        }
-        session.view.exportWantedListEnabled = true;
-    }
-    int active = DrawBrickColourChart(session.brickChart, session.table);
-    session.view.loadText = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
+    FinishFitting(run, completed ? Bookkeeping::CountAndSave : Bookkeeping::Count);
 }
 
 }  // namespace tessarium

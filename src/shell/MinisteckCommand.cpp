@@ -17,21 +17,21 @@ MinisteckRandom RandomFor(const Session& session) {
 
 }  // namespace
 
-void RunMinisteckFitting(Session& session) {
+void RunMinisteckFitting(MosaicRun& run) {
+    Session& session = run.session;
     EngineState& engine = session.engine;
     const MainControls& c = session.controls;
     // Ministeck pieces are flat tiles seen from the top: they are drawn square whatever the stud cell ratio.
-    RenderContext drawing = RenderContextFor(session);
+    RenderContext drawing = RenderContextFor(session, run.table);
     drawing.Ministeck = true;
     drawing.CellRatio = 1.0f;
 
     MinisteckOptions options{c.ministeckFewer1x1, c.ministeckLShapes, c.ministeckOptimiseCost};
     MinisteckRandom random = RandomFor(session);
-    FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
     MinisteckResultCanvas canvas(session.resultImage, drawing);
     MinisteckWork work{session.bricks, session.usage, engine.EstimatedCost, canvas};
     MinisteckFitResult fit =
-        FitMinisteck(session.mosaic, session.census, session.table, options, random, work, control);
+        FitMinisteck(session.mosaic, session.census, run.table, options, random, work, run.progress);
     if (!fit.completed) return;
 
     if (c.studs3D && !engine.Iterating) DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work);
@@ -39,7 +39,7 @@ void RunMinisteckFitting(Session& session) {
                                    session.resultImage.height);
     session.view.zoomBarMaximum = 100;
 
-    MinisteckCount count = CountSetsAndStrips(session.table, session.usage, MinisteckPrice(session.ministeckSetPrice),
+    MinisteckCount count = CountSetsAndStrips(run.table, session.usage, MinisteckPrice(session.ministeckSetPrice),
                                               MinisteckPrice(session.ministeckStripPrice));
     session.ministeckSets = count.sets;
     session.ministeckStrips = count.strips;

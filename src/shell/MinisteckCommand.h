@@ -1,16 +1,18 @@
 #pragma once
 #include "engine/MinisteckLibrary.h"
+#include "shell/MosaicRun.h"
 #include "shell/Session.h"
 
 namespace tessarium {
 
-// Ministeck fitting for the census step of Create mosaic (the census is session.census): lays the pieces into
+// Ministeck fitting for the census step of a run (the census is session.census), with the run's table and
+// progress: lays the pieces into
 // session.bricks, session.usage and the estimate, draws session.resultImage as it goes, runs the stud pass when
 // "Show brick in 3D" is checked, then counts sets and strips (session.ministeckSets, ministeckStrips,
 // ministeckCost at the prices of the two price edits) and shows the cost in estimatedCostText. A cancelled fitting leaves
 // the labels, counts and cost as they were. The random lay is seeded from session.ministeckSeed when it is 0 or
 // more, else from the clock.
-void RunMinisteckFitting(Session& session);
+void RunMinisteckFitting(MosaicRun& run);
 
 // The cost range shown before fitting (main window first shown, every size change, library not Lego):
 // costRangeText "<MaxCost>: low - high <currency>" and estimatedCostText "<EstimatedCost>: 0 <currency>".

@@ -1,5 +1,10 @@
 #include "shell/MosaicPipeline.h"
 
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+
 #include "render/ColourCharts.h"
 #include "engine/ColourMatching.h"
 #include "engine/MatchingPass.h"
@@ -11,10 +16,10 @@
 #include "layout/BrickFitting.h"
 #include "layout/BrickLayout.h"
 #include "platform/Numeric.h"
-#include "platform/PlatformError.h"
 #include "shell/DuploPath.h"
 #include "shell/LibraryClassification.h"
 #include "shell/MinisteckCommand.h"
+#include "shell/MosaicRun.h"
 #include "shell/PartsListCommand.h"
 #include "shell/PreparationHooks.h"
 #include "shell/SizeCommands.h"
@@ -22,14 +27,6 @@
 namespace tessarium {
 
 namespace {
-
-// Progress and pumping of the matching passes through the program's UiHost.
-PassCallbacks CallbacksFor(UiHost& ui) {
-    PassCallbacks callbacks;
-    callbacks.setProgress = [&ui](int maximum, int value) { ui.SetProgress(maximum, value); };
-    callbacks.pump = [&ui]() { ui.Pump(); };
-    return callbacks;
-}
 
 bool HasStoneOfWidth(const ColourTable& table, int width) {
     for (const Stone& stone : table.stones)
@@ -84,10 +81,10 @@ void SetBuilderTitle(Session& session) {
     }
 }
 
-
 // Which colours and stone kinds the result uses; the colour list shows exactly the used colours.
-void UpdateUsedColours(Session& session) {
-    ColourTable& table = session.table;
+void UpdateUsedColours(MosaicRun& run) {
+    Session& session = run.session;
+    ColourTable& table = run.table;
     const int S = table.StoneCount(), N = table.ColourCount();
     session.colourUsed.assign(N, 0);
     session.stoneUsed.assign(S, 0);
@@ -109,29 +106,22 @@ void UpdateUsedColours(Session& session) {
     session.view.coloursUsedText = Format("%d", used);
 }
 
-void AutoSave(Session& session) {
+void AutoSave(MosaicRun& run) {
+    Session& session = run.session;
     const MainControls& c = session.controls;
     if (!c.autoSave) return;
     AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, c.saveJpeg, c.saveBmp);
-    if (c.saveWorkbook) WritePartsListFor(session, session.resultBase);
+    if (c.saveWorkbook) WritePartsListFor(session, run.table, session.resultBase);
     session.view.showSavedMosaicEnabled = true;
     session.view.showSavedWorkbookEnabled = true;
 }
 
-// Census, fitting, bookkeeping and saving; a run cancelled during census or fitting skips the bookkeeping.
-void Finish(Session& session) {
-    session.view.builderButtonEnabled = false;
-    session.ui->Pump();
-    RunCensusAndFitting(session);
-    if (!session.engine.KeepRunning) return;
-    FinishBookkeeping(session, true);
-}
-
-}  // namespace
-
-void FinishBookkeeping(Session& session, bool save) {
-    UpdateUsedColours(session);
-    if (save) AutoSave(session);
+// The bookkeeping after fitting: used colours and counts, the automatic save when `save` is set, the gauge and
+// the buttons enabled by a result.
+void KeepBooks(MosaicRun& run, bool save) {
+    Session& session = run.session;
+    UpdateUsedColours(run);
+    if (save) AutoSave(run);
     session.view.gaugeValue = 0;
     session.ui->SetProgress(session.view.gaugeMax, 0);
     session.view.saveComboDataEnabled = true;
@@ -142,31 +132,153 @@ void FinishBookkeeping(Session& session, bool save) {
     session.view.costButtonEnabled = true;
 }
 
-namespace {
+// The Lego path (every table that is not a Duplo layout, Ministeck included): matching, thresholds, census and
+// fitting at the mosaic's size.
+void RunLegoPath(MosaicRun& run) {
+    Session& session = run.session;
+    // A wall lays its 1 x 2 stones turned, as one-stud pieces seen from their end. Only the run's table turns.
+    if (session.controls.wall) PreRotateWallStones(run.table);
+    RunMatchingPass(run);
+    RunThresholds(run, [&run]() { RunCensusAndFitting(run); });
+    session.view.builderButtonEnabled = false;
+    session.ui->Pump();
+    RunCensusAndFitting(run);
+    // A run cancelled during census or fitting skips the bookkeeping.
+    FinishFitting(run, run.progress.Cancelled() ? Bookkeeping::Skip : Bookkeeping::CountAndSave);
+}
 
-void Restore(Session& session) {
-    session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
-    session.view.mosaicButtonCancels = false;
-    session.view.gaugeVisible = false;
-    session.view.gaugeValue = 0;
-    session.ui->ShowProgress(false);
-    session.engine.Busy = false;
-    session.engine.MosaicExists = true;
-    session.engine.KeepRunning = true;
+// The run between the first pump and the builder data; whatever it leaves undone when it throws, RunGuard puts
+// back.
+void RunMosaic(Session& session) {
+    EngineState& engine = session.engine;
+    MainControls& c = session.controls;
+    session.ui->Pump();
+
+    engine.Busy = true;
+    ClassifyForRun(session);
+    if (c.photoMosaic) c.accuracy = Accuracy::M;
+    engine.Multiplier = RoundHalfEven(c.outputMultiplier);
+    session.view.gaugeVisible = true;
+    session.ui->ShowProgress(true);
+    SetBuilderTitle(session);
+
+    ColourTable table = session.table;
+    SessionProgress progress(session);
+    MosaicRun run{session, table, progress};
+    if (engine.DuploLayout) {
+        // Duplo layouts take their own path and join again at the builder data.
+        RunDuploPath(run);
+    } else {
+        RunLegoPath(run);
+    }
+    TakeColourChecks(session.table, table);
+
+    // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
+    // empty mosaic instead of reading a layout of another size.
+    if (session.bricks.W != engine.W || session.bricks.H != engine.H) session.bricks.Reset(engine.W, engine.H);
+    BuildBricks(session.bricks, session.builder);
+}
+
+// Marks a run as active for its lifetime and puts the program back at rest when the run ends, however it
+// ends (done, cancelled, or left by an exception of any kind): not busy, the button back to "Create mosaic",
+// not cancelling and enabled as before, the gauge hidden at 0, no colour-limit iteration and no cancel
+// pending for the next run. It changes only the session's state, so it cannot fail; the host's own gauge is
+// hidden by the caller afterwards.
+class RunGuard {
+public:
+    explicit RunGuard(Session& session)
+        : session_(session),
+          restCaption_(session.texts.Text(TextId::CreateMosaic)),
+          buttonEnabled_(session.view.mosaicButtonEnabled) {
+        session.engine.KeepRunning = true;
+        session.view.mosaicButtonCaption = session.texts.Text(TextId::CancelRun) + "...";
+        session.view.mosaicButtonCancels = true;
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+    ~RunGuard() {
+        MainWindowView& view = session_.view;
+        view.mosaicButtonCaption = std::move(restCaption_);
+        view.mosaicButtonCancels = false;
+        view.mosaicButtonEnabled = buttonEnabled_;
+        view.gaugeVisible = false;
+        view.gaugeValue = 0;
+        EngineState& engine = session_.engine;
+        engine.Busy = false;
+        engine.Iterating = false;
+        engine.KeepRunning = true;
+    }
+
+private:
+    Session& session_;
+    std::string restCaption_;
+    bool buttonEnabled_;
+};
+
+// Runs one part of a run; an exception of any kind it throws fails the run. The first failure's message is
+// the one kept.
+template <typename Part>
+void Attempt(RunStatus& status, Part&& part) {
+    std::string failure;
+    try {
+        part();
+        return;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+    }
+    if (status.status == CommandStatus::Failed) return;
+    status.status = CommandStatus::Failed;
+    status.message = failure.empty() ? kUnexpectedErrorText : failure;
 }
 
 }  // namespace
 
-void DrawSessionResult(Session& session) {
-    RenderContext context = RenderContextFor(session);
+void TakeColourChecks(ColourTable& to, const ColourTable& from) {
+    const size_t n = std::min(to.colours.size(), from.colours.size());
+    for (size_t c = 0; c < n; ++c) to.colours[c].inUse = from.colours[c].inUse;
+}
+
+void SessionProgress::Start(int maximum) {
+    maximum_ = maximum;
+    session_.ui->SetProgress(maximum, 0);
+}
+
+void SessionProgress::Set(int value) { session_.ui->SetProgress(maximum_, value); }
+
+bool SessionProgress::Cancelled() { return !session_.engine.KeepRunning; }
+
+void SessionProgress::Pump() { session_.ui->Pump(); }
+
+void FinishFitting(MosaicRun& run, Bookkeeping books) {
+    Session& session = run.session;
+    if (books != Bookkeeping::Skip) KeepBooks(run, books == Bookkeeping::CountAndSave);
+    if (session.controls.library == Library::Lego) {
+        if (!CheckCoverage(session.bricks, session.engine.W, session.engine.H)) {
+            const InterfaceTexts& t = session.texts;
+            session.ui->ShowMessage(
+                MessageKind::Warning,
+                t.Text(TextId::NotEveryStudCovered) + "\r" + t.Text(TextId::CheckAmountsAndThresholds),
+                MessageButtons::Ok);
+        }
+        session.view.exportWantedListEnabled = true;
+    }
+    int active = DrawBrickColourChart(session.brickChart, run.table);
+    session.view.loadText = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
+}
+
+void DrawRunResult(MosaicRun& run) {
+    Session& session = run.session;
+    RenderContext context = RenderContextFor(session, run.table);
     DrawResult(session.resultImage, session.bricks, context, session.folders.work);
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
 }
 
-RenderContext RenderContextFor(const Session& session) {
-    RenderContext context = MakeRenderContext(session.table, session.engine, session.controls);
+RenderContext RenderContextFor(const Session& session, const ColourTable& table) {
+    RenderContext context = MakeRenderContext(table, session.engine, session.controls);
     int used = 0;
     for (int c = 0; c < session.usage.Colours(); ++c) {
         bool any = false;
@@ -177,32 +289,50 @@ RenderContext RenderContextFor(const Session& session) {
     return context;
 }
 
-void RunMatchingPass(Session& session) {
-    RunMatchingPass(session.sourcePicture, session.controls, session.engine, session.crop, session.table,
-                    session.mosaic, CallbacksFor(*session.ui), PreparationHooksFor(session));
+RenderContext RenderContextFor(const Session& session) { return RenderContextFor(session, session.table); }
+
+void RunMatchingPass(MosaicRun& run) {
+    Session& session = run.session;
+    RunMatchingPass(session.sourcePicture, session.controls, session.engine, session.crop, run.table,
+                    session.mosaic, run.progress, PreparationHooksFor(session, run.table, run.progress));
 }
 
-void RunCensusAndFitting(Session& session) {
+void RunMatchingPass(Session& session) {
+    SessionProgress progress(session);
+    MosaicRun run{session, session.table, progress};
+    RunMatchingPass(run);
+}
+
+void RunThresholds(MosaicRun& run, const std::function<void()>& fit) {
+    Session& session = run.session;
+    UsageTable usageTable;
+    ThresholdCallbacks callbacks{fit, [&run]() { RunMatchingPass(run); },
+                                 [&session](int used) { session.view.coloursUsedText = Format("%d", used); }, {}};
+    RunThresholdStep(session.controls, run.table, session.engine, session.usage, session.exclusion, usageTable,
+                     callbacks, run.progress);
+}
+
+void RunCensusAndFitting(MosaicRun& run) {
+    Session& session = run.session;
     EngineState& engine = session.engine;
-    session.census = TakeStudCensus(session.mosaic, session.table.ColourCount());
-    if (!engine.KeepRunning) return;
+    session.census = TakeStudCensus(session.mosaic, run.table.ColourCount());
+    if (run.progress.Cancelled()) return;
     if (session.controls.library != Library::Lego) {
-        RunMinisteckFitting(session);
+        RunMinisteckFitting(run);
         return;
     }
     if (engine.OpeningProject) {
         // A project being opened keeps its stored bricks instead of fitting new ones.
-        RestoreBrickLayout(session.projectGrid, session.table, session.bricks, session.usage, engine.EstimatedCost);
+        RestoreBrickLayout(session.projectGrid, run.table, session.bricks, session.usage, engine.EstimatedCost);
     } else {
-        FitControl control{[&engine]() { return engine.KeepRunning; }, [&session]() { session.ui->Pump(); }};
-        FitResult fit = FitBricks(session.mosaic, session.census, session.table, session.exclusion,
+        FitResult fit = FitBricks(session.mosaic, session.census, run.table, session.exclusion,
                                   session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
-                                  control);
+                                  run.progress);
         if (!fit.completed) return;
         session.view.estimatedCostText = Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(),
-                                     fit.estimateShown, session.currency.c_str());
+                                                fit.estimateShown, session.currency.c_str());
     }
-    if (!engine.Iterating) DrawSessionResult(session);
+    if (!engine.Iterating) DrawRunResult(run);
 }
 
 void CancelMosaicCreation(Session& session) {
@@ -210,68 +340,26 @@ void CancelMosaicCreation(Session& session) {
     session.view.mosaicButtonCancels = false;
 }
 
-void MosaicApproach(Session& session) {
-    EngineState& engine = session.engine;
-    MainControls& c = session.controls;
-    if (engine.Busy) return;
-    if (!ConfirmWall(session)) return;
+RunStatus MosaicApproach(Session& session) {
+    if (session.engine.Busy) return {CommandStatus::Failed, {}, false};
+    if (!ConfirmWall(session)) return {CommandStatus::Cancelled, {}, false};
 
-    engine.KeepRunning = true;
-    session.view.mosaicButtonCaption = session.texts.Text(TextId::CancelRun) + "...";
-    session.view.mosaicButtonCancels = true;
-    session.ui->Pump();
-
-    engine.Busy = true;
-    bool rotated = false;
-    try {
-        ClassifyForRun(session);
-        if (c.photoMosaic) c.accuracy = Accuracy::M;
-        engine.Multiplier = RoundHalfEven(c.outputMultiplier);
-        session.view.gaugeVisible = true;
-        session.ui->ShowProgress(true);
-        SetBuilderTitle(session);
-
-        if (engine.DuploLayout) {
-            // Duplo layouts take their own path and join again at the builder data.
-            RunDuploPath(session);
-        } else {
-            if (c.wall) {
-                PreRotateWallStones(session.table);
-                rotated = true;
-            }
-            RunMatchingPass(session);
-            UsageTable usageTable;
-            ThresholdCallbacks thresholdCallbacks{
-                [&session]() { RunCensusAndFitting(session); }, [&session]() { RunMatchingPass(session); },
-                [&session](int used) { session.view.coloursUsedText = Format("%d", used); }, {}};
-            RunThresholdStep(c, session.table, engine, session.usage, session.exclusion, usageTable,
-                             thresholdCallbacks);
-            Finish(session);
-            if ((c.library == Library::Lego) && !CheckCoverage(session.bricks, engine.W, engine.H)) {
-                const InterfaceTexts& t = session.texts;
-                session.ui->ShowMessage(MessageKind::Warning,
-                                        t.Text(TextId::NotEveryStudCovered) + "\r" +
-                                            t.Text(TextId::CheckAmountsAndThresholds),
-                                        MessageButtons::Ok);
-            }
-            if (c.library == Library::Lego) session.view.exportWantedListEnabled = true;
-            if (rotated) {
-                PostRotateWallStones(session.table);
-                rotated = false;
-            }
-            int active = DrawBrickColourChart(session.brickChart, session.table);
-            session.view.loadText = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
-        }
-        // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
-        // empty mosaic instead of reading a layout of another size.
-        if (session.bricks.W != engine.W || session.bricks.H != engine.H) session.bricks.Reset(engine.W, engine.H);
-        BuildBricks(session.bricks, session.builder);
-    } catch (const PlatformError& error) {
-        if (rotated) PostRotateWallStones(session.table);
-        engine.Iterating = false;
-        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+    RunStatus status;
+    {
+        RunGuard guard(session);
+        Attempt(status, [&session, &status]() {
+            RunMosaic(session);
+            if (!session.engine.KeepRunning) status.status = CommandStatus::Cancelled;
+        });
     }
-    Restore(session);
+    // The host's gauge follows the view's, which the guard has hidden.
+    Attempt(status, [&session]() { session.ui->ShowProgress(false); });
+    // A run that began leaves a mosaic to show, print and save: the whole result, or what a cancelled or
+    // failed run got to.
+    session.engine.MosaicExists = true;
+    if (status.status == CommandStatus::Failed)
+        session.ui->ShowMessage(MessageKind::Error, status.message, MessageButtons::Ok);
+    return status;
 }
 
 }  // namespace tessarium

@@ -1,15 +1,32 @@
 #pragma once
+#include <string>
+
 #include "render/ResultRenderer.h"
+#include "shell/Command.h"
 #include "shell/Session.h"
 
 namespace tessarium {
 
+// How a run of Create mosaic ended.
+struct RunStatus {
+    CommandStatus status = CommandStatus::Done;
+    // Why the run failed; shown through the UiHost as the general error display before the run returned.
+    std::string message;
+    // False when the run did not begin: another run was active, or the wall question was answered No. Nothing
+    // was changed then.
+    bool started = true;
+};
+
 // "Create mosaic": matches the source picture to the table's colours, covers the studs with stones, draws the
 // result and does the bookkeeping, saving and builder data. Runs on the calling (UI) thread and lets the
 // message loop run through the session's UiHost, so Cancel (CancelMosaicCreation) gets through. Does nothing
-// while a run is in progress. Errors of the platform (a picture or file that cannot be written) end the run
-// with a message; the button, gauge and flags are restored in every case.
-void MosaicApproach(Session& session);
+// while a run is in progress (failed, not started) and when the wall question is answered No (cancelled, not
+// started).
+// An exception of any kind ends the run: its message is shown as the general error display and the run
+// fails. However the run ends, the program is back at rest afterwards: not busy, the button "Create mosaic"
+// and not cancelling, the gauge hidden, no colour-limit iteration, and the session's table as it was except
+// for the colour checks a run that did not fail set on purpose.
+RunStatus MosaicApproach(Session& session);
 
 // The click handler of the button while a run is active: the run stops at its next row, column or stone kind.
 void CancelMosaicCreation(Session& session);
@@ -20,15 +37,5 @@ void RunMatchingPass(Session& session);
 // The drawing settings of the session's result. The builder's stud sheet is made only when the builder may
 // be shown for this result (colours used times the memory estimate below its limit).
 RenderContext RenderContextFor(const Session& session);
-
-// Draws the session's brick layout into the result picture with its studs and fits the result view's zoom.
-void DrawSessionResult(Session& session);
-
-// Stud census and fitting for the selected library; then, unless cancelled, the result drawing.
-void RunCensusAndFitting(Session& session);
-
-// The bookkeeping after fitting: used colours and counts, the automatic save when `save` is set, the gauge and
-// the buttons enabled by a result. The Duplo path runs it after its own fitting.
-void FinishBookkeeping(Session& session, bool save);
 
 }  // namespace tessarium

@@ -4,9 +4,9 @@
 
 namespace tessarium {
 
-void WritePartsListFor(Session& session, const std::string& basePath) {
+void WritePartsListFor(Session& session, const ColourTable& table, const std::string& basePath) {
     const InterfaceTexts& texts = session.texts;
-    PartsListInputs inputs{session.table,
+    PartsListInputs inputs{table,
                            session.bricks,
                            session.usage,
                            session.engine,
@@ -18,6 +18,10 @@ void WritePartsListFor(Session& session, const std::string& basePath) {
                            session.ministeckStripPrice};
     std::string warning = WritePartsList(inputs, basePath + ".xls");
     if (!warning.empty()) session.ui->ShowMessage(MessageKind::Warning, warning, MessageButtons::Ok);
+}
+
+void WritePartsListFor(Session& session, const std::string& basePath) {
+    WritePartsListFor(session, session.table, basePath);
 }
 
 }  // namespace tessarium

@@ -15,16 +15,11 @@ Image ProcessFilter(const Image& source, const MainControls& controls) {
     return merged;
 }
 
-PreparationHooks PreparationHooksFor(Session& session) {
+PreparationHooks PreparationHooksFor(Session& session, const ColourTable& table, Progress& progress) {
     PreparationHooks hooks;
     hooks.filter = [&session](const Image& source) { return ProcessFilter(source, session.controls); };
-    hooks.engine = [&session](Image& picture) {
-        UiHost* ui = session.ui;
-        DitherProgress progress = [ui](int maximum, int value) {
-            ui->SetProgress(maximum, value);
-            ui->Pump();
-        };
-        if (ApplyEngine(picture, session.controls, session.table, progress)) {
+    hooks.engine = [&session, &table, &progress](Image& picture) {
+        if (ApplyEngine(picture, session.controls, table, progress)) {
             const std::string roundTrip = session.folders.work + "/tmp~.png";
             WritePngFile(picture, roundTrip);
             picture = ReadImageFile(roundTrip);

@@ -47,7 +47,7 @@ bool SaveAsProject(Session& session) {
     return true;
 }
 
-bool OpenProjectFile(Session& session, const std::string& path) {
+bool ReadProject(Session& session, const std::string& path) {
     EngineState& engine = session.engine;
     engine.OpeningProject = true;
     bool read = ReadTableFile(session, path);
@@ -73,11 +73,20 @@ bool OpenProjectFile(Session& session, const std::string& path) {
     session.controls.studsDown = verSize;
     SizeChange(session, SizeSource::Other);
     SetBoardSize(session.controls, engine, (session.controls.library == Library::Ministeck));
+    return true;
+}
+
+RunStatus RunOpenedProject(Session& session) {
+    EngineState& engine = session.engine;
     // A project saved before any mosaic existed holds no bricks: fit new ones instead of restoring nothing.
     engine.OpeningProject = session.projectHasBricks;
-    MosaicApproach(session);
+    RunStatus run = MosaicApproach(session);
     engine.OpeningProject = false;
-    return true;
+    return run;
+}
+
+bool OpenProjectFile(Session& session, const std::string& path) {
+    return ReadProject(session, path) && RunOpenedProject(session).status != CommandStatus::Failed;
 }
 
 }  // namespace tessarium

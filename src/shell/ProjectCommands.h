@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "shell/MosaicPipeline.h"
 #include "shell/Session.h"
 
 namespace tessarium {
@@ -15,9 +16,14 @@ void SaveProjectFile(Session& session, const std::string& path);
 // Returns false when the user cancelled or the save failed (the failure is shown).
 bool SaveAsProject(Session& session);
 
-// "Open project": reads the project's table and settings, loads its picture and re-runs the mosaic, which then
-// takes the stored bricks instead of fitting new ones. Returns false when the project or its picture could not
-// be read (the reason is shown).
+// "Open project" in two steps. ReadProject reads the project's table and settings and loads its picture at the
+// project's size; it returns false when the project or its picture could not be read (the reason is shown).
+// RunOpenedProject then re-runs the mosaic, which takes the stored bricks instead of fitting new ones (or fits
+// new ones when the project stored none).
+bool ReadProject(Session& session, const std::string& path);
+RunStatus RunOpenedProject(Session& session);
+
+// Both steps; false when the project or its picture could not be read or the run failed (the reason is shown).
 bool OpenProjectFile(Session& session, const std::string& path);
 
 }  // namespace tessarium

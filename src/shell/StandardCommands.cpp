@@ -57,15 +57,20 @@ constexpr Changes kPictureChanges{true, false, false, false, true};
 constexpr Changes kTableChanges{false, true, false, false, true};
 constexpr Changes kViewChanges{false, false, false, false, true};
 
+// A run that began may have changed anything a run changes, also when it was cancelled or failed on the way;
+// one that did not begin changed nothing.
+CommandResult ResultOfRun(const RunStatus& run) {
+    const Changes changed = run.started ? Changes::All() : Changes{};
+    return {run.status, run.message, changed};
+}
+
 CommandResult CreateMosaic(Session& session, const CommandArguments&) {
     if (session.sourcePicture.Empty()) {
         const std::string message = "Open a picture first (File, New picture).";
         session.ui->ShowMessage(MessageKind::Warning, message, MessageButtons::Ok);
         return CommandResult::Failed(message);
     }
-    MosaicApproach(session);
-    if (!session.engine.KeepRunning) return CommandResult::Cancelled(Changes::All());
-    return {CommandStatus::Done, {}, Changes::All()};
+    return ResultOfRun(MosaicApproach(session));
 }
 
 CommandResult NewPicture(Session& session, const CommandArguments& arguments) {
@@ -116,8 +121,8 @@ CommandResult OpenProject(Session& session, const CommandArguments& arguments) {
     FileDialogRequest request{"Open file", "Project files (*.xml)|*.xml", session.folders.data + "/Projects", ""};
     std::string path;
     if (!PathToOpen(session, arguments, request, path)) return CommandResult::Cancelled();
-    if (!OpenProjectFile(session, path)) return ShownFailure(Changes::All());
-    return {CommandStatus::Done, {}, Changes::All()};
+    if (!ReadProject(session, path)) return ShownFailure(Changes::All());
+    return ResultOfRun(RunOpenedProject(session));
 }
 
 CommandResult SaveProject(Session& session, const CommandArguments&) {

@@ -79,10 +79,26 @@ summary() { sed -E 's/; result .*//' "$work/$1.out"; }
 [ "$(summary chelsea)" = "$(summary reopen)" ] || fail "reopen: $(summary reopen) differs from $(summary chelsea)"
 [ -s "$work/reopened/chelsea_result.jpg" ] || fail "reopen: no result picture in --out"
 
-# Wall mode asks first; without --yes the answer is No and nothing is made.
-expect_exit 1 wallno "$cli" mosaic "$work/chelsea.bmp" --wall --out "$work/wallno"
+# Wall mode asks first; without --yes the answer is No, nothing is made and the run counts as cancelled
+# (exit code 3, apart from failures).
+expect_exit 3 wallno "$cli" mosaic "$work/chelsea.bmp" --wall --out "$work/wallno"
 [ ! -e "$work/wallno/chelsea_result.jpg" ] || fail "wallno: a result was made although the question was answered No"
+grep -q 'answered No' "$work/wallno.err" || fail "wallno: stderr does not say the question was answered No"
+grep -q 'cancelled' "$work/wallno.err" || fail "wallno: stderr does not say the mosaic was cancelled"
 expect_exit 0 wallyes "$cli" mosaic "$work/chelsea.bmp" --wall --yes --out "$work/wallyes"
+
+# A run that fails on the way (its result cannot be written where a folder stands): exit code 1, the reason on
+# stderr, and no summary.
+mkdir -p "$work/unwritable/chelsea_result.jpg"
+expect_exit 1 unwritable "$cli" mosaic "$work/chelsea.bmp" --out "$work/unwritable"
+grep -q 'error: .*chelsea_result.jpg' "$work/unwritable.err" || fail "unwritable: stderr does not name the result file"
+[ ! -s "$work/unwritable.out" ] || fail "unwritable: a failed run printed a summary"
+# A project whose picture is gone cannot be opened: exit code 1, naming the picture.
+cp "$work/chelsea.bmp" "$work/gone.bmp"
+expect_exit 0 goneproject "$cli" mosaic "$work/gone.bmp" --width 32 --save-project "$work/gone.xml" --out "$work/gone"
+rm "$work/gone.bmp"
+expect_exit 1 reopengone "$cli" mosaic --open-project "$work/gone.xml" --out "$work/gone2"
+grep -q 'gone.bmp' "$work/reopengone.err" || fail "reopengone: stderr does not name the missing picture"
 
 # Colour choice and limits.
 expect_exit 0 colours "$cli" mosaic "$work/chelsea.bmp" --colours 1,11 --out "$work/colours"

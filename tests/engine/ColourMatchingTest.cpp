@@ -8,6 +8,7 @@
 #include "engine/RankSort.h"
 #include "engine/StudCensus.h"
 #include "engine/MatchingFixtures.h"
+#include "support/RecordingProgress.h"
 
 namespace tessarium {
 namespace {
@@ -104,8 +105,7 @@ ColourTable RedOrange() {
 TEST(PassM, PicksTheLowestScore) {
     Image picture(1, 1, MakeArgb(200, 100, 50));
     MosaicGrid grid;
-    bool keepRunning = true;
-    MatchPassM(picture, RedOrange(), false, grid, keepRunning);
+    MatchPassM(picture, RedOrange(), false, grid);
     EXPECT_EQ(grid.Colour(0, 0), 1);
     EXPECT_EQ(grid.Rgb(0, 0), MakeArgb(200, 100, 40));
 }
@@ -113,17 +113,16 @@ TEST(PassM, PicksTheLowestScore) {
 TEST(PassM, TiesAmongFourOrFewerGoToTheEarlierColourAndLaterByTheGapChains) {
     const Image picture(1, 1, MakeArgb(50, 60, 70));
     MosaicGrid grid;
-    bool keepRunning = true;
     // Four colours, two of them the pixel's own colour: the earlier twin wins.
     ColourTable four = TableOf({Colour("Far", 255, 255, 255), Colour("A", 50, 60, 70), Colour("Mid", 100, 0, 0),
                                 Colour("B", 50, 60, 70)});
-    MatchPassM(picture, four, false, grid, keepRunning);
+    MatchPassM(picture, four, false, grid);
     EXPECT_EQ(grid.Colour(0, 0), 1);
     // Five colours with twins in places 2, 4 and 5 and a worse colour in place 1: the sort's gap-4 pass moves
     // place 5 to the front, so the last twin wins.
     ColourTable five = TableOf({Colour("Far", 255, 255, 255), Colour("A", 50, 60, 70), Colour("Mid", 100, 0, 0),
                                 Colour("B", 50, 60, 70), Colour("C", 50, 60, 70)});
-    MatchPassM(picture, five, false, grid, keepRunning);
+    MatchPassM(picture, five, false, grid);
     EXPECT_EQ(grid.Colour(0, 0), 4);
     MosaicGrid reference;
     MatchPassMLiteral(picture, five, false, reference);
@@ -135,16 +134,15 @@ TEST(PassM, UncheckedColoursTakeNoPartAndAllUncheckedGivesColourZero) {
     table.colours[1].inUse = false;
     const Image picture(2, 1, MakeArgb(200, 100, 50));
     MosaicGrid grid;
-    bool keepRunning = true;
-    MatchPassM(picture, table, false, grid, keepRunning);
+    MatchPassM(picture, table, false, grid);
     EXPECT_EQ(grid.Colour(0, 0), 0);
     table.colours[0].inUse = false;
     table.colours[1].inUse = false;
     table.colours.insert(table.colours.begin(), Colour("Blue", 0, 0, 255, false));
-    MatchPassM(picture, table, true, grid, keepRunning);
+    MatchPassM(picture, table, true, grid);
     EXPECT_EQ(grid.colour, (std::vector<int>{0, 0}));
     EXPECT_EQ(grid.Rgb(1, 0), MakeArgb(0, 0, 255));
-    MatchPassBlocks(Image(3, 3, MakeArgb(1, 2, 3)), 3, 1, ResampleFilter::Nearest, table, grid, keepRunning);
+    MatchPassBlocks(Image(3, 3, MakeArgb(1, 2, 3)), 3, 1, ResampleFilter::Nearest, table, grid);
     EXPECT_EQ(grid.colour, (std::vector<int>{0}));
 }
 
@@ -158,8 +156,7 @@ TEST(PassM, EqualsTheLiteralPassWithTwinColours) {
     const Image picture = MixedPicture(61, 47, table, 5);
     for (bool hue : {false, true}) {
         MosaicGrid fast, literal;
-        bool keepRunning = true;
-        MatchPassM(picture, table, hue, fast, keepRunning);
+        MatchPassM(picture, table, hue, fast);
         MatchPassMLiteral(picture, table, hue, literal);
         EXPECT_EQ(fast.width, 61);
         EXPECT_EQ(fast.height, 47);
@@ -174,8 +171,7 @@ TEST(PassBlocks, EqualsTheLiteralPassAndScoresWholeBlocks) {
     for (int a : {3, 5}) {
         const Image picture = MixedPicture(a * 13, a * 9, table, 17 + a);
         MosaicGrid fast, literal;
-        bool keepRunning = true;
-        MatchPassBlocks(picture, a, (a - 1) / 2, ResampleFilter::Nearest, table, fast, keepRunning);
+        MatchPassBlocks(picture, a, (a - 1) / 2, ResampleFilter::Nearest, table, fast);
         MatchPassBlocksLiteral(picture, a, ResampleFilter::Nearest, table, literal);
         EXPECT_EQ(fast.width, 13);
         EXPECT_EQ(fast.height, 9);
@@ -189,28 +185,23 @@ TEST(PassBlocks, EqualsTheLiteralPassAndScoresWholeBlocks) {
     for (int i = 0; i < 5; ++i) picture.At(3 + i % 3, i / 3) = MakeArgb(255, 0, 0);
     for (int i = 5; i < 9; ++i) picture.At(3 + i % 3, i / 3) = MakeArgb(0, 0, 0);
     MosaicGrid grid;
-    bool keepRunning = true;
-    MatchPassBlocks(picture, 3, 1, ResampleFilter::Nearest, RedOrange(), grid, keepRunning);
+    MatchPassBlocks(picture, 3, 1, ResampleFilter::Nearest, RedOrange(), grid);
     EXPECT_EQ(grid.colour, (std::vector<int>{1, 0}));
 }
 
 TEST(PassM, CancelLeavesLaterRowsAsPreparedAndUnmatched) {
     const ColourTable table = BrickLinkTable(30);
     const Image picture = MixedPicture(9, 7, table, 23);
-    bool keepRunning = true;
-    std::vector<std::pair<int, int>> progress;
-    int pumps = 0;
-    PassCallbacks callbacks;
-    callbacks.setProgress = [&](int maximum, int value) { progress.push_back({maximum, value}); };
-    callbacks.pump = [&]() {
-        if (++pumps == 3) keepRunning = false;   // Cancel clicked while row 2 is shown
+    testing::RecordingProgress progress;
+    progress.onPump = [&]() {
+        if (progress.pumps == 3) progress.cancelled = true;   // Cancel clicked while row 2 is shown
     };
     MosaicGrid grid, literal;
-    MatchPassM(picture, table, false, grid, keepRunning, callbacks);
+    MatchPassM(picture, table, false, grid, progress);
     MatchPassMLiteral(picture, table, false, literal);
-    EXPECT_EQ(pumps, 7);   // the loop runs to its end
-    ASSERT_FALSE(progress.empty());
-    EXPECT_EQ(progress.back(), std::make_pair(6, 6));
+    EXPECT_EQ(progress.pumps, 7);   // the loop runs to its end
+    ASSERT_FALSE(progress.shown.empty());
+    EXPECT_EQ(progress.shown.back(), std::make_pair(6, 6));
     for (int y = 0; y < 7; ++y) {
         for (int x = 0; x < 9; ++x) {
             if (y <= 2) {
@@ -227,22 +218,20 @@ TEST(PassM, CancelLeavesLaterRowsAsPreparedAndUnmatched) {
 TEST(PassBlocks, CancelStopsAfterTheCurrentColumn) {
     const ColourTable table = BrickLinkTable(30);
     const Image picture = MixedPicture(3 * 6, 3 * 4, table, 29);
-    bool keepRunning = true;
-    int pumps = 0;
-    std::vector<int> progress;
-    PassCallbacks callbacks;
-    callbacks.setProgress = [&](int maximum, int value) {
-        EXPECT_EQ(maximum, 3);
-        progress.push_back(value);
-    };
-    callbacks.pump = [&]() {
-        if (++pumps == 2) keepRunning = false;
+    testing::RecordingProgress progress;
+    progress.onPump = [&]() {
+        if (progress.pumps == 2) progress.cancelled = true;
     };
     MosaicGrid grid, literal;
-    MatchPassBlocks(picture, 3, 1, ResampleFilter::Nearest, table, grid, keepRunning, callbacks);
+    MatchPassBlocks(picture, 3, 1, ResampleFilter::Nearest, table, grid, progress);
     MatchPassBlocksLiteral(picture, 3, ResampleFilter::Nearest, table, literal);
-    EXPECT_EQ(pumps, 2);
-    EXPECT_EQ(progress, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(progress.pumps, 2);
+    std::vector<int> values;
+    for (const auto& [maximum, value] : progress.shown) {
+        EXPECT_EQ(maximum, 3);
+        values.push_back(value);
+    }
+    EXPECT_EQ(values, (std::vector<int>{0, 1, 2}));
     const Image small = Resample(picture, 6, 4, ResampleFilter::Nearest);
     for (int u = 0; u < 6; ++u) {
         for (int v = 0; v < 4; ++v) {

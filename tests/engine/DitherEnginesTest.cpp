@@ -7,6 +7,7 @@
 #include "engine/DitherEngines.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "support/RecordingProgress.h"
 
 namespace tessarium {
 namespace {
@@ -137,13 +138,17 @@ TEST(DiffuseErrors, OneColourPaletteFillsTheProcessedArea) {
                    {DitherEngine::Stucki, 2, 2, 2}}) {
         const Image before = Varied(9, 7);
         Image image = before;
-        int calls = 0;
-        DiffuseErrors(image, {only}, c.engine, [&](int maximum, int value) {
-            EXPECT_EQ(maximum, 7 - 1 - c.bottomMargin);
-            EXPECT_EQ(value, calls + 1);
-            ++calls;
-        });
-        EXPECT_EQ(calls, 7 - 1 - c.bottomMargin);
+        testing::RecordingProgress progress;
+        DiffuseErrors(image, {only}, c.engine, progress);
+        // The step starts at 0 of the processed rows, then shows each processed row's y before it and pumps.
+        const int rows = 7 - 1 - c.bottomMargin;
+        ASSERT_EQ(progress.shown.size(), static_cast<size_t>(rows) + 1);
+        EXPECT_EQ(progress.shown[0], std::make_pair(rows, 0));
+        for (int calls = 0; calls < rows; ++calls) {
+            EXPECT_EQ(progress.shown[calls + 1].first, rows);
+            EXPECT_EQ(progress.shown[calls + 1].second, calls + 1);
+        }
+        EXPECT_EQ(progress.pumps, rows);
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 9; ++x) {
                 const bool processed = y >= 1 && y <= 6 - c.bottomMargin && x >= c.firstColumn && x <= 8 - c.rightMargin;

@@ -6,6 +6,7 @@
 #include "engine/MatchingPass.h"
 #include "engine/Preparation.h"
 #include "platform/PlatformError.h"
+#include "support/RecordingProgress.h"
 
 namespace tessarium {
 namespace {
@@ -165,12 +166,10 @@ TEST(MatchingPass, RunsTheSelectedAccuracy) {
         CropFixture f(4, 3);
         f.controls.accuracy = static_cast<Accuracy>(accuracy);
         MosaicGrid grid;
-        int pumps = 0;
-        PassCallbacks callbacks;
-        callbacks.pump = [&]() { ++pumps; };
-        RunMatchingPass(source, f.controls, f.state, f.selection, table, grid, callbacks);
+        testing::RecordingProgress progress;
+        RunMatchingPass(source, f.controls, f.state, f.selection, table, grid, progress);
         EXPECT_EQ(grid.colour, (std::vector<int>{1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0})) << accuracy;
-        EXPECT_EQ(pumps, accuracy == 0 ? 3 : 4);   // once per row in M, once per column in H and X
+        EXPECT_EQ(progress.pumps, accuracy == 0 ? 3 : 4);   // once per row in M, once per column in H and X
     }
 }
 

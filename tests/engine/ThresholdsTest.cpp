@@ -5,6 +5,7 @@
 
 #include "engine/Thresholds.h"
 #include "engine/MatchingFixtures.h"
+#include "support/RecordingProgress.h"
 
 namespace tessarium {
 namespace {
@@ -27,6 +28,8 @@ struct FakePipeline {
     std::vector<bool> iteratingDuringFit;
     int fits = 0, rematches = 0;
     std::vector<bool> limitsEnabled;
+    testing::RecordingProgress progress;
+    int cancelAtFit = 0;                       // Cancel is clicked during this fitting (1-based; 0: never)
 
     explicit FakePipeline(const std::vector<std::vector<int>>& stonesPlan) : plan(stonesPlan) {
         std::vector<BrickColour> colours;
@@ -38,6 +41,7 @@ struct FakePipeline {
         ThresholdCallbacks callbacks;
         callbacks.censusAndFitting = [this]() {
             ++fits;
+            if (fits == cancelAtFit) progress.cancelled = true;
             iteratingDuringFit.push_back(state.Iterating);
             usage.Reset(table.StoneCount(), table.ColourCount());
             for (int s = 0; s < table.StoneCount(); ++s)
@@ -56,7 +60,7 @@ struct FakePipeline {
         return callbacks;
     }
 
-    void Run() { RunThresholdStep(controls, table, state, usage, exclusion, usageTable, Callbacks()); }
+    void Run() { RunThresholdStep(controls, table, state, usage, exclusion, usageTable, Callbacks(), progress); }
     int Checked() const {
         int n = 0;
         for (const BrickColour& c : table.colours) n += c.inUse;
@@ -148,6 +152,36 @@ TEST(Thresholds, ColourLimitZeroOrAboveTheUsedCountDropsNothing) {
         EXPECT_EQ(pipeline.fits, 1);
         EXPECT_EQ(pipeline.rematches, 1);
     }
+}
+
+// A cancelled fitting leaves a usage that says nothing about which colours are rare: the step unchecks no colour
+// on its account and ends at once; a cancel inside the colour limit ends it after the current round.
+TEST(Thresholds, CancelEndsTheStepWithoutUncheckingOnCutShortCounts) {
+    //                 colour  0  1   2  3  4  5   6   7
+    const std::vector<std::vector<int>> plan{{50, 3, 20, 7, 9, 1, 30, 12}};
+    struct Case {
+        int cancelAtFit;
+        std::vector<int> dropped;
+        int fits, rematches;
+    } cases[] = {{1, {}, 1, 0}, {2, {5}, 2, 2}, {3, {5, 1}, 3, 3}, {0, {5, 1, 3}, 4, 4}};
+    for (const Case& c : cases) {
+        FakePipeline pipeline(plan);
+        pipeline.controls.colourLimit = 5;
+        pipeline.cancelAtFit = c.cancelAtFit;
+        pipeline.Run();
+        EXPECT_EQ(pipeline.dropped, c.dropped) << "cancel at fit " << c.cancelAtFit;
+        EXPECT_EQ(pipeline.Checked(), 8 - static_cast<int>(c.dropped.size())) << "cancel at fit " << c.cancelAtFit;
+        EXPECT_EQ(pipeline.fits, c.fits) << "cancel at fit " << c.cancelAtFit;
+        EXPECT_EQ(pipeline.rematches, c.rematches) << "cancel at fit " << c.cancelAtFit;
+        EXPECT_FALSE(pipeline.state.Iterating);
+        EXPECT_EQ(pipeline.limitsEnabled, (std::vector<bool>{false, true}));
+    }
+    // Cancelled during the first fitting: nothing is excluded either.
+    FakePipeline first(plan);
+    first.controls.usedThreshold = 10;
+    first.cancelAtFit = 1;
+    first.Run();
+    for (int cell : first.exclusion.grid.cells) EXPECT_EQ(cell, 0);
 }
 
 TEST(Thresholds, TiedTotalsAreDecidedByTheRankSort) {

@@ -7,6 +7,7 @@
 #include "layout/BrickFitting.h"
 #include "layout/BrickLayout.h"
 #include "layout/LayoutFixtures.h"
+#include "support/RecordingProgress.h"
 
 namespace tessarium {
 namespace {
@@ -78,12 +79,12 @@ struct Fit {
     FitResult result;
 };
 
-Fit RunFit(const MosaicGrid& mosaic, const ColourTable& table, bool wall = false, const FitControl& control = {},
-           const ExclusionMatrix* exclusion = nullptr) {
+Fit RunFit(const MosaicGrid& mosaic, const ColourTable& table, bool wall = false,
+           Progress& progress = Progress::None(), const ExclusionMatrix* exclusion = nullptr) {
     Fit fit;
     ExclusionMatrix none = NoExclusions(table);
     fit.result = FitBricks(mosaic, Census(mosaic, table.ColourCount()), table, exclusion ? *exclusion : none, wall,
-                           fit.grid, fit.usage, fit.cost, control);
+                           fit.grid, fit.usage, fit.cost, progress);
     return fit;
 }
 
@@ -262,7 +263,7 @@ TEST(FitBricks, AmountsAndExclusionsLimitAStoneKind) {
 
     ExclusionMatrix exclusion = NoExclusions(table);
     exclusion.At(0, 0) = 1;
-    Fit excluded = RunFit(mosaic, table, false, {}, &exclusion);
+    Fit excluded = RunFit(mosaic, table, false, Progress::None(), &exclusion);
     EXPECT_EQ(excluded.usage.At(0, 0), 0);
     EXPECT_EQ(excluded.usage.At(1, 0), 64);
 
@@ -405,22 +406,22 @@ TEST(FitBricks, CancelEndsAfterTheCurrentStoneKind) {
     SetCost(table, 1, 1);
     MosaicGrid mosaic = MakeMosaic(table, {"0011", "0011", "0011"});
 
-    int polls = 0, pumps = 0;
-    FitControl control{[&] { return ++polls < 2; }, [&] { ++pumps; }};
-    Fit fit = RunFit(mosaic, table, false, control);
+    testing::RecordingProgress progress;
+    progress.cancelWhen = [&] { return progress.polls >= 2; };
+    Fit fit = RunFit(mosaic, table, false, progress);
     EXPECT_FALSE(fit.result.completed);
-    EXPECT_EQ(polls, 2);
-    EXPECT_EQ(pumps, 1);
+    EXPECT_EQ(progress.polls, 2);
+    EXPECT_EQ(progress.pumps, 1);
     // Red got its 2 x 2 and its 1 x 1 stones; blue nothing and nothing was re-matched.
     EXPECT_EQ(fit.usage.At(0, 0), 1);
     EXPECT_EQ(fit.usage.At(1, 0), 2);
     EXPECT_EQ(fit.usage.At(0, 1) + fit.usage.At(1, 1), 0);
     EXPECT_FALSE(CheckCoverage(fit.grid, 4, 3));
 
-    int fullPumps = 0;
-    Fit full = RunFit(mosaic, table, false, FitControl{[] { return true; }, [&] { ++fullPumps; }});
+    testing::RecordingProgress fullProgress;
+    Fit full = RunFit(mosaic, table, false, fullProgress);
     EXPECT_TRUE(full.result.completed);
-    EXPECT_EQ(fullPumps, 4);   // two kinds in each of two colours
+    EXPECT_EQ(fullProgress.pumps, 4);   // two kinds in each of two colours
     EXPECT_TRUE(CheckCoverage(full.grid, 4, 3));
 }
 
@@ -460,7 +461,7 @@ TEST(FitBricks, RandomMosaicsAreCoveredExactlyOnce) {
         for (int& e : exclusion.grid.cells) e = random() % 6 == 0 ? 1 : 0;
         bool wall = random() % 3 == 0;
 
-        Fit fit = RunFit(mosaic, table, wall, {}, &exclusion);
+        Fit fit = RunFit(mosaic, table, wall, Progress::None(), &exclusion);
         ASSERT_TRUE(fit.result.completed);
         bool hasSingle = LeftoverStoneKind(table) >= 0;
         Cover cover = Covering(fit.grid);

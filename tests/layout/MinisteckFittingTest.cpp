@@ -6,6 +6,7 @@
 #include "layout/LayoutFixtures.h"
 #include "layout/MinisteckFitting.h"
 #include "layout/MinisteckTable.h"
+#include "support/RecordingProgress.h"
 
 namespace tessarium::testing {
 namespace {
@@ -369,12 +370,12 @@ TEST(MinisteckFit, CancelStopsAfterTheCurrentColour) {
     MosaicGrid mosaic = MakeMosaic(table, {"0011", "0011", "0011", "0011"});
     Bench b(table, mosaic);
     MinisteckRandom random(1);
-    int polls = 0, pumps = 0;
-    FitControl control{[&]() { return ++polls < 1; }, [&]() { ++pumps; }};
-    MinisteckFitResult fit = FitMinisteck(b.mosaic, Census(mosaic, 2), b.table, {}, random, b.Work(), control);
+    testing::RecordingProgress progress;
+    progress.cancelWhen = [&]() { return progress.polls >= 1; };
+    MinisteckFitResult fit = FitMinisteck(b.mosaic, Census(mosaic, 2), b.table, {}, random, b.Work(), progress);
     EXPECT_FALSE(fit.completed);
-    EXPECT_EQ(polls, 1);
-    EXPECT_EQ(pumps, 0);
+    EXPECT_EQ(progress.polls, 1);
+    EXPECT_EQ(progress.pumps, 0);
     int colour1 = 0;
     for (int k = 0; k < 5; ++k) colour1 += b.usage.At(k, 1);
     EXPECT_EQ(colour1, 0);

@@ -98,6 +98,19 @@ TEST_F(Pipeline, CancelDuringMatchingSkipsSavingButRefreshesTheBuilder) {
     EXPECT_EQ(session.mosaic.Colour(0, session.mosaic.height - 1), -1);
 }
 
+// A cancel during the first pass leaves no counts to judge the colours by: the colour limit then unchecks none.
+TEST_F(Pipeline, CancelBeforeTheFirstFittingLeavesTheColourChecks) {
+    LoadBuiltinAndPicture("rocket.jpg", 48);
+    ASSERT_EQ(ActiveColourCount(session.table), session.table.ColourCount());
+    session.controls.colourLimit = 4;
+    ui.onPump = [&]() {
+        if (ui.pumps == 5) CancelMosaicCreation(session);
+    };
+    EXPECT_EQ(MosaicApproach(session).status, CommandStatus::Cancelled);
+    EXPECT_EQ(ActiveColourCount(session.table), session.table.ColourCount());
+    EXPECT_FALSE(session.engine.Iterating);
+}
+
 TEST_F(Pipeline, TwinColoursCoverEveryStudOnceAndAnUncheckedTwinPlacesNothing) {
     // Two whites with the same RGB, both active: each stud belongs to the twin that won it.
     UseTable(session, MakeTable({{"White", 255, 255, 255},

@@ -9,8 +9,8 @@
 
 namespace tessarium::testing {
 
-// A UiHost for tests: answers come from a script, every message is recorded, and a hook runs on each pump
-// so a test can press Cancel in the middle of a run.
+// A UiHost for tests: answers come from a script, every message is recorded, and hooks run on each pump and
+// each progress value, so a test can press Cancel (or make the host fail) in the middle of a run.
 class ScriptedUiHost : public UiHost {
 public:
     struct Message {
@@ -27,8 +27,10 @@ public:
     std::vector<Message> messages;
     std::vector<std::string> opened;
     std::function<void()> onPump;
+    std::function<void()> onProgress;        // runs after each progress value is recorded
     int pumps = 0;
     int progressMax = 0, progressValue = 0;
+    int progressCalls = 0;
 
     Answer ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) override {
         messages.push_back({kind, text, buttons});
@@ -52,6 +54,8 @@ public:
     void SetProgress(int maximum, int value) override {
         progressMax = maximum;
         progressValue = value;
+        ++progressCalls;
+        if (onProgress) onProgress();
     }
     void Pump() override {
         ++pumps;
