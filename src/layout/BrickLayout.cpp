@@ -125,13 +125,4 @@ void PreRotateWallStones(ColourTable& table) {
     }
 }
 
-void PostRotateWallStones(ColourTable& table) {
-    for (Stone& stone : table.stones) {
-        if (stone.width == 2 && stone.height == 1) {
-            stone.width = 1;
-            stone.height = 2;
-        }
-    }
-}
-
 }  // namespace tessarium

@@ -25,10 +25,8 @@ bool CheckCoverage(const BrickGrid& grid, int W, int H);
 void BuildBricks(const BrickGrid& grid, BuilderGrid& builder);
 
 // Wall mode turns every 1 x 2 stone kind into 2 x 1 before fitting, so that it serves as a one-stud piece seen
-// from its end; PostRotateWallStones turns every 2 x 1 kind into 1 x 2. The turn back cannot tell the two
-// apart (a genuine 2 x 1 stone would end up 1 x 2), so a run turns its own copy of the table and never turns
-// it back.
+// from its end. A turn back could not tell a turned kind from a genuine 2 x 1 one, so a run turns its own copy
+// of the table and never turns it back.
 void PreRotateWallStones(ColourTable& table);
-void PostRotateWallStones(ColourTable& table);
 
 }  // namespace tessarium

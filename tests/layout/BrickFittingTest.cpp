@@ -233,14 +233,6 @@ TEST(FitBricks, WallModeTurnsOneByTwoIntoASingleStudPiece) {
         EXPECT_EQ(std::get<3>(p), 1);
         EXPECT_EQ(std::get<4>(p), 1);
     }
-    PostRotateWallStones(table);
-    // The turn back cannot tell the genuine 2 x 1 kind from the turned 1 x 2: both end up 1 x 2.
-    for (int s : {0, 1}) {
-        EXPECT_EQ(table.stones[s].width, 1);
-        EXPECT_EQ(table.stones[s].height, 2);
-    }
-    EXPECT_EQ(table.stones[2].width, 1);
-    EXPECT_EQ(table.stones[2].height, 1);
 }
 
 TEST(FitBricks, AmountsAndExclusionsLimitAStoneKind) {
