@@ -39,11 +39,12 @@ void ApplyFilter(Session& session) {
     RefreshPictureView(session);
 }
 
-void FilterShapeMouseUp(Session& session) {
+bool FilterShapeMouseUp(Session& session) {
     Argb colour = Opaque(session.controls.filterColour);
-    if (!session.ui->ChooseColour("Set color", colour)) return;
+    if (!session.ui->ChooseColour("Set color", colour)) return false;
     session.controls.filterColour = Opaque(colour);
     ApplyFilter(session);
+    return true;
 }
 
 void FilterBarChange(Session& session) {

@@ -17,6 +17,7 @@
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
 #include "ui/ColourList.h"
+#include "ui/CommandControls.h"
 #include "ui/ImageConvert.h"
 #include "ui/ImageView.h"
 #include "ui/SettingsPages.h"
@@ -52,11 +53,18 @@ QPushButton* CommandButton(QWidget* parent, const char* name, const QString& cap
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), host_(std::make_unique<QtUiHost>(this)) {
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), host_(std::make_unique<QtUiHost>(this)), commands_(CommandSet::Standard()) {
     setObjectName("TForm1");
     setWindowTitle("Tessarium");
     resize(1280, 800);
     session_.ui = host_.get();
+    CommandDisplays displays;
+    displays.ministeckOverview = [this](const MinisteckOverviewModel& model) { ShowMinisteckOverview(model); };
+    displays.printOptions = [this] { ShowPrintOptions(); };
+    for (std::shared_ptr<const Command>& command : WindowCommands(std::move(displays)))
+        commands_.Add(std::move(command));
+    commandControls_ = std::make_unique<CommandControls>(session_, commands_, [this] { AfterCommand(); });
     host_->SetBeforePump([this] { SyncFromSession(false); });
     FormCreate();
 }
@@ -130,11 +138,10 @@ QWidget* MainWindow::BuildLeftColumn() {
     for (auto [name, caption] : {std::pair{"ControlLibBtn", "Picture library"}, {"OpenColorsBtn", "Edit brick table"},
                                  {"CostBtn", "Show cost"}, {"AmountBtn", "Show amount"}, {"BuilderBtn", "Show Builder"}}) {
         QPushButton* button = CommandButton(column, name, caption);
+        // Enabled by their commands (the Ministeck overviews) or, for those without one yet, never.
         button->setEnabled(false);
         layout->addWidget(button);
     }
-    connect(Named<QPushButton>("CostBtn"), &QPushButton::clicked, this, [this] { ShowCostForm(true); });
-    connect(Named<QPushButton>("AmountBtn"), &QPushButton::clicked, this, [this] { ShowCostForm(false); });
     layout->addSpacing(8);
 
     auto chart = [&](const char* name, const char* captionName, const QString& caption) {
@@ -165,6 +172,8 @@ QWidget* MainWindow::BuildResultView() {
     imgR_ = new ImageView(ImageView::Mode::Zoom, box);
     imgR_->setObjectName("Img_R");
     imgR_->viewport()->setCursor(Qt::SizeAllCursor);
+    // Commands that draw a result fit its zoom to the view's size, which the session keeps.
+    imgR_->viewport()->installEventFilter(this);
     connect(imgR_, &ImageView::mousePressed, this, &MainWindow::ResultMousePressed);
     connect(imgR_, &ImageView::mouseMoved, this, &MainWindow::ResultMouseMoved);
     connect(imgR_, &ImageView::mouseReleased, this, [this] { ResultMouseReleased(); });
@@ -225,12 +234,9 @@ QWidget* MainWindow::BuildColourColumn() {
     layout->addWidget(est);
     layout->addStretch(1);
 
-    QPushButton* reset = CommandButton(column, "ResetColorsBtn", "Reset colors");
-    connect(reset, &QPushButton::clicked, this, [this] { ResetColors(false); });
-    layout->addWidget(reset);
+    layout->addWidget(CommandButton(column, "ResetColorsBtn", "Reset colors"));
     mosaicBtn_ = CommandButton(column, "MosaicBtn", "Create mosaic");
     mosaicBtn_->setMinimumHeight(36);
-    connect(mosaicBtn_, &QPushButton::clicked, this, &MainWindow::MosaicBtnClick);
     layout->addWidget(mosaicBtn_);
     column->setFixedWidth(210);
     return column;
@@ -247,12 +253,8 @@ void MainWindow::SyncFromSession(bool pictures) {
     auto enable = [this](const char* name, bool on) {
         if (auto* w = Named<QWidget>(name)) w->setEnabled(on);
     };
-    auto enableAction = [this](const char* name, bool on) {
-        if (auto* a = Named<QAction>(name)) a->setEnabled(on);
-    };
 
     if (mosaicBtn_->text() != Q(v.mosaicButtonCaption)) mosaicBtn_->setText(Q(v.mosaicButtonCaption));
-    mosaicBtn_->setEnabled(v.mosaicButtonEnabled);
     // Labels that a command has not written yet keep the caption of the language file.
     if (!v.coloursUsedText.empty()) label("ColorUsedLbl", v.coloursUsedText);
     if (!v.estimatedCostText.empty()) label("EstLbl", v.estimatedCostText);
@@ -262,16 +264,16 @@ void MainWindow::SyncFromSession(bool pictures) {
     label("Threshold", v.loadText);
     label("PagesLbl", session_.printPanel.pagesText);
     progGauge_->setVisible(v.gaugeVisible);
-    // While a run is active the settings and the commands that replace picture, table or project wait: the
-    // run reads them from start to end.
+    // While a run is active the settings wait: the run reads them from start to end.
     for (int i = 0; i < SettingsPages::Count; ++i) settings_->PagePanel(i)->setEnabled(!busy);
     settings_->PagePanel(SettingsPages::Print)->setEnabled(!busy);
-    for (const char* name : {"Newpicture1", "Opentable1", "Openproject1", "Saveproject1", "Savemosaic1",
-                             "Printmosaic1", "Printspecial1"})
-        enableAction(name, !busy);
-    if (openPictureMenu_) openPictureMenu_->setEnabled(!busy);
+    commandControls_->Refresh();
     if (!pictures) return;
 
+    if (session_.language != captionsLanguage_) ApplyCaptions();
+    ShowLanguage();
+    ShowRecentPictures();
+    ShowPrintPanel();
     binder_.Refresh();
     label("Label1", v.filterTransparencyText);
     label("ContrastLbl", v.contrastText);
@@ -284,11 +286,6 @@ void MainWindow::SyncFromSession(bool pictures) {
     enable("CBSideways", v.wallEnabled);
     enable("RBUsePict", v.picturesForLayoutEnabled);
     enable("CB3D", v.studs3DEnabled);
-    // The overview of the Ministeck pieces; the Lego cost form is not there yet, so for Lego both stay off.
-    enable("CostBtn", v.costButtonEnabled && (session_.controls.library == Library::Ministeck));
-    enable("AmountBtn", v.amountButtonEnabled && (session_.controls.library == Library::Ministeck));
-    enableAction("Showmosaic1", v.showSavedMosaicEnabled);
-    enableAction("Openxls1", v.showSavedWorkbookEnabled);
     if (auto* menu = Named<QMenu>("Bricklink1")) menu->setEnabled(v.bricklinkMenuEnabled);
     if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.ministeckPricesVisible);
     if (auto* button = Named<QWidget>("MiniCostBtn")) button->setVisible(v.costTabVisible);
@@ -345,10 +342,14 @@ void MainWindow::FitColourList() {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (colorsList_) FitColourList();
-    if (imgR_) {
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (imgR_ && watched == imgR_->viewport() && event->type() == QEvent::Resize) {
         session_.view.viewWidth = imgR_->viewport()->width();
         session_.view.viewHeight = imgR_->viewport()->height();
     }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::HideLeftPanel() {

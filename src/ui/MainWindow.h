@@ -11,6 +11,7 @@
 #include "shell/InternetCheck.h"
 #include "shell/Session.h"
 #include "shell/SizeCommands.h"
+#include "shell/WindowCommands.h"
 #include "ui/ControlBinder.h"
 #include "ui/QtUiHost.h"
 
@@ -25,6 +26,7 @@ class QSlider;
 namespace tessarium::ui {
 
 class ColourList;
+class CommandControls;
 class ImageView;
 class PopupWindow;
 class SettingsPages;
@@ -32,8 +34,8 @@ class UpdateWindow;
 
 // The main window: the source picture (Img_L), the result (Img_R), the colour list with "Create mosaic",
 // the left column of command buttons, the settings panels, the menu and the status bar. It holds the program's
-// Session and binds its widgets to it; every command is a few lines that call the shell's handlers and then
-// show the session again.
+// Session and its commands; menu items and buttons run commands by id (CommandControls), and the settings
+// controls hand their changes to the shell. After either the window shows the session again.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,34 +46,23 @@ public:
     QtUiHost& host() { return *host_; }
     SettingsPages& settings() { return *settings_; }
 
-    // Commands of the menu and the buttons.
-    void MosaicBtnClick();                 // Create mosaic, or Cancel while a run is active
-    void OpenNewPicture();
-    void OpenOldPicture(int index);        // 0-based position in "Open picture"
-    void SaveFinalMosaic();
-    void PrintMosaicCommand();
+    const CommandSet& commands() const { return commands_; }
+
+    // The mosaic button: "Create mosaic", or Cancel while a run is active.
+    void MosaicBtnClick();
+    // "New picture" with the picture already chosen; false when it could not be opened (the reason was shown).
+    bool UsePicture(const std::string& path);
     void PrintSpecialCommand();
-    void OpenTableCommand();
-    void OpenProjectCommand();
-    void SaveProjectCommand();
-    enum class FolderKind { Results, Sources, Bricks };
-    void OpenFolders(FolderKind kind);
-    void ShowMosaicResult();
-    void ShowSpreadsheetResult();
+    void ShowCostForm(bool costMode);      // "Show cost" (true) or "Show amount" (false)
+
+    // Actions of the window itself.
     void ChangeSkin();
     void SetScreenSize(bool maximized);
-    void ChangeLanguageItem(int index);
     void AboutUs();
     void ShowWebUpdate();
-    void ShowHelp();
     void ExitClick();
     void ChangeTab(int panel);
     void HideLeftPanel();
-    void ResetColors(bool fromPhotoMosaic);
-    void ShowCostForm(bool costMode);      // "Show cost" (true) or "Show amount" (false)
-
-    // Opens a picture as "New picture" does after its dialog.
-    bool UsePicture(const std::string& path);
 
     // Shows the session in the widgets; `pictures` also refreshes the two views and the charts.
     void SyncFromSession(bool pictures = true);
@@ -80,6 +71,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Window construction (MainWindow.cpp, MainMenu.cpp, StatusPanels.cpp, SettingsPanels.cpp).
@@ -88,8 +80,9 @@ private:
     QWidget* BuildResultView();
     QWidget* BuildColourColumn();
     void BuildMenus();
-    void RebuildRecentMenu();
+    void ShowRecentPictures();
     void RebuildLanguageMenu();
+    void ShowLanguage();
     void BuildStatusBar();
     void FitColourList();
     void ShowDateTime();
@@ -107,8 +100,14 @@ private:
     void FormActivate();
     void StartInternetCheck();
     void ShowInternetCheck(bool available);
-    void WriteConfigurationSafely();
     void ApplyCaptions();
+
+    // After a command: shows the session, and closes the window when a close waited for the run.
+    void AfterCommand();
+    // The windows some commands show.
+    void ShowMinisteckOverview(const MinisteckOverviewModel& model);
+    void ShowPrintOptions();
+    void ShowPrintPanel();
 
     // Handlers of the settings panels (PanelHandlers.cpp).
     void OnSizeChange(SizeSource source);
@@ -117,10 +116,10 @@ private:
     void OnSideways();
     void OnReloadPicture();
     void OnLibraryType();
+    void OnResetColours(bool fromPhotoMosaic);
     void OnColourTweak();
     void OnFilter();
     void OnFilterBar();
-    void OnFilterShape();
     void OnMixBar();
     void OnDepth();
     void OnUsePictures();
@@ -151,16 +150,16 @@ private:
         return qobject_cast<T*>(slot.data());
     }
 
-    // Runs a command that may throw a platform error and shows the error as the general error display.
+    // Runs a handler that may throw a platform error and shows the error as the general error display.
     template <typename F>
-    void Guarded(F&& command);
-    // Commands that replace the picture, the table or the sizes wait until a run has ended.
-    bool RefuseWhileBusy();
+    void Guarded(F&& handler);
 
     std::map<std::string, QPointer<QObject>> named_;
     Session session_;
     std::unique_ptr<QtUiHost> host_;
     ControlBinder binder_;
+    CommandSet commands_;
+    std::unique_ptr<CommandControls> commandControls_;
     SettingsPages* settings_ = nullptr;
     QPointer<PopupWindow> aboutPopup_;
     QPointer<PopupWindow> printPopup_;
@@ -188,6 +187,8 @@ private:
     QMenu* languageMenu_ = nullptr;
     QActionGroup* recentGroup_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
+    std::vector<std::string> shownRecentPictures_;
+    std::string captionsLanguage_;         // the language whose captions the window shows
 
     // Panning in the result view.
     bool dragging_ = false;
@@ -210,9 +211,9 @@ private:
 namespace tessarium::ui {
 
 template <typename F>
-void MainWindow::Guarded(F&& command) {
+void MainWindow::Guarded(F&& handler) {
     try {
-        command();
+        handler();
     } catch (const std::exception& error) {
         // The general error display: the command ends, the window shows what state it left.
         host_->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);

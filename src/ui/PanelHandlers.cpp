@@ -48,9 +48,8 @@ void MainWindow::OnLibraryType() {
     SyncFromSession();
 }
 
-void MainWindow::ResetColors(bool fromPhotoMosaic) {
-    tessarium::ResetColors(session_, fromPhotoMosaic);
-    DrawBrickColourChart(session_.brickChart, session_.table);
+void MainWindow::OnResetColours(bool fromPhotoMosaic) {
+    ResetColors(session_, fromPhotoMosaic);
     SyncFromSession();
 }
 
@@ -65,11 +64,6 @@ void MainWindow::OnFilter() {
 
 void MainWindow::OnFilterBar() {
     FilterBarChange(session_);
-    SyncFromSession();
-}
-
-void MainWindow::OnFilterShape() {
-    FilterShapeMouseUp(session_);
     SyncFromSession();
 }
 

@@ -1,4 +1,5 @@
-// "Print mosaic" (the print options dialog) and "Print special" (the blueprint panel in a popup of its own).
+// "Print mosaic" (the print options dialog) and "Print special" (the blueprint panel in a popup of its own, shown
+// while the session says the panel is shown).
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,34 +39,30 @@ QWidget* MainWindow::BuildPrintPanel() {
     auto* count = new QLabel("0", panel);
     count->setObjectName("PagesLbl");
     grid->addWidget(count, 2, 1);
+    // Print and Cancel run their commands; the popup follows the panel's shown flag (ShowPrintPanel).
     auto* print = new QPushButton("Print", panel);
     print->setObjectName("PrintBtn");
-    connect(print, &QPushButton::clicked, this, [this] {
-        if (PrintSpecialPages(session_) && printPopup_) printPopup_->close();
-        SyncFromSession();
-    });
     grid->addWidget(print, 3, 0);
     auto* cancel = new QPushButton("Cancel", panel);
     cancel->setObjectName("CancelBtn");
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        PrintCancel(session_);
-        if (printPopup_) printPopup_->close();
-    });
     grid->addWidget(cancel, 3, 1);
     return panel;
 }
 
-void MainWindow::PrintMosaicCommand() {
-    if (!session_.engine.MosaicExists || session_.resultImage.Empty()) return;
+void MainWindow::ShowPrintOptions() {
     PrintOptionsDialog dialog(this);
     dialog.ApplyTexts(session_.texts);
     dialog.FormInitiate(session_.resultImage);
     dialog.exec();
 }
 
-void MainWindow::PrintSpecialCommand() {
-    if (!session_.engine.MosaicExists) return;
-    PrintSpecial(session_);
+void MainWindow::ShowPrintPanel() {
+    const bool shown = session_.printPanel.shown;
+    if (!shown) {
+        if (printPopup_ && printPopup_->isVisible()) printPopup_->close();
+        return;
+    }
+    if (printPopup_ && printPopup_->isVisible()) return;
     QWidget* panel = settings_->PagePanel(SettingsPages::Print);
     if (!printPopup_) {
         const std::string& caption = session_.texts.Text(TextId::PrintSpecial);
@@ -80,7 +77,6 @@ void MainWindow::PrintSpecialCommand() {
     }
     printPopup_->show();
     printPopup_->raise();
-    SyncFromSession();
 }
 
 }  // namespace tessarium::ui

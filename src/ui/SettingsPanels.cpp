@@ -126,7 +126,7 @@ QWidget* MainWindow::BuildMatchingPanel() {
 
     QGroupBox* match = Group(panel, "MatchGroup", " Accuracy ");
     auto* matchLayout = new QVBoxLayout(match);
-    auto reset = [this] { ResetColors(false); };
+    auto reset = [this] { OnResetColours(false); };
     matchLayout->addWidget(binder_.Radio(match, "RBTypeOne", " M  (1 pixel per stud)", &c.accuracy, Accuracy::M, reset));
     matchLayout->addWidget(binder_.Radio(match, "RBTypeTwo", " H  (3 x 3 pixels per stud)", &c.accuracy, Accuracy::H, reset));
     matchLayout->addWidget(binder_.Radio(match, "RBTypeThree", " X  (5 x 5 pixels per stud)", &c.accuracy, Accuracy::X,
@@ -181,7 +181,7 @@ QWidget* MainWindow::BuildMatchingPanel() {
 
     QGroupBox* library = Group(panel, "MosaicGroup", " Picture library ");
     auto* libraryGrid = new QGridLayout(library);
-    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, [this] { ResetColors(true); }), 0,
+    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, [this] { OnResetColours(true); }), 0,
                            0, 1, 2);
     libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.picturesForLayout,
                                          [this] { OnUsePictures(); }),
@@ -243,7 +243,7 @@ QWidget* MainWindow::BuildPreferencesPanel() {
     QGroupBox* ministeck = Group(panel, "MiniCostBox", " Ministeck cost options ");
     auto* ministeckLayout = new QVBoxLayout(ministeck);
     ministeckLayout->addWidget(binder_.Check(ministeck, "CBMini1x1", " Minimize use of 1x1", &c.ministeckFewer1x1,
-                                             [this] { ResetColors(false); }));
+                                             [this] { OnResetColours(false); }));
     ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniOpt", " Optmize for cost", &c.ministeckOptimiseCost,
                                              [this] { OnReloadPicture(); }));
     ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniLshap", " Use L-shapes", &c.ministeckLShapes,
@@ -282,7 +282,6 @@ QWidget* MainWindow::BuildFiltersPanel() {
     swatch->setFixedSize(40, 20);
     swatch->setFlat(true);
     swatch->setAutoFillBackground(true);
-    connect(swatch, &QPushButton::clicked, this, [this] { OnFilterShape(); });
     binder_.AddRefresher([swatch, &c] {
         const Argb colour = c.filterColour;
         swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid gray;")

@@ -8,6 +8,7 @@
 #include "shell/MosaicPipeline.h"
 #include "shell/Startup.h"
 #include "ui/ImageView.h"
+#include "ui/CommandControls.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsPages.h"
 #include "ui/Skins.h"
@@ -30,8 +31,8 @@ void MainWindow::FormCreate() {
     CreateMainWindowState(session_, folders);
     ApplySkin(session_.skinIndex);
     RebuildLanguageMenu();
-    RebuildRecentMenu();
     ApplyCaptions();
+    commandControls_->Bind(this);
     SyncFromSession();
 }
 
