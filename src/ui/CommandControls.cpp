@@ -28,6 +28,8 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"Language_", CommandId::ChangeLanguage, Kind::Numbered},
         {"Createmosaic1", CommandId::CreateMosaic},
         {"help1", CommandId::Help},
+        {"Undo1", CommandId::Undo},
+        {"Redo1", CommandId::Redo},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
         {"ResetColorsBtn", CommandId::ResetColours},

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QKeySequence>
 #include <QMenuBar>
 
 #include "shell/Languages.h"
@@ -69,6 +70,11 @@ void MainWindow::BuildMenus() {
     file->addSeparator();
     WindowItem(file, "Exit1", "Exit", this, [this] { ExitClick(); });
 
+    // Undo and redo of the edits kept on the session's undo stack; the captions name the step (ShowUndoSteps).
+    QMenu* edit = Menu(bar, "Edit1", "Edit");
+    Item(edit, "Undo1", "Undo")->setShortcuts(QKeySequence::Undo);
+    Item(edit, "Redo1", "Redo")->setShortcuts(QKeySequence::Redo);
+
     QMenu* table = Menu(bar, "Bricktable1", "Color table");
     Item(table, "Opentable1", "Open table");
     Later(table, "Savetable1", "Save table as ...");
@@ -107,6 +113,17 @@ void MainWindow::BuildMenus() {
 
     ShowRecentPictures();
     RebuildLanguageMenu();
+}
+
+void MainWindow::ShowUndoSteps() {
+    // "Undo" alone when there is no step; an ampersand of a step's caption is shown, not taken as a mnemonic.
+    auto caption = [](const char* verb, const std::string& step) {
+        QString text = verb;
+        if (!step.empty()) text += " " + QString::fromStdString(step).replace("&", "&&");
+        return text;
+    };
+    if (auto* undo = findChild<QAction*>("Undo1")) undo->setText(caption("Undo", session_.undo.UndoCaption()));
+    if (auto* redo = findChild<QAction*>("Redo1")) redo->setText(caption("Redo", session_.undo.RedoCaption()));
 }
 
 void MainWindow::ShowRecentPictures() {

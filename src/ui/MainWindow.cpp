@@ -273,6 +273,7 @@ void MainWindow::SyncFromSession(bool pictures) {
     if (session_.language != captionsLanguage_) ApplyCaptions();
     ShowLanguage();
     ShowRecentPictures();
+    ShowUndoSteps();
     ShowPrintPanel();
     binder_.Refresh();
     label("Label1", v.filterTransparencyText);

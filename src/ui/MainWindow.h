@@ -81,6 +81,7 @@ private:
     QWidget* BuildColourColumn();
     void BuildMenus();
     void ShowRecentPictures();
+    void ShowUndoSteps();
     void RebuildLanguageMenu();
     void ShowLanguage();
     void BuildStatusBar();
