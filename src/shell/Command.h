@@ -68,6 +68,11 @@ struct SessionVersions {
         bricks += changes.bricks;
         view += changes.view;
     }
+    // The parts whose numbers moved on since `earlier`.
+    Changes Since(const SessionVersions& earlier) const {
+        return {picture != earlier.picture, table != earlier.table, result != earlier.result, bricks != earlier.bricks,
+                view != earlier.view};
+    }
 };
 
 enum class CommandStatus { Done, Cancelled, Failed };

@@ -23,6 +23,7 @@ Image PictureViewImage(const Image& source, const FilterLayer& layer) {
 
 void RefreshPictureView(Session& session) {
     session.pictureView = PictureViewImage(session.sourcePicture, session.filterLayer);
+    ++session.versions.picture;
 }
 
 void ApplyFilter(Session& session) {

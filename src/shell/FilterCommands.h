@@ -23,7 +23,7 @@ void FilterBarChange(Session& session);
 // passes render the same picture (ProcessFilter) when the filter is applied.
 Image PictureViewImage(const Image& source, const FilterLayer& layer);
 
-// Redraws session.pictureView from the source picture and the filter layer.
+// Redraws session.pictureView from the source picture and the filter layer and raises the picture version.
 void RefreshPictureView(Session& session);
 
 // The dither mix bar changed: ditherMixText := "<DitherMix>: <position>%". The mix itself is read when an engine runs.

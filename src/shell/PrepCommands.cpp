@@ -43,6 +43,7 @@ void ResetColors(Session& session, bool fromMosaic) {
     for (BrickColour& colour : session.table.colours)
         if (colour.enabled) colour.inUse = true;
     DrawBrickColourChart(session.brickChart, session.table);
+    ++session.versions.table;
     MainControls& c = session.controls;
     session.view.picturesForLayoutEnabled = c.photoMosaic;
     if (fromMosaic) {

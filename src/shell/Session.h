@@ -151,7 +151,9 @@ struct Session {
     PrintSpecialPanel printPanel;
     bool blueprintBusy = false;           // set while a blueprint is being made
 
-    SessionVersions versions;             // raised by commands for what they changed
+    // Raised by commands for what they changed, and by the shell's functions that redraw a picture, the charts
+    // or the table outside a command (the settings' follow-ups), so a view redraws exactly what moved.
+    SessionVersions versions;
     UndoStack undo;                       // edits a user may take back (builder replacements, table edits)
 };
 

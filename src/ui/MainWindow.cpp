@@ -309,29 +309,28 @@ void MainWindow::SyncFromSession(bool pictures) {
         mult->setMaximum(static_cast<int>(session_.controls.maxOutputMultiplier));
         mult->setValue(static_cast<int>(session_.controls.outputMultiplier));
     }
-    colorsList_->ShowTable(session_.table);
-    FitColourList();
     if (auto* maximized = Named<QAction>("Startmaximized1")) maximized->setChecked(session_.startMaximized);
 
-    const Image& source = session_.pictureView.Empty() ? session_.sourcePicture : session_.pictureView;
-    if (!SamePicture(source, shownSource_)) {
-        shownSource_ = source;
+    // Pictures, charts and the colour list are redrawn only when the version of what they show moved on; the
+    // first sync shows everything.
+    const Changes moved = shownVersions_ ? session_.versions.Since(*shownVersions_) : Changes::All();
+    shownVersions_ = session_.versions;
+    if (moved.table || moved.result) {
+        colorsList_->ShowTable(session_.table);
+        FitColourList();
+        libCols_->setPixmap(QPixmap::fromImage(ToQImage(session_.brickChart)));
+    }
+    if (moved.picture) {
+        const Image& source = session_.pictureView.Empty() ? session_.sourcePicture : session_.pictureView;
         imgL_->SetImage(ToQImage(source));
         imgL_->setToolTip(source.Empty() ? QString()
                                          : Q(Format("%s - %d x %d pixels", FileNameWithoutFolder(session_.sourceFile).c_str(),
                                                     source.width, source.height)));
+        pictCols_->setPixmap(QPixmap::fromImage(ToQImage(session_.pictureChart)));
     }
     const CropSelection& crop = session_.crop;
     imgL_->SetSelection(crop.x2 > 0 ? QRect(QPoint(crop.x1, crop.y1), QPoint(crop.x2 - 1, crop.y2 - 1)) : QRect());
-    ShowResultPicture();
-    if (!SamePicture(session_.pictureChart, shownPictureChart_)) {
-        shownPictureChart_ = session_.pictureChart;
-        pictCols_->setPixmap(QPixmap::fromImage(ToQImage(session_.pictureChart)));
-    }
-    if (!SamePicture(session_.brickChart, shownBrickChart_)) {
-        shownBrickChart_ = session_.brickChart;
-        libCols_->setPixmap(QPixmap::fromImage(ToQImage(session_.brickChart)));
-    }
+    if (moved.result) ShowResultPicture();
 }
 
 void MainWindow::FitColourList() {

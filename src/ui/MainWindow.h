@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/InternetCheck.h"
@@ -198,8 +199,8 @@ private:
     bool selecting_ = false;
     QPoint selectionStart_, selectionEnd_;
 
-    // The pictures last handed to the views, so a sync only redraws what changed.
-    Image shownSource_, shownResult_, shownBrickChart_, shownPictureChart_;
+    // The versions of the session last shown, so a sync only redraws what moved on; empty before the first.
+    std::optional<SessionVersions> shownVersions_;
     bool activated_ = false;
     bool closeAfterRun_ = false;
     InternetCheck internetCheck_;   // cancelled with the window, so its result never reaches a closed one

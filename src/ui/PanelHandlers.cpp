@@ -117,6 +117,7 @@ void MainWindow::OnColourCheck(int colour, bool checked) {
     session_.table.colours[colour].inUse = checked;
     // The brick-colour chart and the load label follow the checks.
     const int active = DrawBrickColourChart(session_.brickChart, session_.table);
+    ++session_.versions.table;
     session_.view.loadText = LoadLabelText(session_.texts.Text(TextId::Load), active, MemoryEstimateMB(session_));
     SyncFromSession();
 }

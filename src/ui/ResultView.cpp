@@ -26,8 +26,6 @@ void MainWindow::ZoomToFit(bool fit) {
 }
 
 void MainWindow::ShowResultPicture() {
-    if (SamePicture(session_.resultImage, shownResult_)) return;
-    shownResult_ = session_.resultImage;
     imgR_->SetImage(ToQImage(session_.resultImage));
     // A new result is shown whole: the zoom that fits it, on a bar that reaches its maximum.
     const int fitZoom = FitZoom(imgR_->viewport()->width(), imgR_->viewport()->height(), session_.resultImage.width,
