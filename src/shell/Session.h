@@ -46,6 +46,7 @@ struct MainWindowView {
     std::vector<std::string> baseplateItems;
     bool ministeckPricesVisible = false;  // the Ministeck set and strip prices
     bool studs3DEnabled = true;
+    bool depthEnabled = true;             // the depth intensity of the 3D studs: only for plain colours
     bool pictureLibraryEnabled = true;    // "Picture library"
     bool costTabVisible = false;          // the " Cost " tab
     bool builderEditVisible = true;       // the builder's "Edit" button

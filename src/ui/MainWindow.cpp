@@ -287,6 +287,7 @@ void MainWindow::SyncFromSession(bool pictures) {
     enable("CBSideways", v.wallEnabled);
     enable("RBUsePict", v.picturesForLayoutEnabled);
     enable("CB3D", v.studs3DEnabled);
+    enable("DepthSpin", v.depthEnabled);
     if (auto* menu = Named<QMenu>("Bricklink1")) menu->setEnabled(v.bricklinkMenuEnabled);
     if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.ministeckPricesVisible);
     if (auto* button = Named<QWidget>("MiniCostBtn")) button->setVisible(v.costTabVisible);

@@ -128,6 +128,7 @@ private:
     void OnMetric();
     void OnCurrency();
     void OnUnity();
+    void OnMinisteckPrices();
     void OnColourCheck(int colour, bool checked);
 
     // The result view (ResultView.cpp): zoom, panning and the follow-me label.

@@ -372,9 +372,10 @@ QWidget* MainWindow::BuildMinisteckPricePanel() {
     strip->setObjectName("StripPanel");
     auto* grid = new QGridLayout(strip);
     grid->addWidget(Label(strip, "Label20", "Price per set"), 0, 0);
-    grid->addWidget(binder_.Edit(strip, "SetPrice", &session_.ministeckSetPrice, [this] { OnUnity(); }), 0, 1);
+    grid->addWidget(binder_.Edit(strip, "SetPrice", &session_.ministeckSetPrice, [this] { OnMinisteckPrices(); }), 0, 1);
     grid->addWidget(Label(strip, "Label21", "Price per strip"), 1, 0);
-    grid->addWidget(binder_.Edit(strip, "StripPrice", &session_.ministeckStripPrice, [this] { OnUnity(); }), 1, 1);
+    grid->addWidget(binder_.Edit(strip, "StripPrice", &session_.ministeckStripPrice, [this] { OnMinisteckPrices(); }),
+                    1, 1);
     layout->addWidget(strip);
     layout->addWidget(Label(panel, "CostLbl", ""));
     layout->addStretch(1);

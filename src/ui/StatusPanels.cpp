@@ -37,10 +37,7 @@ void MainWindow::BuildStatusBar() {
     progGauge_->hide();
     bar->addPermanentWidget(progGauge_);
     PanelLabel(bar, "SizePanel", "", 2);
-    cbMetric_ = binder_.Combo(bar, "CBMetric", {"Inches", "Metric"}, &metricIndex_, [this] {
-        session_.controls.units = metricIndex_ == 1 ? Units::Metric : Units::Inches;
-        OnMetric();
-    });
+    cbMetric_ = binder_.Combo(bar, "CBMetric", {"Inches", "Metric"}, &metricIndex_, [this] { OnMetric(); });
     binder_.AddRefresher([this] {
         QSignalBlocker block(cbMetric_);
         metricIndex_ = (session_.controls.units == Units::Metric) ? 1 : 0;
