@@ -1,5 +1,6 @@
 // The window's side of the commands: running the mosaic button and "New picture" for callers that have the
-// picture already, the windows that commands show, and the window's own actions (placement, exit).
+// picture already, the windows that commands show (the Ministeck overviews, the print options), and the
+// window's own actions (placement, exit).
 #include <QApplication>
 #include <QScreen>
 
@@ -7,6 +8,7 @@
 #include "ui/CommandControls.h"
 #include "ui/MainWindow.h"
 #include "ui/MinisteckOverviewWindow.h"
+#include "ui/PrintOptionsDialog.h"
 
 namespace tessarium::ui {
 
@@ -39,9 +41,16 @@ void MainWindow::ShowMinisteckOverview(const MinisteckOverviewModel& model) {
     overview->raise();
 }
 
+void MainWindow::ShowPrintOptions() {
+    PrintOptionsDialog dialog(this);
+    dialog.ApplyTexts(session_.texts);
+    dialog.FormInitiate(session_.resultImage);
+    dialog.exec();
+}
+
 void MainWindow::SetScreenSize(bool maximized) {
     session_.startMaximized = maximized;
-    if (auto* item = findChild<QAction*>("Startmaximized1")) item->setChecked(maximized);
+    startMaximizedItem_->setChecked(maximized);
     if (!maximized) {
         showNormal();
         return;

@@ -72,13 +72,16 @@ void MainWindow::BuildMenus() {
 
     // Undo and redo of the edits kept on the session's undo stack; the captions name the step (ShowUndoSteps).
     QMenu* edit = Menu(bar, "Edit1", "Edit");
-    Item(edit, "Undo1", "Undo")->setShortcuts(QKeySequence::Undo);
-    Item(edit, "Redo1", "Redo")->setShortcuts(QKeySequence::Redo);
+    undoItem_ = Item(edit, "Undo1", "Undo");
+    undoItem_->setShortcuts(QKeySequence::Undo);
+    redoItem_ = Item(edit, "Redo1", "Redo");
+    redoItem_->setShortcuts(QKeySequence::Redo);
 
     QMenu* table = Menu(bar, "Bricktable1", "Color table");
     Item(table, "Opentable1", "Open table");
     Later(table, "Savetable1", "Save table as ...");
     QMenu* bricklink = SubMenu(table, "Bricklink1", "Bricklink");
+    bricklinkMenu_ = bricklink;
     Later(bricklink, "Exportlist1", "Export Bricklink wanted list");
     Later(bricklink, "Bricklinkcolortable1", "Bricklink color table");
     Later(bricklink, "SaveCombodata1", "Save Combo results");
@@ -101,9 +104,9 @@ void MainWindow::BuildMenus() {
     QMenu* tools = Menu(bar, "Tools1", "Tools");
     WindowItem(tools, "skin1", "Skin", this, [this] { ChangeSkin(); });
     languageMenu_ = SubMenu(tools, "Language1", "Language");
-    QAction* maximized =
+    startMaximizedItem_ =
         WindowItem(tools, "Startmaximized1", "Start maximized", this, [this](bool checked) { SetScreenSize(checked); });
-    maximized->setCheckable(true);
+    startMaximizedItem_->setCheckable(true);
     tools->addSeparator();
     Item(tools, "Createmosaic1", "Create mosaic");
     WindowItem(tools, "Checkforupdate1", "Check for update", this, [this] { ShowWebUpdate(); });
@@ -111,8 +114,18 @@ void MainWindow::BuildMenus() {
     WindowItem(tools, "About1", "About", this, [this] { AboutUs(); });
     Item(tools, "help1", "Help");
 
+    commandControls_->Bind(bar);
     ShowRecentPictures();
     RebuildLanguageMenu();
+}
+
+void MainWindow::ShowMenus() {
+    if (session_.language != captionsLanguage_) ApplyCaptions();
+    ShowLanguage();
+    ShowRecentPictures();
+    ShowUndoSteps();
+    bricklinkMenu_->setEnabled(session_.view.bricklinkMenuEnabled);
+    startMaximizedItem_->setChecked(session_.startMaximized);
 }
 
 void MainWindow::ShowUndoSteps() {
@@ -122,8 +135,8 @@ void MainWindow::ShowUndoSteps() {
         if (!step.empty()) text += " " + QString::fromStdString(step).replace("&", "&&");
         return text;
     };
-    if (auto* undo = findChild<QAction*>("Undo1")) undo->setText(caption("Undo", session_.undo.UndoCaption()));
-    if (auto* redo = findChild<QAction*>("Redo1")) redo->setText(caption("Redo", session_.undo.RedoCaption()));
+    undoItem_->setText(caption("Undo", session_.undo.UndoCaption()));
+    redoItem_->setText(caption("Redo", session_.undo.RedoCaption()));
 }
 
 void MainWindow::ShowRecentPictures() {
