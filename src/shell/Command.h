@@ -14,8 +14,10 @@ enum class CommandId {
     NewPicture,            // argument: the picture file (asked for when empty)
     OpenRecentPicture,     // argument: the 0-based position in the recent pictures
     SaveMosaic,            // argument: the result file (asked for when empty)
-    PrintMosaic,
-    PrintSpecial,
+    PrintMosaic,           // the print options for the result picture
+    PrintSpecial,          // opens the "Print special" panel (the PDF blueprint)
+    PrintBlueprint,        // the panel's Print: writes the blueprint and opens it
+    ClosePrintSpecial,     // the panel's Cancel
     OpenTable,             // argument: the table file (asked for when empty)
     OpenProject,           // argument: the project file (asked for when empty)
     SaveProject,
@@ -24,8 +26,10 @@ enum class CommandId {
     OpenBricksFolder,
     ShowSavedMosaic,
     ShowSavedSpreadsheet,
-    ShowCost,
-    ShowAmount,
+    ShowCost,              // the Ministeck pieces' cost per colour, in a window of its own
+    ShowAmount,            // the Ministeck pieces per colour, in a window of its own
+    ResetColours,          // every colour the table file holds is checked again
+    ChooseFilterColour,    // the photo filter's colour, from the colour dialog
     ChangeLanguage,        // argument: the 0-based position in the language menu
     Help,
     Undo,
@@ -63,6 +67,11 @@ struct SessionVersions {
         result += changes.result;
         bricks += changes.bricks;
         view += changes.view;
+    }
+    // The parts whose numbers moved on since `earlier`.
+    Changes Since(const SessionVersions& earlier) const {
+        return {picture != earlier.picture, table != earlier.table, result != earlier.result, bricks != earlier.bricks,
+                view != earlier.view};
     }
 };
 

@@ -23,6 +23,7 @@ Image PictureViewImage(const Image& source, const FilterLayer& layer) {
 
 void RefreshPictureView(Session& session) {
     session.pictureView = PictureViewImage(session.sourcePicture, session.filterLayer);
+    ++session.versions.picture;
 }
 
 void ApplyFilter(Session& session) {
@@ -39,11 +40,12 @@ void ApplyFilter(Session& session) {
     RefreshPictureView(session);
 }
 
-void FilterShapeMouseUp(Session& session) {
+bool FilterShapeMouseUp(Session& session) {
     Argb colour = Opaque(session.controls.filterColour);
-    if (!session.ui->ChooseColour("Set color", colour)) return;
+    if (!session.ui->ChooseColour("Set color", colour)) return false;
     session.controls.filterColour = Opaque(colour);
     ApplyFilter(session);
+    return true;
 }
 
 void FilterBarChange(Session& session) {

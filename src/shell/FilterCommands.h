@@ -11,8 +11,9 @@ namespace tessarium {
 void ApplyFilter(Session& session);
 
 // Mouse-up on the filter swatch: the colour dialog "Set color", seeded with the current filter colour. On OK the
-// colour becomes the filter colour and the layer is rebuilt (ApplyFilter); on Cancel nothing changes.
-void FilterShapeMouseUp(Session& session);
+// colour becomes the filter colour and the layer is rebuilt (ApplyFilter); on Cancel nothing changes. Returns
+// whether a colour was chosen.
+bool FilterShapeMouseUp(Session& session);
 
 // The filter bar or the blend-mode list changed: the transparency label ("<FilterTransparency>: <position>%"), the layer's
 // blend mode and opacity. The left view is redrawn.
@@ -22,7 +23,7 @@ void FilterBarChange(Session& session);
 // passes render the same picture (ProcessFilter) when the filter is applied.
 Image PictureViewImage(const Image& source, const FilterLayer& layer);
 
-// Redraws session.pictureView from the source picture and the filter layer.
+// Redraws session.pictureView from the source picture and the filter layer and raises the picture version.
 void RefreshPictureView(Session& session);
 
 // The dither mix bar changed: ditherMixText := "<DitherMix>: <position>%". The mix itself is read when an engine runs.

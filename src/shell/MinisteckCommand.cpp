@@ -56,6 +56,10 @@ void MinisteckCostRange(Session& session) {
     session.view.estimatedCostText = MinisteckZeroEstimateText(session.texts.Text(TextId::EstimatedCost), session.currency);
 }
 
+void FollowMinisteckCostRange(Session& session) {
+    if (session.controls.library == Library::Ministeck) MinisteckCostRange(session);
+}
+
 void ApplyLibraryType(Session& session) {
     MainControls& c = session.controls;
     const bool ministeck = c.library != Library::Lego;

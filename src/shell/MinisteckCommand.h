@@ -18,6 +18,10 @@ void RunMinisteckFitting(MosaicRun& run);
 // costRangeText "<MaxCost>: low - high <currency>" and estimatedCostText "<EstimatedCost>: 0 <currency>".
 void MinisteckCostRange(Session& session);
 
+// The cost range again after a change of the size, the prices or the currency: only the Ministeck library has
+// one, so for Lego nothing happens.
+void FollowMinisteckCostRange(Session& session);
+
 // The main window adjusted to the library type (first activation and every change of the library type):
 // baseplate list for the library and unit (baseplateIndex back to item 0), the price panel and cost tab for Ministeck,
 // "Show brick in 3D" checked and enabled for Lego and unchecked and disabled for Ministeck, "Picture library"

@@ -18,6 +18,7 @@ void ColorTweakChange(Session& session) {
     ApplyColourTweaks(session.sourcePicture, c.redWeight, c.greenWeight, c.blueWeight, c.contrast, c.saturation);
     DrawPictureColourChart(session.pictureChart, session.sourcePicture, RoundHalfEven(c.studsAcross),
                            RoundHalfEven(c.studsDown));
+    ++session.versions.picture;
     const InterfaceTexts& t = session.texts;
     session.view.contrastText = Format("%s: %d", t.Text(TextId::Contrast).c_str(), c.contrast);
     session.view.saturationText = Format("%s: %d", t.Text(TextId::Saturation).c_str(), c.saturation);

@@ -16,7 +16,7 @@ void LoadReadPicture(Session& session, const Image& loaded);
 
 // Re-computes the source picture from the untouched working copy with the colour weights, contrast and
 // saturation of the controls, and redraws the picture-colour chart, the labels contrastText ("<Contrast>: n")
-// and saturationText ("<Saturation>: n") and the left view.
+// and saturationText ("<Saturation>: n") and the left view. The picture version is raised.
 void ColorTweakChange(Session& session);
 
 }  // namespace tessarium

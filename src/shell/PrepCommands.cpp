@@ -1,6 +1,7 @@
 #include "shell/PrepCommands.h"
 
 #include "engine/MosaicSize.h"
+#include "render/ColourCharts.h"
 #include "platform/PlatformError.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/PictureCommands.h"
@@ -41,6 +42,8 @@ void RotateOriginal(Session& session) {
 void ResetColors(Session& session, bool fromMosaic) {
     for (BrickColour& colour : session.table.colours)
         if (colour.enabled) colour.inUse = true;
+    DrawBrickColourChart(session.brickChart, session.table);
+    ++session.versions.table;
     MainControls& c = session.controls;
     session.view.picturesForLayoutEnabled = c.photoMosaic;
     if (fromMosaic) {

@@ -22,7 +22,8 @@ void RotateOriginal(Session& session);
 
 // "Reset colors", a colour-mode or accuracy radio button, "Apply" of the picture library or "Minimize use of
 // 1x1" clicked: every colour the table file holds (enabled) is checked again in the colour list; other checks
-// stay. "Use pictures for layout" is enabled exactly while the photo mosaic (photoMosaic) is checked.
+// stay, and the brick-colour chart follows the checks (the table version is raised). "Use pictures for layout" is enabled exactly while the
+// photo mosaic (photoMosaic) is checked.
 // `fromMosaic`: the click came from photoMosaic, which also selects accuracy M.
 void ResetColors(Session& session, bool fromMosaic = false);
 

@@ -46,6 +46,7 @@ struct MainWindowView {
     std::vector<std::string> baseplateItems;
     bool ministeckPricesVisible = false;  // the Ministeck set and strip prices
     bool studs3DEnabled = true;
+    bool depthEnabled = true;             // the depth intensity of the 3D studs: only for plain colours
     bool pictureLibraryEnabled = true;    // "Picture library"
     bool costTabVisible = false;          // the " Cost " tab
     bool builderEditVisible = true;       // the builder's "Edit" button
@@ -151,7 +152,9 @@ struct Session {
     PrintSpecialPanel printPanel;
     bool blueprintBusy = false;           // set while a blueprint is being made
 
-    SessionVersions versions;             // raised by commands for what they changed
+    // Raised by commands for what they changed, and by the shell's functions that redraw a picture, the charts
+    // or the table outside a command (the settings' follow-ups), so a view redraws exactly what moved.
+    SessionVersions versions;
     UndoStack undo;                       // edits a user may take back (builder replacements, table edits)
 };
 

@@ -34,7 +34,7 @@ void SizeChange(Session& session, SizeSource source) {
     // Selections on the left view keep the mosaic's aspect.
     session.view.selectionAspectW = session.engine.W;
     session.view.selectionAspectH = session.engine.H;
-    if (session.controls.library != Library::Lego) MinisteckCostRange(session);
+    FollowMinisteckCostRange(session);
 }
 
 }  // namespace tessarium

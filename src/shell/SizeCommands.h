@@ -6,7 +6,8 @@ namespace tessarium {
 enum class SizeSource { HorSize, VerSize, Other };
 
 // The size bookkeeping after a change of a size control: multiplier limit, memory estimate, automatic
-// vertical size, the size panel and the load label. Nothing happens while a project is being opened.
+// vertical size, the size panel, the load label and the Ministeck cost range. Nothing happens while a project
+// is being opened.
 void SizeChange(Session& session, SizeSource source);
 
 // The memory estimate of the result picture for the current size and multiplier, in MB.

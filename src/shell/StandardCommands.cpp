@@ -20,10 +20,9 @@ namespace tessarium {
 
 namespace {
 
-using EnabledTest = std::function<bool(const Session&)>;
-using Action = std::function<CommandResult(Session&, const CommandArguments&)>;
+using EnabledTest = CommandEnabledTest;
+using Action = CommandAction;
 
-// A command made of its two functions; the shell's commands are small enough not to need a class each.
 class FunctionCommand : public Command {
 public:
     FunctionCommand(CommandId id, EnabledTest enabled, Action action)
@@ -109,11 +108,20 @@ CommandResult SaveMosaic(Session& session, const CommandArguments& arguments) {
     return {CommandStatus::Done, {}, kViewChanges};
 }
 
+// A table or project read may select the other library; the window then follows it as if its library button
+// had been clicked.
+void FollowLibraryOfFile(Session& session, Library before) {
+    if (session.controls.library != before) SetLibraryType(session);
+}
+
 CommandResult OpenTableCommand(Session& session, const CommandArguments& arguments) {
     FileDialogRequest request{"Open table", "All tabel set files|*.xml", session.folders.colourTables, ""};
     std::string path;
     if (!PathToOpen(session, arguments, request, path)) return CommandResult::Cancelled();
-    if (!OpenTable(session, path)) return ShownFailure(kTableChanges);
+    const Library library = session.controls.library;
+    const bool read = OpenTable(session, path);
+    FollowLibraryOfFile(session, library);
+    if (!read) return ShownFailure(kTableChanges);
     return {CommandStatus::Done, {}, kTableChanges};
 }
 
@@ -121,8 +129,14 @@ CommandResult OpenProject(Session& session, const CommandArguments& arguments) {
     FileDialogRequest request{"Open file", "Project files (*.xml)|*.xml", session.folders.data + "/Projects", ""};
     std::string path;
     if (!PathToOpen(session, arguments, request, path)) return CommandResult::Cancelled();
-    if (!ReadProject(session, path)) return ShownFailure(Changes::All());
-    return ResultOfRun(RunOpenedProject(session));
+    const Library library = session.controls.library;
+    if (!ReadProject(session, path)) {
+        FollowLibraryOfFile(session, library);
+        return ShownFailure(Changes::All());
+    }
+    const CommandResult result = ResultOfRun(RunOpenedProject(session));
+    FollowLibraryOfFile(session, library);
+    return result;
 }
 
 CommandResult SaveProject(Session& session, const CommandArguments&) {
@@ -167,10 +181,12 @@ void OpenNewPicture(Session& session, const std::string& path) {
     LoadReadPicture(session, std::move(picture));
 }
 
+std::shared_ptr<const Command> MakeCommand(CommandId id, CommandEnabledTest enabled, CommandAction action) {
+    return std::make_shared<FunctionCommand>(id, std::move(enabled), std::move(action));
+}
+
 std::vector<std::shared_ptr<const Command>> StandardCommands() {
-    auto make = [](CommandId id, EnabledTest enabled, Action action) -> std::shared_ptr<const Command> {
-        return std::make_shared<FunctionCommand>(id, std::move(enabled), std::move(action));
-    };
+    const auto make = MakeCommand;
     return {
         make(CommandId::CreateMosaic,
              [](const Session& s) { return Idle(s) && s.view.mosaicButtonEnabled; }, CreateMosaic),

@@ -64,6 +64,7 @@ bool ReadTableFile(Session& session, const std::string& path) {
         session.projectHasBricks = result.hasData;
     }
     DrawBrickColourChart(session.brickChart, session.table);
+    ++session.versions.table;
     session.view.mosaicButtonEnabled = true;
     if (result.mandatoryMissing) ui.ShowMessage(MessageKind::Error, kDatasetReadErrorMessage, MessageButtons::Ok);
     return true;

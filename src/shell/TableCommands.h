@@ -7,9 +7,9 @@ namespace tessarium {
 
 // Reads a colour table or project file into the session's table and applies what the window shows: the
 // missing-picture warning, the status and type panels, the library radio buttons, the edge colours and the
-// brick-colour chart, and, for a project being opened (engine.OpeningProject), its colour checks. Errors of the
-// file are shown through the UI host; returns false when the file could not be read at all (the previous
-// table is then still in place).
+// brick-colour chart, and, for a project being opened (engine.OpeningProject), its colour checks; the table
+// version is raised. Errors of the file are shown through the UI host; returns false when the file could not
+// be read at all (the previous table is then still in place).
 bool ReadTableFile(Session& session, const std::string& path);
 
 // Reads `tableFile`, falling back to `previousTableFile` and then to the built-in table in the work folder.

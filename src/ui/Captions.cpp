@@ -13,6 +13,7 @@
 namespace tessarium::ui {
 
 void MainWindow::ApplyCaptions() {
+    captionsLanguage_ = session_.language;
     for (const BoundCaption& bound : FormCaptions(LanguageForm::MainWindow, session_.texts, session_.table.unity)) {
         const QString name = QString::fromStdString(bound.control);
         const QString text = QString::fromStdString(bound.text);

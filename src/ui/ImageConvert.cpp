@@ -24,8 +24,4 @@ Image FromQImage(const QImage& image) {
     return out;
 }
 
-bool SamePicture(const Image& a, const Image& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
-}
-
 }  // namespace tessarium::ui

@@ -11,7 +11,4 @@ QImage ToQImage(const Image& image);
 // A Qt image as a core picture (opaque).
 Image FromQImage(const QImage& image);
 
-// Same size and pixels: the views redraw only what changed.
-bool SamePicture(const Image& a, const Image& b);
-
 }  // namespace tessarium::ui

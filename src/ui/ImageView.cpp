@@ -61,6 +61,7 @@ ImageView::ImageView(Mode mode, QWidget* parent) : QScrollArea(parent), mode_(mo
 }
 
 void ImageView::SetImage(const QImage& image) {
+    ++picturesSet_;
     canvas_->image = image;
     Relayout();
     canvas_->update();

@@ -19,6 +19,8 @@ public:
 
     void SetImage(const QImage& image);
     const QImage& Picture() const;
+    // How many pictures SetImage has been given: the window hands a view a picture only when it changed.
+    int PicturesSet() const { return picturesSet_; }
     bool HasPicture() const { return !Picture().isNull(); }
 
     // Zoom mode: the zoom in percent (at least 1). Fit mode: the zoom that fills the view.
@@ -52,6 +54,7 @@ private:
     Mode mode_;
     ImageCanvas* canvas_;
     int zoom_ = 100;
+    int picturesSet_ = 0;
 };
 
 }  // namespace tessarium::ui

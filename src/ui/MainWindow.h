@@ -2,38 +2,38 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
-#include <QPushButton>
-#include <QTimer>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "shell/InternetCheck.h"
 #include "shell/Session.h"
-#include "shell/SizeCommands.h"
-#include "ui/ControlBinder.h"
+#include "shell/WindowCommands.h"
 #include "ui/QtUiHost.h"
 
 class QAction;
 class QActionGroup;
-class QComboBox;
 class QMenu;
-class QProgressBar;
-class QScrollBar;
-class QSlider;
 
 namespace tessarium::ui {
 
-class ColourList;
-class ImageView;
+class ColourColumn;
+class CommandControls;
+class LeftColumn;
 class PopupWindow;
+class ResultView;
 class SettingsPages;
+class SettingsPanels;
+class SourceView;
+class StatusBar;
 class UpdateWindow;
 
-// The main window: the source picture (Img_L), the result (Img_R), the colour list with "Create mosaic",
-// the left column of command buttons, the settings panels, the menu and the status bar. It holds the program's
-// Session and binds its widgets to it; every command is a few lines that call the shell's handlers and then
-// show the session again.
+// The main window. It holds the program's Session and its commands and composes the parts that show the
+// session, each binding its own controls and redrawing from the session's versions: the left column
+// (LeftColumn), the source view (SourceView, Img_L), the result view (ResultView, Img_R with its zoom bar),
+// the colour column (ColourColumn, the colour list with "Create mosaic"), the settings panels and their
+// popups (SettingsPanels) and the status bar (StatusBar). It owns the menu, whose items run commands by id
+// through the window's command table (CommandControls), and start-up and closing.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -42,38 +42,27 @@ public:
 
     Session& session() { return session_; }
     QtUiHost& host() { return *host_; }
-    SettingsPages& settings() { return *settings_; }
+    SettingsPages& settings();
+    const CommandSet& commands() const { return commands_; }
 
-    // Commands of the menu and the buttons.
-    void MosaicBtnClick();                 // Create mosaic, or Cancel while a run is active
-    void OpenNewPicture();
-    void OpenOldPicture(int index);        // 0-based position in "Open picture"
-    void SaveFinalMosaic();
-    void PrintMosaicCommand();
+    // The mosaic button: "Create mosaic", or Cancel while a run is active.
+    void MosaicBtnClick();
+    // "New picture" with the picture already chosen; false when it could not be opened (the reason was shown).
+    bool UsePicture(const std::string& path);
     void PrintSpecialCommand();
-    void OpenTableCommand();
-    void OpenProjectCommand();
-    void SaveProjectCommand();
-    enum class FolderKind { Results, Sources, Bricks };
-    void OpenFolders(FolderKind kind);
-    void ShowMosaicResult();
-    void ShowSpreadsheetResult();
+    void ShowCostForm(bool costMode);      // "Show cost" (true) or "Show amount" (false)
+
+    // Actions of the window itself.
     void ChangeSkin();
     void SetScreenSize(bool maximized);
-    void ChangeLanguageItem(int index);
     void AboutUs();
     void ShowWebUpdate();
-    void ShowHelp();
     void ExitClick();
     void ChangeTab(int panel);
     void HideLeftPanel();
-    void ResetColors(bool fromPhotoMosaic);
-    void ShowCostForm(bool costMode);      // "Show cost" (true) or "Show amount" (false)
 
-    // Opens a picture as "New picture" does after its dialog.
-    bool UsePicture(const std::string& path);
-
-    // Shows the session in the widgets; `pictures` also refreshes the two views and the charts.
+    // Shows the session in every part; `pictures` also shows what moved on in the pictures, charts, the
+    // colour list and the settings (without it only labels, captions and enabled states, as during a run).
     void SyncFromSession(bool pictures = true);
 
 protected:
@@ -82,142 +71,57 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Window construction (MainWindow.cpp, MainMenu.cpp, StatusPanels.cpp, SettingsPanels.cpp).
+    // Window construction (MainWindow.cpp, MainMenu.cpp).
     void BuildWindow();
-    QWidget* BuildLeftColumn();
-    QWidget* BuildResultView();
-    QWidget* BuildColourColumn();
     void BuildMenus();
-    void RebuildRecentMenu();
+    void ShowMenus();
+    void ShowRecentPictures();
     void RebuildLanguageMenu();
-    void BuildStatusBar();
-    void FitColourList();
-    void ShowDateTime();
-    void BuildSettingsPanels();
-    QWidget* BuildSizePanel();
-    QWidget* BuildMatchingPanel();
-    QWidget* BuildPreferencesPanel();
-    QWidget* BuildFiltersPanel();
-    QWidget* BuildVideoPanel();
-    QWidget* BuildMinisteckPricePanel();
-    QWidget* BuildPrintPanel();
+    void ShowLanguage();
+    void ShowUndoSteps();
 
     // Start-up and closing (WindowLifecycle.cpp).
     void FormCreate();
     void FormActivate();
     void StartInternetCheck();
     void ShowInternetCheck(bool available);
-    void WriteConfigurationSafely();
     void ApplyCaptions();
 
-    // Handlers of the settings panels (PanelHandlers.cpp).
-    void OnSizeChange(SizeSource source);
-    void OnAutoSize();
-    void OnBoardSize();
-    void OnSideways();
-    void OnReloadPicture();
-    void OnLibraryType();
-    void OnColourTweak();
-    void OnFilter();
-    void OnFilterBar();
-    void OnFilterShape();
-    void OnMixBar();
-    void OnDepth();
-    void OnUsePictures();
-    void OnMetric();
-    void OnCurrency();
-    void OnUnity();
-    void OnColourCheck(int colour, bool checked);
+    // After a command: shows the session, and closes the window when a close waited for the run.
+    void AfterCommand();
+    // The windows some commands show (Commands.cpp).
+    void ShowMinisteckOverview(const MinisteckOverviewModel& model);
+    void ShowPrintOptions();
 
-    // The result view (ResultView.cpp): zoom, panning and the follow-me label.
-    void ZoomBarChange(int position);
-    void ZoomToFit(bool fit);
-    void ShowResultPicture();
-    void ResultMousePressed(QPoint pos, Qt::MouseButton button);
-    void ResultMouseMoved(QPoint pos, Qt::MouseButtons buttons);
-    void ResultMouseReleased();
-    void ShowFollowMeLabel();
-    // The source view's selection (SaveSelection).
-    void SourceMousePressed(QPoint pos, Qt::MouseButton button);
-    void SourceMouseMoved(QPoint pos, Qt::MouseButtons buttons);
-    void SourceMouseReleased();
-
-    // A child by its control name, remembered after the first search (the window's controls live as long as
-    // the window; the sync runs on every pump of a run).
-    template <typename T>
-    T* Named(const char* name) {
-        QPointer<QObject>& slot = named_[name];
-        if (!slot) slot = findChild<T*>(name);
-        return qobject_cast<T*>(slot.data());
-    }
-
-    // Runs a command that may throw a platform error and shows the error as the general error display.
-    template <typename F>
-    void Guarded(F&& command);
-    // Commands that replace the picture, the table or the sizes wait until a run has ended.
-    bool RefuseWhileBusy();
-
-    std::map<std::string, QPointer<QObject>> named_;
     Session session_;
     std::unique_ptr<QtUiHost> host_;
-    ControlBinder binder_;
-    SettingsPages* settings_ = nullptr;
-    QPointer<PopupWindow> aboutPopup_;
-    QPointer<PopupWindow> printPopup_;
-    QPointer<UpdateWindow> updateWindow_;
+    CommandSet commands_;
+    std::unique_ptr<CommandControls> commandControls_;
 
-    QWidget* leftColumn_ = nullptr;
+    LeftColumn* leftColumn_ = nullptr;
     QLabel* foldLeftLabel_ = nullptr;
-    bool leftPanelHidden_ = false;
-    int leftPanelWidth_ = 0;
-
-    ImageView* imgL_ = nullptr;
-    ImageView* imgR_ = nullptr;
-    QSlider* zoomBar_ = nullptr;
-    QLabel* brickLbl_ = nullptr;
-    ColourList* colorsList_ = nullptr;
-    QPushButton* mosaicBtn_ = nullptr;
-    QLabel* pictCols_ = nullptr;
-    QLabel* libCols_ = nullptr;
-    QProgressBar* progGauge_ = nullptr;
-    QComboBox* cbMetric_ = nullptr;
-    int metricIndex_ = 1;                  // units: 0 "Inches", 1 "Metric"
-    QTimer dateTimer_;
+    SourceView* sourceView_ = nullptr;
+    ResultView* resultView_ = nullptr;
+    ColourColumn* colourColumn_ = nullptr;
+    SettingsPanels* settingsPanels_ = nullptr;
+    StatusBar* statusBar_ = nullptr;
+    QPointer<PopupWindow> aboutPopup_;
+    QPointer<UpdateWindow> updateWindow_;
 
     QMenu* openPictureMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;
+    QMenu* bricklinkMenu_ = nullptr;
+    QAction* startMaximizedItem_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QAction* redoItem_ = nullptr;
     QActionGroup* recentGroup_ = nullptr;
     QActionGroup* languageGroup_ = nullptr;
+    std::vector<std::string> shownRecentPictures_;
+    std::string captionsLanguage_;         // the language whose captions the window shows
 
-    // Panning in the result view.
-    bool dragging_ = false;
-    QPoint dragStartMouse_, dragStartScroll_;
-    // Selecting on the source view.
-    bool selecting_ = false;
-    QPoint selectionStart_, selectionEnd_;
-
-    // The pictures last handed to the views, so a sync only redraws what changed.
-    Image shownSource_, shownResult_, shownBrickChart_, shownPictureChart_;
     bool activated_ = false;
     bool closeAfterRun_ = false;
     InternetCheck internetCheck_;   // cancelled with the window, so its result never reaches a closed one
 };
-
-}  // namespace tessarium::ui
-
-#include "platform/PlatformError.h"
-
-namespace tessarium::ui {
-
-template <typename F>
-void MainWindow::Guarded(F&& command) {
-    try {
-        command();
-    } catch (const std::exception& error) {
-        // The general error display: the command ends, the window shows what state it left.
-        host_->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
-    }
-    SyncFromSession();
-}
 
 }  // namespace tessarium::ui

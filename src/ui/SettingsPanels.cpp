@@ -1,5 +1,5 @@
-// The six settings panels. Every control carries its control name and is bound to the session field of the
-// same name; a change runs the panel handler of PanelHandlers.cpp.
+#include "ui/SettingsPanels.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/BlueprintCommand.h"
 #include "shell/Configuration.h"
-#include "ui/MainWindow.h"
+#include "ui/CommandControls.h"
+#include "ui/PopupWindow.h"
 #include "ui/SettingsPages.h"
 
 namespace tessarium::ui {
@@ -58,18 +60,77 @@ const QStringList& VideoSizeNames() {
 
 }  // namespace
 
-void MainWindow::BuildSettingsPanels() {
-    settings_ = new SettingsPages(this);
-    settings_->AddPage("TabSize", BuildSizePanel());
-    settings_->AddPage("TabTools", BuildMatchingPanel());
-    settings_->AddPage("TabPref", BuildPreferencesPanel());
-    settings_->AddPage("TabPre", BuildFiltersPanel());
-    settings_->AddPage("TabVideo", BuildVideoPanel());
-    settings_->AddPage("TabCost", BuildMinisteckPricePanel());
-    settings_->AddPage("TabPrint", BuildPrintPanel());
+SettingsPanels::SettingsPanels(WindowContext context, QWidget* owner)
+    : QObject(owner), context_(std::move(context)), session_(context_.session), owner_(owner) {
+    pages_ = new SettingsPages(owner);
+    pages_->AddPage("TabSize", BuildSizePanel());
+    pages_->AddPage("TabTools", BuildMatchingPanel());
+    pages_->AddPage("TabPref", BuildPreferencesPanel());
+    pages_->AddPage("TabPre", BuildFiltersPanel());
+    pages_->AddPage("TabVideo", BuildVideoPanel());
+    pages_->AddPage("TabCost", BuildMinisteckPricePanel());
+    pages_->AddPage("TabPrint", BuildPrintPanel());
+    // The filter swatch and the print panel's buttons run their commands.
+    context_.commands.Bind(pages_->PageControl());
 }
 
-QWidget* MainWindow::BuildSizePanel() {
+void SettingsPanels::Refresh(RefreshDepth depth) {
+    const MainWindowView& v = session_.view;
+    const bool busy = session_.engine.Busy;
+    auto label = [this](const char* name, const std::string& text) {
+        auto* l = Named<QLabel>(name);
+        if (l && l->text() != QString::fromStdString(text)) l->setText(QString::fromStdString(text));
+    };
+    auto enable = [this](const char* name, bool on) {
+        if (auto* w = Named<QWidget>(name)) w->setEnabled(on);
+    };
+    for (int i = 0; i < SettingsPages::Count; ++i) pages_->PagePanel(i)->setEnabled(!busy);
+    pages_->PagePanel(SettingsPages::Print)->setEnabled(!busy);
+    label("PagesLbl", session_.printPanel.pagesText);
+    if (depth != RefreshDepth::Everything) return;
+
+    binder_.Refresh();
+    label("Label1", v.filterTransparencyText);
+    label("ContrastLbl", v.contrastText);
+    label("SatLbl", v.saturationText);
+    label("MixLbl", v.ditherMixText);
+    if (!v.costRangeText.empty()) label("CostLbl", v.costRangeText);
+    enable("CBAutoSize", v.autoHeightEnabled);
+    enable("CBAutoCrop", v.autoCropEnabled);
+    enable("VerSize", v.studsDownEnabled);
+    enable("CBSideways", v.wallEnabled);
+    enable("RBUsePict", v.picturesForLayoutEnabled);
+    enable("CB3D", v.studs3DEnabled);
+    enable("DepthSpin", v.depthEnabled);
+    if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.ministeckPricesVisible);
+    if (auto* base = Named<QComboBox>("BaseBox")) {
+        QStringList items;
+        for (const std::string& item : v.baseplateItems) items << QString::fromStdString(item);
+        QStringList shown;
+        for (int i = 0; i < base->count(); ++i) shown << base->itemText(i);
+        if (!items.isEmpty() && items != shown) {
+            QSignalBlocker block(base);
+            base->clear();
+            base->addItems(items);
+            base->setCurrentIndex(session_.controls.baseplateIndex);
+        }
+    }
+    if (auto* hor = Named<QSpinBox>("HorSize")) hor->setSingleStep(session_.controls.acrossStep);
+    if (auto* ver = Named<QSpinBox>("VerSize")) ver->setSingleStep(session_.controls.downStep);
+    if (auto* mult = Named<QSpinBox>("MultSpin")) {
+        QSignalBlocker block(mult);
+        mult->setMaximum(static_cast<int>(session_.controls.maxOutputMultiplier));
+        mult->setValue(static_cast<int>(session_.controls.outputMultiplier));
+    }
+    ShowPrintPanel();
+}
+
+void SettingsPanels::ClosePopups() {
+    pages_->ClosePopup();
+    if (printPopup_) printPopup_->close();
+}
+
+QWidget* SettingsPanels::BuildSizePanel() {
     MainControls& c = session_.controls;
     QWidget* panel = Panel("SizePanelBox");
     auto* layout = new QVBoxLayout(panel);
@@ -114,7 +175,7 @@ QWidget* MainWindow::BuildSizePanel() {
     return panel;
 }
 
-QWidget* MainWindow::BuildMatchingPanel() {
+QWidget* SettingsPanels::BuildMatchingPanel() {
     MainControls& c = session_.controls;
     PanelChoices& p = session_.panels;
     QWidget* panel = Panel("MatchingPanelBox");
@@ -126,7 +187,7 @@ QWidget* MainWindow::BuildMatchingPanel() {
 
     QGroupBox* match = Group(panel, "MatchGroup", " Accuracy ");
     auto* matchLayout = new QVBoxLayout(match);
-    auto reset = [this] { ResetColors(false); };
+    auto reset = [this] { OnResetColours(false); };
     matchLayout->addWidget(binder_.Radio(match, "RBTypeOne", " M  (1 pixel per stud)", &c.accuracy, Accuracy::M, reset));
     matchLayout->addWidget(binder_.Radio(match, "RBTypeTwo", " H  (3 x 3 pixels per stud)", &c.accuracy, Accuracy::H, reset));
     matchLayout->addWidget(binder_.Radio(match, "RBTypeThree", " X  (5 x 5 pixels per stud)", &c.accuracy, Accuracy::X,
@@ -181,7 +242,7 @@ QWidget* MainWindow::BuildMatchingPanel() {
 
     QGroupBox* library = Group(panel, "MosaicGroup", " Picture library ");
     auto* libraryGrid = new QGridLayout(library);
-    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, [this] { ResetColors(true); }), 0,
+    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, [this] { OnResetColours(true); }), 0,
                            0, 1, 2);
     libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.picturesForLayout,
                                          [this] { OnUsePictures(); }),
@@ -195,7 +256,7 @@ QWidget* MainWindow::BuildMatchingPanel() {
     return panel;
 }
 
-QWidget* MainWindow::BuildPreferencesPanel() {
+QWidget* SettingsPanels::BuildPreferencesPanel() {
     MainControls& c = session_.controls;
     QWidget* panel = Panel("PrefPanelBox");
     auto* columns = new QHBoxLayout(panel);
@@ -243,7 +304,7 @@ QWidget* MainWindow::BuildPreferencesPanel() {
     QGroupBox* ministeck = Group(panel, "MiniCostBox", " Ministeck cost options ");
     auto* ministeckLayout = new QVBoxLayout(ministeck);
     ministeckLayout->addWidget(binder_.Check(ministeck, "CBMini1x1", " Minimize use of 1x1", &c.ministeckFewer1x1,
-                                             [this] { ResetColors(false); }));
+                                             [this] { OnResetColours(false); }));
     ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniOpt", " Optmize for cost", &c.ministeckOptimiseCost,
                                              [this] { OnReloadPicture(); }));
     ministeckLayout->addWidget(binder_.Check(ministeck, "CBMiniLshap", " Use L-shapes", &c.ministeckLShapes,
@@ -268,7 +329,7 @@ QWidget* MainWindow::BuildPreferencesPanel() {
     return panel;
 }
 
-QWidget* MainWindow::BuildFiltersPanel() {
+QWidget* SettingsPanels::BuildFiltersPanel() {
     MainControls& c = session_.controls;
     QWidget* panel = Panel("PrepPanelBox");
     auto* layout = new QVBoxLayout(panel);
@@ -282,7 +343,6 @@ QWidget* MainWindow::BuildFiltersPanel() {
     swatch->setFixedSize(40, 20);
     swatch->setFlat(true);
     swatch->setAutoFillBackground(true);
-    connect(swatch, &QPushButton::clicked, this, [this] { OnFilterShape(); });
     binder_.AddRefresher([swatch, &c] {
         const Argb colour = c.filterColour;
         swatch->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid gray;")
@@ -317,7 +377,7 @@ QWidget* MainWindow::BuildFiltersPanel() {
     return panel;
 }
 
-QWidget* MainWindow::BuildVideoPanel() {
+QWidget* SettingsPanels::BuildVideoPanel() {
     PanelChoices& p = session_.panels;
     QWidget* panel = Panel("VideoPanelBox");
     auto* layout = new QVBoxLayout(panel);
@@ -366,20 +426,77 @@ QWidget* MainWindow::BuildVideoPanel() {
     return panel;
 }
 
-QWidget* MainWindow::BuildMinisteckPricePanel() {
+QWidget* SettingsPanels::BuildMinisteckPricePanel() {
     QWidget* panel = Panel("CostPanelBox");
     auto* layout = new QVBoxLayout(panel);
     auto* strip = new QFrame(panel);
     strip->setObjectName("StripPanel");
     auto* grid = new QGridLayout(strip);
     grid->addWidget(Label(strip, "Label20", "Price per set"), 0, 0);
-    grid->addWidget(binder_.Edit(strip, "SetPrice", &session_.ministeckSetPrice, [this] { OnUnity(); }), 0, 1);
+    grid->addWidget(binder_.Edit(strip, "SetPrice", &session_.ministeckSetPrice, [this] { OnMinisteckPrices(); }), 0, 1);
     grid->addWidget(Label(strip, "Label21", "Price per strip"), 1, 0);
-    grid->addWidget(binder_.Edit(strip, "StripPrice", &session_.ministeckStripPrice, [this] { OnUnity(); }), 1, 1);
+    grid->addWidget(binder_.Edit(strip, "StripPrice", &session_.ministeckStripPrice, [this] { OnMinisteckPrices(); }),
+                    1, 1);
     layout->addWidget(strip);
     layout->addWidget(Label(panel, "CostLbl", ""));
     layout->addStretch(1);
     return panel;
+}
+
+QWidget* SettingsPanels::BuildPrintPanel() {
+    PrintSpecialPanel& p = session_.printPanel;
+    auto* panel = new QFrame();
+    panel->setObjectName("PrintPanel");
+    auto* grid = new QGridLayout(panel);
+    // The English caption stands in when the language file has no text.
+    auto text = [this](TextId id, const char* fallback) {
+        const std::string& t = session_.texts.Text(id);
+        return QString::fromStdString(t.empty() ? std::string(fallback) : t);
+    };
+    auto pages = [this] { OnPrintPageSize(); };
+    grid->addWidget(new QLabel(text(TextId::StudsAcrossOnePage, "Studs across one page"), panel), 0, 0);
+    QSpinBox* across = binder_.Spin(panel, "PrintHor", 16, 256, &p.studsAcross, pages);
+    across->setSingleStep(2);
+    grid->addWidget(across, 0, 1);
+    grid->addWidget(new QLabel(text(TextId::StudsDownOnePage, "Studs down one page"), panel), 1, 0);
+    QSpinBox* down = binder_.Spin(panel, "PrintVer", 16, 256, &p.studsDown, pages);
+    down->setSingleStep(2);
+    grid->addWidget(down, 1, 1);
+    grid->addWidget(new QLabel(text(TextId::Pages, "Pages"), panel), 2, 0);
+    auto* count = new QLabel("0", panel);
+    count->setObjectName("PagesLbl");
+    grid->addWidget(count, 2, 1);
+    // Print and Cancel run their commands; the popup follows the panel's shown flag (ShowPrintPanel).
+    auto* print = new QPushButton("Print", panel);
+    print->setObjectName("PrintBtn");
+    grid->addWidget(print, 3, 0);
+    auto* cancel = new QPushButton("Cancel", panel);
+    cancel->setObjectName("CancelBtn");
+    grid->addWidget(cancel, 3, 1);
+    return panel;
+}
+
+void SettingsPanels::ShowPrintPanel() {
+    const bool shown = session_.printPanel.shown;
+    if (!shown) {
+        if (printPopup_ && printPopup_->isVisible()) printPopup_->close();
+        return;
+    }
+    if (printPopup_ && printPopup_->isVisible()) return;
+    QWidget* panel = pages_->PagePanel(SettingsPages::Print);
+    if (!printPopup_) {
+        const std::string& caption = session_.texts.Text(TextId::PrintSpecial);
+        printPopup_ = new PopupWindow(owner_, QString::fromStdString(caption.empty() ? "Print special" : caption),
+                                      panel->size());
+        printPopup_->setObjectName("PrintPopup");
+        // Closing the window marks the panel as not shown.
+        connect(printPopup_, &PopupWindow::closed, this, [this] { PrintCancel(session_); });
+        panel->setParent(printPopup_);
+        panel->move(0, 0);
+        panel->show();
+    }
+    printPopup_->show();
+    printPopup_->raise();
 }
 
 }  // namespace tessarium::ui

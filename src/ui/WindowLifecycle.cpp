@@ -7,9 +7,9 @@
 #include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/Startup.h"
-#include "ui/ImageView.h"
 #include "ui/MainWindow.h"
-#include "ui/SettingsPages.h"
+#include "ui/PopupWindow.h"
+#include "ui/SettingsPanels.h"
 #include "ui/Skins.h"
 #include "ui/UpdateWindow.h"
 
@@ -30,7 +30,6 @@ void MainWindow::FormCreate() {
     CreateMainWindowState(session_, folders);
     ApplySkin(session_.skinIndex);
     RebuildLanguageMenu();
-    RebuildRecentMenu();
     ApplyCaptions();
     SyncFromSession();
 }
@@ -48,9 +47,6 @@ void MainWindow::FormActivate() {
             widget->setToolTip(QString::fromStdString(hint));
     }
     if (session_.startMaximized) SetScreenSize(true);
-    leftPanelWidth_ = leftColumn_->width();
-    session_.view.viewWidth = imgR_->viewport()->width();
-    session_.view.viewHeight = imgR_->viewport()->height();
     SyncFromSession();
 }
 
@@ -81,9 +77,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    settings_->ClosePopup();
+    settingsPanels_->ClosePopups();
     if (aboutPopup_) aboutPopup_->close();
-    if (printPopup_) printPopup_->close();
     if (updateWindow_) updateWindow_->close();
     SaveConfigurationOnClose(session_);
     event->accept();

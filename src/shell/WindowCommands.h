@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/MinisteckLibrary.h"
+#include "shell/Command.h"
+
+namespace tessarium {
+
+// What some commands show in windows of the front end's own. A command whose display is missing cannot run.
+struct CommandDisplays {
+    // "Show cost" and "Show amount": a new overview window of the Ministeck pieces laid.
+    std::function<void(const MinisteckOverviewModel&)> ministeckOverview;
+    // "Print mosaic": the print options for the session's result picture.
+    std::function<void()> printOptions;
+};
+
+// The commands of the main window's buttons and menu items beyond the standard ones: the Ministeck overviews,
+// printing the result, the "Print special" panel (open, print, cancel), resetting the colour checks and choosing
+// the photo filter's colour.
+std::vector<std::shared_ptr<const Command>> WindowCommands(CommandDisplays displays);
+
+}  // namespace tessarium

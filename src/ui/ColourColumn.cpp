@@ -1,0 +1,87 @@
+#include "ui/ColourColumn.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "shell/SettingCommands.h"
+#include "ui/ColourList.h"
+#include "ui/CommandControls.h"
+
+namespace tessarium::ui {
+
+namespace {
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+// A label that a command has not written yet keeps the caption of the language file.
+void ShowText(QLabel* label, const std::string& text) {
+    const QString shown = QString::fromStdString(text);
+    if (!text.empty() && label->text() != shown) label->setText(shown);
+}
+
+}  // namespace
+
+ColourColumn::ColourColumn(WindowContext context, QWidget* parent) : QWidget(parent), context_(std::move(context)) {
+    setObjectName("ColourPanel");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Label(this, "Label23", "Colors in the table"));
+    list_ = new ColourList(this);
+    list_->onCheckChanged = [this](int colour, bool checked) {
+        SetColourChecked(context_.session, colour, checked);
+        context_.changed();
+    };
+    layout->addWidget(list_);
+
+    // "Number of colors used:" sits just below the list, which is as high as its items allow.
+    layout->addSpacing(12);
+    auto* used = new QHBoxLayout();
+    used->addWidget(Label(this, "Label18", "Number of colors used:"));
+    usedLabel_ = Label(this, "ColorUsedLbl", "0");
+    used->addWidget(usedLabel_);
+    used->addStretch(1);
+    layout->addLayout(used);
+    costLabel_ = Label(this, "EstLbl", "Est. cost: 0");
+    layout->addWidget(costLabel_);
+    layout->addStretch(1);
+
+    layout->addWidget(Button(this, "ResetColorsBtn", "Reset colors"));
+    mosaicButton_ = Button(this, "MosaicBtn", "Create mosaic");
+    mosaicButton_->setMinimumHeight(36);
+    layout->addWidget(mosaicButton_);
+    setFixedWidth(210);
+    context_.commands.Bind(this);
+}
+
+void ColourColumn::Refresh(RefreshDepth depth) {
+    const Session& s = context_.session;
+    const QString caption = QString::fromStdString(s.view.mosaicButtonCaption);
+    if (mosaicButton_->text() != caption) mosaicButton_->setText(caption);
+    ShowText(usedLabel_, s.view.coloursUsedText);
+    ShowText(costLabel_, s.view.estimatedCostText);
+    if (depth != RefreshDepth::Everything) return;
+    // A run sets the checks to the colours it used.
+    const Changes moved = shown_.Take(s.versions);
+    if (moved.table || moved.result) {
+        list_->ShowTable(s.table);
+        FitList();
+    }
+}
+
+void ColourColumn::FitList() {
+    const int room = std::max(list_->sizeHintForRow(0) * 3, window()->height() - 200 - 2 * list_->frameWidth());
+    list_->setFixedHeight(std::max(40, std::min(list_->ItemsHeight(), room)));
+}
+
+}  // namespace tessarium::ui

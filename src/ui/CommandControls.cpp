@@ -1,0 +1,136 @@
+#include "ui/CommandControls.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+namespace tessarium::ui {
+
+const std::vector<CommandControl>& CommandControlTable() {
+    using Kind = CommandControl::Kind;
+    static const std::vector<CommandControl> table = {
+        // Menus
+        {"Newpicture1", CommandId::NewPicture},
+        {"Openpicture1", CommandId::OpenRecentPicture},
+        {"Source_", CommandId::OpenRecentPicture, Kind::Numbered},
+        {"Savemosaic1", CommandId::SaveMosaic},
+        {"Printmosaic1", CommandId::PrintMosaic},
+        {"Printspecial1", CommandId::PrintSpecial},
+        {"Opentable1", CommandId::OpenTable},
+        {"Openproject1", CommandId::OpenProject},
+        {"Saveproject1", CommandId::SaveProject},
+        {"OpenResultsfolder1", CommandId::OpenResultsFolder},
+        {"OpenSourcefolder1", CommandId::OpenSourceFolder},
+        {"OpenBricksfolder1", CommandId::OpenBricksFolder},
+        {"Showmosaic1", CommandId::ShowSavedMosaic},
+        {"Openxls1", CommandId::ShowSavedSpreadsheet},
+        {"Language_", CommandId::ChangeLanguage, Kind::Numbered},
+        {"Createmosaic1", CommandId::CreateMosaic},
+        {"help1", CommandId::Help},
+        {"Undo1", CommandId::Undo},
+        {"Redo1", CommandId::Redo},
+        // Buttons
+        {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
+        {"ResetColorsBtn", CommandId::ResetColours},
+        {"CostBtn", CommandId::ShowCost},
+        {"AmountBtn", CommandId::ShowAmount},
+        {"FilterShape", CommandId::ChooseFilterColour},
+        {"PrintBtn", CommandId::PrintBlueprint},
+        {"CancelBtn", CommandId::ClosePrintSpecial},
+    };
+    return table;
+}
+
+namespace {
+
+// The table entry of a control name and, for a numbered item, its index argument.
+const CommandControl* EntryFor(const QString& name, int& index) {
+    for (const CommandControl& entry : CommandControlTable()) {
+        const QString key = QString::fromLatin1(entry.name);
+        if (entry.kind != CommandControl::Kind::Numbered) {
+            if (name == key) return &entry;
+            continue;
+        }
+        if (!name.startsWith(key)) continue;
+        bool number = false;
+        const int position = name.mid(key.size()).toInt(&number);
+        if (number && position >= 1) {
+            index = position - 1;
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+CommandControls::CommandControls(Session& session, const CommandSet& commands, std::function<void()> afterRun)
+    : session_(session), commands_(commands), afterRun_(std::move(afterRun)) {}
+
+void CommandControls::Bind(QObject* root) {
+    // Controls deleted with a rebuilt menu leave the list.
+    std::erase_if(bound_, [](const Bound& b) { return b.control.isNull(); });
+    QList<QObject*> objects = root->findChildren<QObject*>();
+    objects.prepend(root);
+    for (QObject* object : objects) {
+        if (object->objectName().isEmpty()) continue;
+        if (std::any_of(bound_.begin(), bound_.end(), [object](const Bound& b) { return b.control == object; }))
+            continue;
+        int index = -1;
+        const CommandControl* entry = EntryFor(object->objectName(), index);
+        if (!entry) continue;
+        if (auto* action = qobject_cast<QAction*>(object)) {
+            QObject::connect(action, &QAction::triggered, action, [this, action] { RunBound(action); });
+        } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+            QObject::connect(button, &QAbstractButton::clicked, button, [this, button] { RunBound(button); });
+        } else if (!qobject_cast<QMenu*>(object)) {
+            continue;
+        }
+        bound_.push_back({object, *entry, index});
+    }
+}
+
+CommandId CommandControls::CurrentId(const Bound& bound) const {
+    if (bound.entry.kind == CommandControl::Kind::CancelsRun && session_.view.mosaicButtonCancels)
+        return CommandId::CancelMosaic;
+    return bound.entry.id;
+}
+
+CommandResult CommandControls::Run(CommandId id, const CommandArguments& arguments) {
+    CommandResult result = commands_.Run(session_, id, arguments);
+    if (afterRun_) afterRun_();
+    return result;
+}
+
+void CommandControls::RunBound(const QObject* control) {
+    auto bound = std::find_if(bound_.begin(), bound_.end(), [control](const Bound& b) { return b.control == control; });
+    if (bound == bound_.end()) return;
+    // The command may rebind rebuilt menus, so nothing of the list is used once it runs.
+    const CommandId id = CurrentId(*bound);
+    CommandArguments arguments;
+    arguments.index = bound->index;
+    (void)Run(id, arguments);
+}
+
+bool CommandControls::Trigger(const QString& name) {
+    auto bound = std::find_if(bound_.begin(), bound_.end(),
+                              [&name](const Bound& b) { return b.control && b.control->objectName() == name; });
+    if (bound == bound_.end()) return false;
+    RunBound(bound->control.data());
+    return true;
+}
+
+void CommandControls::Refresh() {
+    for (const Bound& bound : bound_) {
+        if (!bound.control) continue;
+        const bool enabled = commands_.IsEnabled(session_, CurrentId(bound));
+        if (auto* action = qobject_cast<QAction*>(bound.control)) {
+            action->setEnabled(enabled);
+        } else if (auto* widget = qobject_cast<QWidget*>(bound.control)) {
+            widget->setEnabled(enabled);
+        }
+    }
+}
+
+}  // namespace tessarium::ui

@@ -1,0 +1,85 @@
+#include "ui/StatusBar.h"
+
+#include <QLabel>
+#include <algorithm>
+
+#include "shell/SettingCommands.h"
+#include "shell/Startup.h"
+
+namespace tessarium::ui {
+
+namespace {
+
+QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int stretch = 0) {
+    auto* label = new QLabel(text, bar);
+    label->setObjectName(name);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setFrameShadow(QFrame::Sunken);
+    bar->addPermanentWidget(label, stretch);
+    return label;
+}
+
+}  // namespace
+
+StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent), context_(std::move(context)) {
+    setObjectName("StatusBar1");
+    setSizeGripEnabled(true);
+    PanelLabel(this, "StatusPanel", " Ready", 2);
+    PanelLabel(this, "DatePanel", "");
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName("ProgGauge");
+    gauge_->setTextVisible(false);
+    gauge_->setFixedWidth(140);
+    gauge_->setMaximumHeight(14);
+    gauge_->hide();
+    addPermanentWidget(gauge_);
+    PanelLabel(this, "SizePanel", "", 2);
+    units_ = binder_.Combo(this, "CBMetric", {"Inches", "Metric"}, &unitIndex_, [this] {
+        SetUnits(context_.session, unitIndex_ == 1 ? Units::Metric : Units::Inches);
+        context_.changed();
+    });
+    binder_.AddRefresher([this] {
+        QSignalBlocker block(units_);
+        unitIndex_ = (context_.session.controls.units == Units::Metric) ? 1 : 0;
+        units_->setCurrentIndex(unitIndex_);
+    });
+    addPermanentWidget(units_);
+    PanelLabel(this, "RAMPanel", "");
+    PanelLabel(this, "Threshold", "100%");
+    PanelLabel(this, "TypePanel", "");
+
+    dateTimer_.setObjectName("DateTimer");
+    dateTimer_.setInterval(1000);
+    connect(&dateTimer_, &QTimer::timeout, this, &StatusBar::ShowDateTime);
+    dateTimer_.start();
+    ShowDateTime();
+}
+
+void StatusBar::ShowText(const char* name, const std::string& text) {
+    auto* label = findChild<QLabel*>(name);
+    const QString shown = QString::fromStdString(text);
+    if (label && label->text() != shown) label->setText(shown);
+}
+
+void StatusBar::Refresh(RefreshDepth depth) {
+    const MainWindowView& v = context_.session.view;
+    ShowText("StatusPanel", v.statusText);
+    ShowText("TypePanel", v.tableKindText);
+    ShowText("SizePanel", v.sizeText);
+    ShowText("Threshold", v.loadText);
+    gauge_->setVisible(v.gaugeVisible);
+    if (depth == RefreshDepth::Everything) binder_.Refresh();
+}
+
+void StatusBar::ShowDateTime() {
+    if (auto* date = findChild<QLabel*>("DatePanel")) {
+        const std::string text = DateTimeText();
+        date->setText(QString::fromStdString(text));
+        // The width DatePanelWidth gives for the text, or more where the font needs it.
+        const int needed = date->fontMetrics().horizontalAdvance(date->text()) + 2 * date->frameWidth() + 16;
+        date->setFixedWidth(std::max(DatePanelWidth(text), needed));
+    }
+    if (auto* ram = findChild<QLabel*>("RAMPanel")) ram->setText(QString::fromStdString(RamPanelText()));
+}
+
+}  // namespace tessarium::ui
