@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "ui/WindowPart.h"
+#include "ui/WindowContext.h"
 
 namespace tessarium::ui {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "ui/WindowPart.h"
+#include "ui/WindowContext.h"
 
 namespace tessarium::ui {
 

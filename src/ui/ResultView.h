@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "ui/ControlBinder.h"
-#include "ui/WindowPart.h"
+#include "ui/WindowContext.h"
 
 namespace tessarium::ui {
 

@@ -6,7 +6,7 @@
 
 #include "shell/SizeCommands.h"
 #include "ui/ControlBinder.h"
-#include "ui/WindowPart.h"
+#include "ui/WindowContext.h"
 
 namespace tessarium::ui {
 

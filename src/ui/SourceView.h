@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/ImageView.h"
-#include "ui/WindowPart.h"
+#include "ui/WindowContext.h"
 
 namespace tessarium::ui {
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "ui/ControlBinder.h"
-#include "ui/WindowPart.h"
+#include "ui/WindowContext.h"
 
 namespace tessarium::ui {
 
