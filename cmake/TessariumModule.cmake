@@ -1,13 +1,13 @@
 # tessarium_module(<folder> <dependencies...>)
 # Builds src/<folder>/*.cpp into the static library tessarium_<folder>. Each folder is its own library so a
-# change in one folder only rebuilds what depends on it.
+# change in one folder only rebuilds what depends on it. Needs cmake/TessariumWarnings.cmake.
 function(tessarium_module name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
   if(sources)
     add_library(tessarium_${name} STATIC ${sources})
     target_include_directories(tessarium_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(tessarium_${name} PUBLIC ${ARGN})
-    target_compile_options(tessarium_${name} PRIVATE -Wall -Wextra)
+    tessarium_warnings(tessarium_${name})
   else()
     add_library(tessarium_${name} INTERFACE)
     target_include_directories(tessarium_${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)

@@ -152,8 +152,8 @@ TEST(DiffuseErrors, OneColourPaletteFillsTheProcessedArea) {
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < 9; ++x) {
                 const bool processed = y >= 1 && y <= 6 - c.bottomMargin && x >= c.firstColumn && x <= 8 - c.rightMargin;
-                if (processed) EXPECT_EQ(image.At(x, y), only) << x << "," << y;
-                if (y == 0) EXPECT_EQ(image.At(x, y), before.At(x, y)) << x;  // row 0 gets no error
+                if (processed) { EXPECT_EQ(image.At(x, y), only) << x << "," << y; }
+                if (y == 0) { EXPECT_EQ(image.At(x, y), before.At(x, y)) << x; }  // row 0 gets no error
             }
         }
     }

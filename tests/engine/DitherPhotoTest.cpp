@@ -112,7 +112,7 @@ TEST(DitherPhoto, GrayEnginesGiveGrayOrBlackAndWhite) {
         EXPECT_GT(whiteShare, 0.02) << engine;
         EXPECT_LT(whiteShare, 0.98) << engine;
         // The dithers keep the average brightness.
-        if (engine >= 3) EXPECT_NEAR(whiteShare * 255, grayMean, 6.0) << engine;
+        if (engine >= 3) { EXPECT_NEAR(whiteShare * 255, grayMean, 6.0) << engine; }
     }
 }
 

@@ -461,18 +461,19 @@ TEST(FitBricks, RandomMosaicsAreCoveredExactlyOnce) {
         for (int s = 0; s < table.StoneCount(); ++s)
             for (int c = 0; c < N; ++c) {
                 cost += double(fit.usage.At(s, c)) * table.Entry(s, c).cost;
-                if (table.Entry(s, c).amount > 0 && s != LeftoverStoneKind(table))
+                if (table.Entry(s, c).amount > 0 && s != LeftoverStoneKind(table)) {
                     EXPECT_LE(fit.usage.At(s, c), table.Entry(s, c).amount);
-                if (exclusion.At(s, c) == 1 && s != LeftoverStoneKind(table)) EXPECT_EQ(fit.usage.At(s, c), 0);
+                }
+                if (exclusion.At(s, c) == 1 && s != LeftoverStoneKind(table)) { EXPECT_EQ(fit.usage.At(s, c), 0); }
             }
         for (size_t k = 0; k < cover.count.size(); ++k) {
             if (hasSingle) EXPECT_EQ(cover.count[k], 1) << "round " << round << " stud " << k;
             else EXPECT_LE(cover.count[k], 1) << "round " << round << " stud " << k;
             // A piece of another colour than the stud's own can only be a re-matched single.
-            if (cover.count[k] == 1 && cover.colour[k] != mosaic.colour[k]) EXPECT_EQ(cover.studs[k], 1);
+            if (cover.count[k] == 1 && cover.colour[k] != mosaic.colour[k]) { EXPECT_EQ(cover.studs[k], 1); }
         }
         for (const Piece& p : Pieces(fit.grid))
-            if (wall) EXPECT_EQ(std::get<4>(p), 1) << "wall pieces are one row high";
+            if (wall) { EXPECT_EQ(std::get<4>(p), 1) << "wall pieces are one row high"; }
         if (hasSingle) {
             EXPECT_EQ(StudsByUsage(table, fit.usage, wall), W * H);
             EXPECT_TRUE(CheckCoverage(fit.grid, W, H));

@@ -275,7 +275,7 @@ TEST(MinisteckRandomLay, ColoursWithoutUsableKindsEndAndAreStillCovered) {
         fitter.RandomLay(0, random);
         fitter.FillSingles(0);
         EXPECT_EQ(LayoutFaults(b.grid, b.mosaic), 0) << k.what;
-        if (k.available == std::vector<int>{3, 4}) EXPECT_GT(b.usage.At(3, 0), 0) << k.what;
+        if (k.available == std::vector<int>{3, 4}) { EXPECT_GT(b.usage.At(3, 0), 0) << k.what; }
     }
     // A kind with a side of 0 would never move the scan on; it is never drawn.
     ColourTable table = MakeTable({{"White", 250, 250, 250}}, {{1, 0, "bad"}, {1, 1}});
@@ -339,7 +339,7 @@ TEST(MinisteckFit, OptionsDecideLaysAndJoins) {
             EXPECT_EQ(LayoutFaults(b.grid, b.mosaic), 0);
             EXPECT_EQ(b.result.width, 16 * 4);
             int ls = b.usage.At(4, 0) + b.usage.At(4, 1);
-            if (!k.lShapes) EXPECT_EQ(ls, 0);
+            if (!k.lShapes) { EXPECT_EQ(ls, 0); }
             if (!k.pairs && !k.lShapes) {
                 // Without joins every single piece of the grid is one of the 1 x 1 count.
                 int singles = 0;

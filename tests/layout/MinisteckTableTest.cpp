@@ -4,10 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "outputs/Dataset.h"
 #include "layout/MinisteckTable.h"
+#include "support/TempFolder.h"
 
 namespace tessarium::testing {
 namespace {
@@ -50,11 +49,8 @@ TEST(ShippedMinisteckTable, IsTheBuiltinTableSavedAsMinisteck) {
         for (int c = 0; c < table.ColourCount(); ++c) EXPECT_TRUE(table.Entry(k, c).available);
     }
 
-    std::filesystem::path work = std::filesystem::temp_directory_path() /
-                                 ("tessarium-ministeck-table-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(work);
-    Read builtin(WriteBuiltinTable(work.string()));
-    std::filesystem::remove_all(work);
+    const TempFolder work;
+    Read builtin(WriteBuiltinTable(work.Path()));
     ColourTable made = MakeMinisteckTable(builtin.table);
     MainControls controls;
     std::string source;

@@ -6,6 +6,7 @@
 
 #include "model/ColourTable.h"
 #include "platform/AtomicFile.h"
+#include "support/TempFolder.h"
 
 namespace tessarium {
 namespace {
@@ -188,14 +189,12 @@ TEST(BuiltinTable, TextLayoutAndFile) {
     EXPECT_NE(text.find("\n  <folder/>\n"), std::string::npos);
     EXPECT_NE(text.find("\n    <color number=\"24\">\n      <name>Purple</name>\n"), std::string::npos);
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessarium-builtin-test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     WriteFileAtomic((folder / "EmergencySet.xml").string(), "old content");
     std::string path = WriteBuiltinTable(folder.string());
     EXPECT_EQ(path, (folder / "EmergencySet.xml").string());
     EXPECT_EQ(ReadWholeFile(path), text);   // replaced, not appended
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

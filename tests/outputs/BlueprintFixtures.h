@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "model/BrickGrid.h"
 #include "platform/Image.h"
 #include "platform/ImageIO.h"
+#include "support/TempFolder.h"
 
 namespace tessarium::testing {
 
@@ -41,24 +43,20 @@ inline std::string Quote(const std::string& path) { return "'" + path + "'"; }
             GTEST_SKIP() << "qpdf and poppler-utils are needed";                                         \
     } while (0)
 
-// A fresh folder per test. With TESSARIUM_KEEP_PDF_OUTPUT set to a folder, the files go there and stay, so the
-// rendered pages can be looked at.
+// A fresh temporary folder per test, removed when the test ends. With TESSARIUM_KEEP_PDF_OUTPUT set to a folder,
+// the files go into a folder named after the test there and stay, so the rendered pages can be looked at.
 class PdfTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const char* keep = std::getenv("TESSARIUM_KEEP_PDF_OUTPUT");
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         if (keep && *keep) {
-            dir = std::filesystem::path(keep) / name;
-            kept = true;
+            dir = std::filesystem::path(keep) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::filesystem::remove_all(dir);
+            std::filesystem::create_directories(dir);
         } else {
-            dir = std::filesystem::temp_directory_path() / ("tessarium-pdf-" + std::to_string(::getpid()) + "-" + name);
+            temp.emplace();
+            dir = temp->Path();
         }
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!kept) std::filesystem::remove_all(dir);
     }
 
     std::string Path(const std::string& name) const { return (dir / name).string(); }
@@ -94,8 +92,8 @@ protected:
         return ReadImageFile(base + ".png");
     }
 
+    std::optional<TempFolder> temp;
     std::filesystem::path dir;
-    bool kept = false;
 };
 
 // The colour of a rendered pixel is the expected RGB within a small tolerance (anti-aliasing aside, poppler

@@ -172,7 +172,7 @@ TEST_F(BlueprintDocumentTest, SixtyFourByFortyEightOnThirtyTwoStudPages) {
         for (int j = fc; j < fc + 32; j += 5)
             for (int k = fr; k < fr + rows; k += 3) EXPECT_TRUE(PixelIs(page, StudX(I, j, fc), StudY(I, k, fr), c.red, c.green, c.blue));
         // Below the last row of the mosaic the lower pages stay white.
-        if (rows == 16) EXPECT_TRUE(PixelIs(page, StudX(I, fc + 4, fc), StudY(I, 50, fr), 255, 255, 255));
+        if (rows == 16) { EXPECT_TRUE(PixelIs(page, StudX(I, fc + 4, fc), StudY(I, 50, fr), 255, 255, 255)); }
         // A white line of the outline lies between two bricks (x = M + 2I is where the second brick starts).
         EXPECT_TRUE(PixelIs(page, kM + 2 * I, StudY(I, fr, fr), 255, 255, 255, 40));
     }

@@ -8,6 +8,7 @@
 #include "outputs/Dataset.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
+#include "support/TempFolder.h"
 
 namespace tessarium {
 namespace {
@@ -33,14 +34,6 @@ struct State {
 
 class Dataset : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("tessarium-dataset-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
     std::string Write(const std::string& name, const std::string& text) const {
         std::string path = PathOf(name);
@@ -49,7 +42,8 @@ protected:
     }
     std::string Builtin() const { return Write("builtin.xml", BuiltinTableText()); }
 
-    fs::path folder_;
+    const testing::TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {

@@ -103,9 +103,8 @@ struct PartsRun {
                            [this](TextId id) {
                                auto it = texts.find(static_cast<int>(id));
                                return it == texts.end() ? std::string() : it->second;
-                           }};
-        in.MinisteckSets = sets;
-        in.MinisteckStrips = strips;
+                           },
+                           sets, strips};
         in.SetPrice = setPrice;
         in.StripPrice = stripPrice;
         return in;

@@ -163,7 +163,7 @@ TEST(Canvas, FilledEllipseHasAOnePixelOutlineInsideItsBox) {
     for (int y = 0; y < 10; ++y) {
         for (int x = 0; x < 10; ++x) {
             bool inBox = x >= 2 && x < 8 && y >= 2 && y < 8;
-            if (!inBox) EXPECT_EQ(image.At(x, y), kWhite) << x << "," << y;
+            if (!inBox) { EXPECT_EQ(image.At(x, y), kWhite) << x << "," << y; }
         }
     }
     EXPECT_EQ(image.At(2, 2), kWhite);

@@ -47,8 +47,8 @@ struct BmpSpec {
     bool topDown = false;
     uint32_t headerSize = 40;
     uint32_t compression = 0;
-    std::vector<uint32_t> masks;  // written after a 40-byte header, or inside a larger one
-    std::vector<Argb> palette;
+    std::vector<uint32_t> masks{};  // written after a 40-byte header, or inside a larger one
+    std::vector<Argb> palette{};
     uint32_t coloursUsed = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/PlatformError.h"
 #include "platform/Xml.h"
+#include "support/TempFolder.h"
 
 namespace tessarium {
 namespace {
@@ -142,13 +143,12 @@ TEST(XmlLayer, WriterRefusesUnfinishedDocumentsAndSavesAtomically) {
     crlf.Close();
     EXPECT_EQ(crlf.Document(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a>\r\n\t<b>x</b>\r\n</a>\r\n");
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "tessarium-xml-test";
-    std::filesystem::create_directories(folder);
+    const testing::TempFolder temp;
+    const std::filesystem::path folder = temp.Path();
     std::string path = (folder / "out.xml").string();
     crlf.Save(path);
     EXPECT_EQ(XmlDocument::ParseFile(path).Root().Child("b").Text(), "x");
     EXPECT_THROW(crlf.Save((folder / "no-such-folder" / "out.xml").string()), PlatformError);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -308,7 +308,7 @@ TEST_F(Configuration, CurrencyListHasItsFixedOrder) {
     // After the first 17, the codes are in alphabetical order, each followed by " - " and a name.
     for (size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i].substr(3, 3), " - ") << items[i];
-        if (i > 17) EXPECT_LT(items[i - 1].substr(0, 3), items[i].substr(0, 3));
+        if (i > 17) { EXPECT_LT(items[i - 1].substr(0, 3), items[i].substr(0, 3)); }
     }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/SessionFixture.h"
 #include "shell/SizeCommands.h"
 #include "shell/TableCommands.h"
+#include "support/TempFolder.h"
 
 namespace tessarium::testing {
 namespace {
@@ -139,8 +140,8 @@ TEST(DuploCatalogueFile, CountsDuploCategoriesOfBrickLinkParts) {
     kind = ClassifyLibrary(mixed, catalogue);
     EXPECT_TRUE(kind.duploLayout && kind.mixed && !kind.allDuploParts);
 
-    const std::filesystem::path bad = std::filesystem::temp_directory_path() /
-                                      ("tessarium-duplo-" + std::to_string(::getpid()) + ".csv");
+    const TempFolder temp;
+    const std::filesystem::path bad = temp.File("duplo.csv");
     WriteFileAtomic(bad.string(), "partId,category\n3437,\"DUPLO, Brick\n");
     EXPECT_THROW(LoadDuploCatalogueCsv(bad.string()), PlatformError);
     std::filesystem::remove(bad);

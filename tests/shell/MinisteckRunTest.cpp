@@ -123,8 +123,8 @@ TEST_F(MinisteckRun, EveryStudCoveredOnceByItsOwnColourForAllOptionsAndSeeds) {
                     ls += session.usage.At(4, c);
                     pairs += session.usage.At(1, c);
                 }
-                if (!session.controls.ministeckLShapes) EXPECT_EQ(ls, 0) << what;
-                if (session.controls.ministeckLShapes) EXPECT_GT(ls, 0) << what;
+                if (!session.controls.ministeckLShapes) { EXPECT_EQ(ls, 0) << what; }
+                if (session.controls.ministeckLShapes) { EXPECT_GT(ls, 0) << what; }
                 EXPECT_GT(pairs, 0) << what;
             }
         }

@@ -80,7 +80,7 @@ TEST_F(Pipeline, WallRunTurnsStonesBackAndUsesTallerRows) {
     EXPECT_EQ(session.resultImage.height, session.engine.H * 24);  // 20 + round(0.2 * 20)
     EXPECT_TRUE(EveryStudCoveredOnce(session.bricks));
     for (const BrickCell& cell : session.bricks.cells)
-        if (cell.studhor > 0) EXPECT_EQ(cell.studver, 1);  // every stone one row high on a wall
+        if (cell.studhor > 0) { EXPECT_EQ(cell.studver, 1); }  // every stone one row high on a wall
 }
 
 TEST_F(Pipeline, CancelDuringMatchingSkipsSavingButRefreshesTheBuilder) {

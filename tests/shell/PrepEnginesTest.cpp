@@ -89,7 +89,7 @@ TEST_F(PrepEngines, GrayscaleEnginesLeaveOnlyGreyOrBlackAndWhiteStuds) {
         for (Argb p : saved.pixels) {
             ASSERT_EQ(RedOf(p), GreenOf(p)) << names[engine];
             ASSERT_EQ(GreenOf(p), BlueOf(p)) << names[engine];
-            if (engine > 0) ASSERT_TRUE(RedOf(p) == 0 || RedOf(p) == 255) << names[engine];
+            if (engine > 0) { ASSERT_TRUE(RedOf(p) == 0 || RedOf(p) == 255) << names[engine]; }
         }
     }
 }

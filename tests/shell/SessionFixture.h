@@ -11,6 +11,7 @@
 #include "shell/Session.h"
 #include "support/BrickLinkColours.h"
 #include "support/ScriptedUiHost.h"
+#include "support/TempFolder.h"
 
 namespace tessarium::testing {
 
@@ -18,20 +19,17 @@ inline std::string PhotoPath(const std::string& name) {
     return std::string(TESSARIUM_SOURCE_DIR) + "/tests/data/photos/" + name;
 }
 
-// A session as the program has it after start-up, with its work and data folders in a fresh temporary folder.
+// A session as the program has it after start-up, with its work and data folders in a fresh temporary folder
+// (removed when the test ends).
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = std::filesystem::temp_directory_path() /
-               ("tessarium-shell-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
+        root = temp.Path();
         std::filesystem::create_directories(root / "work");
         std::filesystem::create_directories(root / "data");
         std::filesystem::create_directories(root / "results");
         InitSession(session, ui);
     }
-    void TearDown() override { std::filesystem::remove_all(root); }
 
     // A copy of a test photo in the test's own folder: results are saved beside the picture, and the
     // repository's test data must stay untouched.
@@ -65,6 +63,7 @@ protected:
         ComputeShades(s.table, s.controls.depthIntensity, s.controls.shadeDepth);
     }
 
+    TempFolder temp;
     std::filesystem::path root;
     ScriptedUiHost ui;
     Session session;

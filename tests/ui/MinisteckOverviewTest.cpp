@@ -46,8 +46,8 @@ protected:
         const auto before = w.findChildren<MinisteckOverviewWindow*>();
         QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
         Settle();
-        for (MinisteckOverviewWindow* window : w.findChildren<MinisteckOverviewWindow*>())
-            if (!before.contains(window)) return window;
+        for (MinisteckOverviewWindow* opened : w.findChildren<MinisteckOverviewWindow*>())
+            if (!before.contains(opened)) return opened;
         return nullptr;
     }
 

@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "outputs/PrintLayout.h"
 #include "platform/ImageIO.h"
+#include "support/TempFolder.h"
 #include "ui/PrintOptionsDialog.h"
 
 namespace tessarium::ui {
@@ -102,10 +104,18 @@ TEST(PrintOptionsDialog, NineSheetsPrintIntoAPdfThroughQtsPrinter) {
     if (RunShell("command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null && command -v qpdf >/dev/null") != 0)
         GTEST_SKIP() << "poppler-utils and qpdf are needed";
     auto app = MakeApp();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tessarium-print-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A temporary folder removed at the end; with TESSARIUM_KEEP_PDF_OUTPUT set to a folder, the printed file and
+    // the rendered sheets go into a folder of this test's name there and stay for a look.
+    std::optional<::tessarium::testing::TempFolder> temp;
+    std::filesystem::path dir;
+    if (const char* keep = std::getenv("TESSARIUM_KEEP_PDF_OUTPUT"); keep && *keep) {
+        dir = std::filesystem::path(keep) / "NineSheetsPrintIntoAPdfThroughQtsPrinter";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    } else {
+        temp.emplace();
+        dir = temp->Path();
+    }
     const std::string pdf = (dir / "print.pdf").string();
 
     QPrinter printer(QPrinter::HighResolution);
@@ -154,8 +164,6 @@ TEST(PrintOptionsDialog, NineSheetsPrintIntoAPdfThroughQtsPrinter) {
             EXPECT_NEAR(BlueOf(got), BlueOf(want), 2) << fx << "," << fy;
         }
     }
-    // With TESSARIUM_KEEP_PDF_OUTPUT set the printed file and the rendered sheets stay for a look.
-    if (!std::getenv("TESSARIUM_KEEP_PDF_OUTPUT")) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

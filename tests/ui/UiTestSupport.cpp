@@ -1,7 +1,5 @@
 #include "UiTestSupport.h"
 
-#include <unistd.h>
-
 namespace tessarium::ui::testing {
 
 namespace {
@@ -37,10 +35,7 @@ QApplication& TestApplication() {
 
 void WindowTest::SetUp() {
     TestApplication();
-    root = std::filesystem::temp_directory_path() /
-           ("tessarium-ui-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root);
+    root = temp.Path();
     work = root / "work";
     data = root / "data";
     std::filesystem::create_directories(data);
@@ -52,7 +47,6 @@ void WindowTest::TearDown() {
     if (window) window->close();
     window.reset();
     Settle();
-    std::filesystem::remove_all(root);
 }
 
 MainWindow& WindowTest::Open() {

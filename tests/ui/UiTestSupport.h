@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "support/TempFolder.h"
 #include "ui/MainWindow.h"
 
 namespace tessarium::ui::testing {
@@ -18,7 +19,7 @@ namespace tessarium::ui::testing {
 QApplication& TestApplication();
 
 // A main window whose work and data folders are fresh temporary folders, as the program has them at its first
-// start (no configuration yet).
+// start (no configuration yet). The folders are removed when the test ends.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,6 +37,7 @@ protected:
         return object;
     }
 
+    ::tessarium::testing::TempFolder temp;
     std::filesystem::path root, work, data;
     std::unique_ptr<MainWindow> window;
 };
