@@ -160,7 +160,7 @@ TEST_F(RunFailure, HostFailureLeavesTheProgramAtRestAndTheTableAsItWas) {
         const std::string tag = "case" + std::to_string(++number);
         std::unique_ptr<Run> run = Prepare(c.kind, tag);
         Session& s = run->session;
-        ScriptedUiHost& ui = run->ui;
+        ScriptedUiHost& host = run->ui;
         const ColourTable before = s.table;
 
         int calls = 0;
@@ -171,19 +171,19 @@ TEST_F(RunFailure, HostFailureLeavesTheProgramAtRestAndTheTableAsItWas) {
             inPhase = InPhase(s, c.phase);
             Throw(c.failure);
         };
-        (c.hook == Hook::Pump ? ui.onPump : ui.onProgress) = fail;
+        (c.hook == Hook::Pump ? host.onPump : host.onProgress) = fail;
         CommandResult result = commands.Run(s, CommandId::CreateMosaic);
-        ui.onPump = nullptr;
-        ui.onProgress = nullptr;
+        host.onPump = nullptr;
+        host.onProgress = nullptr;
 
         ASSERT_TRUE(thrown) << "the run made only " << calls << " calls";
         EXPECT_TRUE(inPhase);
         EXPECT_EQ(result.status, CommandStatus::Failed);
         EXPECT_EQ(result.message, MessageOf(c.failure));
         EXPECT_TRUE(result.changed.result);
-        ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages.back().kind, MessageKind::Error);
-        EXPECT_EQ(ui.messages.back().text, MessageOf(c.failure));
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.back().kind, MessageKind::Error);
+        EXPECT_EQ(host.messages.back().text, MessageOf(c.failure));
         // At rest again.
         EXPECT_FALSE(s.engine.Busy);
         EXPECT_EQ(s.view.mosaicButtonCaption, "Create mosaic");
@@ -198,7 +198,7 @@ TEST_F(RunFailure, HostFailureLeavesTheProgramAtRestAndTheTableAsItWas) {
         EXPECT_EQ(s.controls.studsAcross, 32);
 
         // The same session runs again to the same result as a fresh one.
-        ui.messages.clear();
+        host.messages.clear();
         CommandResult again = commands.Run(s, CommandId::CreateMosaic);
         EXPECT_EQ(again.status, CommandStatus::Done) << again.message;
         std::unique_ptr<Run> fresh = Prepare(c.kind, tag + "fresh");
@@ -216,7 +216,7 @@ TEST_F(RunFailure, HostFailureLeavesTheProgramAtRestAndTheTableAsItWas) {
         EXPECT_EQ(s.usage.grid.cells, f.usage.grid.cells);
         EXPECT_EQ(s.resultImage.pixels, f.resultImage.pixels);
         ExpectSameTable(s.table, f.table, "after the second run");
-        EXPECT_EQ(ui.messages.size(), fresh->ui.messages.size());
+        EXPECT_EQ(host.messages.size(), fresh->ui.messages.size());
         // Stone sizes are the table's own after a completed run too (the wall's genuine 2 x 1 stays 2 x 1).
         for (int st = 0; st < before.StoneCount(); ++st) {
             EXPECT_EQ(s.table.stones[st].width, before.stones[st].width);
@@ -238,7 +238,9 @@ TEST_F(RunFailure, CommandPassesOnDoneCancelledAndRefusedRuns) {
     EXPECT_FALSE(s.engine.MosaicExists);
     // Cancel clicked during the run.
     run->ui.onPump = [&]() {
-        if (run->ui.pumps == 4) EXPECT_TRUE(commands.Run(s, CommandId::CancelMosaic).Done());
+        if (run->ui.pumps == 4) {
+            EXPECT_TRUE(commands.Run(s, CommandId::CancelMosaic).Done());
+        }
     };
     CommandResult cancelled = commands.Run(s, CommandId::CreateMosaic);
     EXPECT_EQ(cancelled.status, CommandStatus::Cancelled);
