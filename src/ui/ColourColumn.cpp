@@ -7,22 +7,11 @@
 #include "shell/SettingCommands.h"
 #include "ui/ColourList.h"
 #include "ui/CommandControls.h"
+#include "ui/NamedWidgets.h"
 
 namespace tessarium::ui {
 
 namespace {
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
 
 // A label that a command has not written yet keeps the caption of the language file.
 void ShowText(QLabel* label, const std::string& text) {

@@ -6,19 +6,10 @@
 
 #include "ui/CommandControls.h"
 #include "ui/ImageConvert.h"
+#include "ui/NamedWidgets.h"
 #include "ui/SettingsPages.h"
 
 namespace tessarium::ui {
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
-}  // namespace
 
 LeftColumn::LeftColumn(WindowContext context, std::function<void(int panel)> showPanel, QWidget* parent)
     : QWidget(parent), context_(std::move(context)) {

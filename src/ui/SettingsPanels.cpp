@@ -12,24 +12,13 @@
 #include "shell/BlueprintCommand.h"
 #include "shell/Configuration.h"
 #include "ui/CommandControls.h"
+#include "ui/NamedWidgets.h"
 #include "ui/PopupWindow.h"
 #include "ui/SettingsPages.h"
 
 namespace tessarium::ui {
 
 namespace {
-
-QGroupBox* Group(QWidget* parent, const char* name, const QString& title) {
-    auto* group = new QGroupBox(title, parent);
-    group->setObjectName(name);
-    return group;
-}
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text) {
-    auto* label = new QLabel(text, parent);
-    if (name) label->setObjectName(name);
-    return label;
-}
 
 QWidget* Panel(const char* name) {
     auto* panel = new QFrame();
