@@ -132,8 +132,8 @@ enum class TextId {
     NewerVersionAvailable = 151,
     DownloadingTo = 152,
     DownloadFailed = 153,
-    SpreadsheetColourLimit = 154,     // "The spreadsheet can show at most 54 colors and this mosaic uses more"
-    SpreadsheetNearestColours = 155,  // "The colors beyond the 54th are shown with the spreadsheet's nearest ..."
+    SpreadsheetColourLimit = 154,     // "The spreadsheet can show at most 56 colors and this mosaic uses more"
+    SpreadsheetNearestColours = 155,  // "The least used colors are shown with the nearest of the ... colors."
     LibraryPicturesNotFound = 156,
     CheckThePictureFolder = 157,
     TableReadWithoutThem = 158,

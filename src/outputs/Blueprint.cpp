@@ -20,17 +20,26 @@ namespace tessarium {
 
 namespace {
 
-// Points between the two columns of the key and between its lines; side of a key square.
+// Points between the two columns of the key and between its lines; side of a key square; the top of the key's
+// title and of its first line.
 constexpr int kKeyColumnStep = 340;
+constexpr int kKeyTitleTop = 30;
+constexpr int kKeyTop = 80;
 constexpr int kKeyLineStep = 20;
 constexpr int kKeySquare = 20;
 
 constexpr double kGrey = 128.0 / 255.0;
+constexpr double kOutlineGrey = 140.0 / 255.0;
+
+// Width of a digit of DejaVu Sans in em, for fitting numbers into studs.
+constexpr double kDigitEm = 0.64;
 
 cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
+
+int Digits(int number) { return static_cast<int>(std::to_string(std::max(number, 0)).size()); }
 
 std::string LowerCase(std::string text) {
     // Only ASCII letters change, so the bytes of other UTF-8 characters stay intact.
@@ -50,8 +59,8 @@ public:
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
     }
 
-    int FontSize() const { return fontSize_; }
-    void SetFontSize(int size) {
+    double FontSize() const { return fontSize_; }
+    void SetFontSize(double size) {
         fontSize_ = size;
         cairo_set_font_size(cr_, size);
         cairo_font_extents_t extents;
@@ -67,12 +76,14 @@ public:
         cairo_new_path(cr_);
     }
 
-    // Fills the path built by the caller with the brush (RGB 0..255) and outlines it with the white pen.
+    // Fills the path built by the caller with the brush (RGB 0..255) and outlines it: white between coloured
+    // pieces, grey round a light piece, whose white outline would vanish on the paper.
     void FillAndOutline(int r, int g, int b) {
         cairo_close_path(cr_);
         cairo_set_source_rgb(cr_, r / 255.0, g / 255.0, b / 255.0);
         cairo_fill_preserve(cr_);
-        cairo_set_source_rgb(cr_, 1, 1, 1);
+        if (BlueprintOutlineGrey(r, g, b)) cairo_set_source_rgb(cr_, kOutlineGrey, kOutlineGrey, kOutlineGrey);
+        else cairo_set_source_rgb(cr_, 1, 1, 1);
         cairo_stroke(cr_);
     }
 
@@ -95,7 +106,7 @@ public:
 
 private:
     cairo_t* cr_;
-    int fontSize_ = kBlueprintFontSize;
+    double fontSize_ = kBlueprintFontSize;
     double ascent_ = 0;   // of the current font size: text is placed by its top, cairo places the baseline
     double font_[3] = {0, 0, 0};
 };
@@ -115,6 +126,8 @@ struct Geometry {
     int I = 1;       // stud size in points
     double ox = 0;   // page offsets: stud column j lies at I x j - ox
     double oy = 0;
+    int firstColumn = 0, firstRow = 0;   // the page's first stud column and row: labels stay on the page
+    double labelFont = kBlueprintFontSize;
 };
 
 void CheckColour(const ColourTable& table, int colour, int column, int row) {
@@ -125,11 +138,16 @@ void CheckColour(const ColourTable& table, int colour, int column, int row) {
                             " colours) does not hold");
 }
 
-void Label(Page& page, const BrickColour& colour, int index, double x, double y) {
+// The colour's number written on its piece, at the top-left stud of the piece that lies on this page (a piece
+// that starts on an earlier page is labelled again where it enters this one).
+void Label(Page& page, const Geometry& geo, const BrickColour& colour, int index, int j, int k) {
     const int r = BlueprintCap(colour.red), g = BlueprintCap(colour.green), b = BlueprintCap(colour.blue);
     if (BlueprintLabelBlack(r, g, b)) page.SetFontColour(0, 0, 0);
     else page.SetFontColour(1, 1, 1);
-    page.TextAt(x + 2, y + 2, std::to_string(index));
+    const double x = geo.I * std::max(j, geo.firstColumn) - geo.ox, y = geo.I * std::max(k, geo.firstRow) - geo.oy;
+    const double inset = std::min(2.0, geo.I / 8.0);
+    page.SetFontSize(geo.labelFont);
+    page.TextAt(x + inset, y + inset, std::to_string(BlueprintColourNumber(index)));
 }
 
 void DrawRectanglePiece(Page& page, const Geometry& geo, const BrickColour& colour, int index, int j, int k,
@@ -137,7 +155,7 @@ void DrawRectanglePiece(Page& page, const Geometry& geo, const BrickColour& colo
     const double x = geo.I * j - geo.ox, y = geo.I * k - geo.oy;
     page.Rectangle(x, y, geo.I * (j + cell.studhor) - geo.ox + 1, geo.I * (k + cell.studver) - geo.oy + 1,
                    BlueprintCap(colour.red), BlueprintCap(colour.green), BlueprintCap(colour.blue));
-    Label(page, colour, index, x, y);
+    Label(page, geo, colour, index, j, k);
 }
 
 // An L-shape covers three quarters of a 2 x 2 square. The outline runs clockwise round that square with the
@@ -174,41 +192,91 @@ void DrawLShapePiece(Page& page, const Geometry& geo, const BrickColour& colour,
         else cairo_line_to(cr, x, y);
     }
     page.FillAndOutline(BlueprintCap(colour.red), BlueprintCap(colour.green), BlueprintCap(colour.blue));
-    Label(page, colour, index, geo.I * j - geo.ox, geo.I * k - geo.oy);
+    Label(page, geo, colour, index, j, k);
 }
 
-void DrawGridPage(Page& page, const BlueprintInputs& in, const BlueprintPage& where, int I) {
+// Studs a piece whose origin cell is (j, k) covers: its bounding box (an L-shape's 2 x 2 square).
+struct Box {
+    int left, top, right, bottom;   // right and bottom exclusive
+};
+bool PieceBox(const BrickCell& cell, int j, int k, Box& box) {
+    if (cell.studhor > 0 && cell.studver > 0) {
+        box = {j, k, j + cell.studhor, k + cell.studver};
+        return true;
+    }
+    if (cell.studhor == -2 && cell.studver >= 1 && cell.studver <= 4) {
+        const Offset* arms = kLShapeArms[cell.studver - 1];
+        const int left = std::min({0, arms[0].dx, arms[1].dx}), top = std::min({0, arms[0].dy, arms[1].dy});
+        box = {j + left, k + top, j + left + 2, k + top + 2};
+        return true;
+    }
+    return false;
+}
+
+void DrawGridPage(Page& page, const BlueprintInputs& in, const BlueprintPage& where, int I, int reachLeft,
+                  int reachUp) {
     const int PH = in.studsAcross, PV = in.studsDown, M = kBlueprintMargin;
     const BrickGrid& grid = in.bricks;
     Geometry geo;
     geo.I = I;
     geo.ox = static_cast<double>(I) * PH * (where.a - 1) - M;
     geo.oy = static_cast<double>(I) * PV * (where.b - 1) - M;
+    geo.firstColumn = where.firstColumn;
+    geo.firstRow = where.firstRow;
+    geo.labelFont = BlueprintLabelFontSize(I, in.table.ColourCount());
 
     const int lastColumn = std::min(where.firstColumn + PH, grid.W);
     const int lastRow = std::min(where.firstRow + PV, grid.H);
-    for (int j = where.firstColumn; j < lastColumn; ++j) {
-        for (int k = where.firstRow; k < lastRow; ++k) {
+    // Every piece that covers a stud of this page is drawn, clipped to the page's grid: a piece crossing the
+    // page's edge shows on each page it reaches, and nothing is drawn into the margins. Origins up to
+    // reachLeft columns to the left and reachUp rows above the page can reach into it; an L-shape reaches one
+    // stud to the left of or above its corner, and right or down as well.
+    cairo_t* cr = page.Context();
+    cairo_save(cr);
+    cairo_rectangle(cr, M, M, static_cast<double>(I) * (lastColumn - where.firstColumn) + 1,
+                    static_cast<double>(I) * (lastRow - where.firstRow) + 1);
+    cairo_clip(cr);
+    for (int j = std::max(0, where.firstColumn - reachLeft); j < std::min(grid.W, lastColumn + 1); ++j) {
+        for (int k = std::max(0, where.firstRow - reachUp); k < std::min(grid.H, lastRow + 1); ++k) {
             const BrickCell& cell = grid.At(j, k);
-            const bool rectangle = cell.studhor > 0 && cell.studver > 0;
-            const bool lCorner = cell.studhor == -2 && cell.studver >= 1 && cell.studver <= 4;
-            if (!rectangle && !lCorner) continue;
+            Box box{};
+            if (!PieceBox(cell, j, k, box)) continue;
+            if (box.right <= where.firstColumn || box.left >= lastColumn || box.bottom <= where.firstRow ||
+                box.top >= lastRow)
+                continue;
             CheckColour(in.table, cell.color, j, k);
             const BrickColour& colour = in.table.colours[cell.color];
-            if (rectangle) DrawRectanglePiece(page, geo, colour, cell.color, j, k, cell);
+            if (cell.studhor > 0) DrawRectanglePiece(page, geo, colour, cell.color, j, k, cell);
             else DrawLShapePiece(page, geo, colour, cell.color, j, k, cell.studver);
         }
     }
+    cairo_restore(cr);
 
     page.SetFontColour(kGrey, kGrey, kGrey);
-    const int base = page.FontSize();
-    page.SetFontSize(RoundHalfEven(base * 1.5));
+    page.SetFontSize(RoundHalfEven(kBlueprintFontSize * 1.5));
     page.TextAt(10, 10, Format("%d,%d", where.a, where.b));
-    page.SetFontSize(RoundHalfEven(page.FontSize() / 1.5));
 
-    const int numberOffset = M - RoundHalfEven(page.FontSize() * 2.5);
-    for (int o = 0; o < PH; ++o) page.TextAt(M + I * o + 3, numberOffset, std::to_string(o + 1));
-    for (int t = 0; t < PV; ++t) page.TextAt(numberOffset, M + I * t + 3, std::to_string(t + 1));
+    // Stud numbers count from the mosaic's first column and row, so neighbouring pages join by number. Where
+    // the numbers are wider than a stud, every second, fifth, tenth, ... is written.
+    const double numberFont = BlueprintNumberFontSize(I, std::max(lastColumn, lastRow));
+    page.SetFontSize(numberFont);
+    const double numberWidth = Digits(std::max(lastColumn, lastRow)) * kDigitEm * numberFont + 2;
+    int step = 1;
+    for (int candidate : {1, 2, 5, 10, 20, 50, 100}) {
+        step = candidate;
+        if (candidate * I >= numberWidth) break;
+    }
+    const double numberOffset = M - RoundHalfEven(numberFont * 2.5);
+    const double inset = std::min(3.0, I / 6.0);
+    for (int o = 0; o < lastColumn - where.firstColumn; ++o) {
+        const int number = where.firstColumn + o + 1;
+        if (number % step == 0 || o == 0) page.TextAt(M + I * o + inset, numberOffset, std::to_string(number));
+    }
+    for (int t = 0; t < lastRow - where.firstRow; ++t) {
+        const int number = where.firstRow + t + 1;
+        if (number % step == 0 || t == 0) page.TextAt(numberOffset, M + I * t + inset, std::to_string(number));
+    }
+    page.SetFontSize(kBlueprintFontSize);
 }
 
 // The key lists the colours two per line. Lines that would run into the bottom margin continue on a new page
@@ -217,17 +285,22 @@ int DrawKey(Page& page, const BlueprintInputs& in, PaperSize paper, int I) {
     const int M = kBlueprintMargin;
     const std::string word = LowerCase(in.colourWord);
     const int N = in.table.ColourCount();
-    const int top = 5 * I;
+    (void)I;
+    // The title sits above the first line of the key whatever the stud size.
+    const int top = kKeyTop;
     const int linesPerPage = std::max(1, static_cast<int>((paper.height - M - top) / kKeyLineStep));
     const int lines = (N + 1) / 2;
     int pages = 0;
 
     auto title = [&]() {
         page.SetFontColour(0, 0, 0);
-        const int base = page.FontSize();
+        const double base = page.FontSize();
         page.SetFontSize(base * 2);
-        page.TextAt(M, I + 23, "Tessarium " + word + " codes");
+        page.TextAt(M, kKeyTitleTop, "Tessarium " + word + " codes");
         page.SetFontSize(base);
+        page.TextAt(M, kKeyTitleTop + 2 * base + 6,
+                    "No. = the colour's place in the colour list (from 1), as on the pieces and in the parts list; "
+                    "id = the colour's own number");
     };
     title();
     for (int line = 0; line < lines; ++line) {
@@ -244,7 +317,9 @@ int DrawKey(Page& page, const BlueprintInputs& in, PaperSize paper, int I) {
             page.Rectangle(x, y, x + kKeySquare, y + kKeySquare, BlueprintCap(colour.red),
                            BlueprintCap(colour.green), BlueprintCap(colour.blue));
             page.SetFontColour(0, 0, 0);
-            page.TextAt(x + 23, y + 3, Format("%d = %s (%s: %d)", e, colour.name.c_str(), word.c_str(), colour.number));
+            std::string entry = Format("%d = %s", BlueprintColourNumber(e), colour.name.c_str());
+            if (colour.number > 0) entry += Format(" (id %d)", colour.number);
+            page.TextAt(x + 23, y + 3, entry);
         }
     }
     page.Finish();
@@ -267,8 +342,26 @@ BlueprintPageCount CountBlueprintPages(int W, int H, int studsAcross, int studsD
 }
 
 int BlueprintStudSize(PaperSize paper, int studsAcross, int studsDown) {
-    const double fit = std::min(paper.width / studsAcross, paper.height / studsDown);
-    return std::max(1, RoundHalfEven(0.9 * fit));
+    const double across = (paper.width - kBlueprintMargin - kBlueprintMinMargin) / studsAcross;
+    const double down = (paper.height - kBlueprintMargin - kBlueprintMinMargin) / studsDown;
+    return std::max(1, static_cast<int>(std::floor(std::min(across, down))));
+}
+
+double BlueprintLabelFontSize(int studSize, int colourCount) {
+    // The largest number must fit in a stud with a little room: digits x 0.64 em plus 3 points.
+    const double fit = (studSize - 3.0) / (Digits(colourCount) * kDigitEm);
+    return std::clamp(std::floor(fit * 2) / 2, 2.0, static_cast<double>(kBlueprintFontSize));
+}
+
+double BlueprintNumberFontSize(int studSize, int largestNumber) {
+    // Readable from 5 points on; smaller studs write fewer numbers instead (see the grid page).
+    (void)largestNumber;
+    return std::clamp(std::floor(studSize * 0.6 * 2) / 2, 5.0, static_cast<double>(kBlueprintFontSize));
+}
+
+bool BlueprintOutlineGrey(int red, int green, int blue) {
+    const int high = std::max({red, green, blue}), low = std::min({red, green, blue});
+    return high + low > 2 * 200;
 }
 
 std::vector<BlueprintPage> BlueprintPageOrder(const BlueprintPageCount& count, int studsAcross, int studsDown) {
@@ -330,11 +423,21 @@ BlueprintDocument DrawBlueprint(const BlueprintInputs& in) {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, "Tessarium, mosaic, blueprint");
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tessarium");
 
+    // How far a piece can reach from its origin cell: the widest and tallest piece of the layout, and an
+    // L-shape's one stud back from its corner.
+    int reachLeft = 1, reachUp = 1;
+    for (int x = 0; x < in.bricks.W; ++x)
+        for (int y = 0; y < in.bricks.H; ++y) {
+            const BrickCell& cell = in.bricks.At(x, y);
+            reachLeft = std::max(reachLeft, cell.studhor);
+            reachUp = std::max(reachUp, cell.studver);
+        }
+
     cairo_t* cr = cairo_create(surface);
     Page page(cr);
     try {
         for (const BlueprintPage& where : BlueprintPageOrder(count, PH, PV)) {
-            DrawGridPage(page, in, where, I);
+            DrawGridPage(page, in, where, I, reachLeft, reachUp);
             page.Finish();
             ++doc.pages;
         }

@@ -21,6 +21,7 @@ inline constexpr PaperSize kPaperLetter{612, 792};
 PaperSize BlueprintPaper(bool metric);
 
 inline constexpr int kBlueprintMargin = 50;            // left and top margin of the grid
+inline constexpr int kBlueprintMinMargin = 30;         // right and bottom: at least 10 mm (28.35 points) of paper
 inline constexpr int kBlueprintMinPageStuds = 16;      // range of the studs-per-page controls
 inline constexpr int kBlueprintMaxPageStuds = 256;
 inline constexpr int kBlueprintDefaultPageStuds = 32;
@@ -35,8 +36,24 @@ struct BlueprintPageCount {
 // Throws PlatformError when a page would hold no stud column or row (studsAcross or studsDown below 1).
 BlueprintPageCount CountBlueprintPages(int W, int H, int studsAcross, int studsDown);
 
-// Side of one stud in points: round(0.9 x min(paper width / PH, paper height / PV)), at least 1.
+// Side of one stud in points: the largest whole number of points with which PH studs fit between the left
+// margin and a right margin of at least 10 mm, and PV studs between the top margin and a bottom margin of at
+// least 10 mm (printers cannot print to the paper's edge); at least 1.
 int BlueprintStudSize(PaperSize paper, int studsAcross, int studsDown);
+
+// The number that names a colour on the pieces, in the key and in the parts list: its place in the colour
+// table, counted from 1.
+inline int BlueprintColourNumber(int colourIndex) { return colourIndex + 1; }
+
+// Font size of the pieces' labels: the base size, or smaller so that the largest colour number fits in one
+// stud (in half points, at least 2).
+double BlueprintLabelFontSize(int studSize, int colourCount);
+// Font size of the stud numbers beside the grid: the base size, or 0.6 of a stud, at least 5 points.
+double BlueprintNumberFontSize(int studSize, int largestNumber);
+
+// A piece this light (both its lightest and darkest channel sum above 400) is outlined in grey instead of
+// white, so that a white piece's edges show on white paper.
+bool BlueprintOutlineGrey(int red, int green, int blue);
 
 // One grid page: its label numbers (a = page column, b = page row, both from 1) and the first stud column and
 // row it shows. BlueprintPageOrder lists the pages as the document holds them: a outer, b inner.
@@ -80,11 +97,13 @@ struct BlueprintDocument {
 // Draws the blueprint: PA x PD grid pages in the order of BlueprintPageOrder, then the colour key on a fresh
 // page (continued on further pages when the table has more colours than one page holds).
 //
-// Each grid page shows the pieces whose origin lies in its range of studs, drawn whole (a piece may reach
-// into the margin), as rectangles filled with the capped colour, outlined white and labelled with the
-// colour's 0-based index. A Ministeck L-shape is drawn from its corner cell as one L-shaped outline over its
-// three studs (the corner and the two arms its orientation names) and labelled at the corner; its arm cells
-// are not drawn on their own. Cells with other codes are not drawn.
+// Each grid page shows every piece that covers one of its studs, clipped to the page's grid (a piece that
+// crosses a page edge is drawn on every page it reaches and never into the margins), as rectangles filled with
+// the capped colour, outlined white (grey for light pieces) and labelled with BlueprintColourNumber at the top
+// left of the part on the page. Stud numbers beside the grid count from the mosaic's first column and row. A
+// Ministeck L-shape is drawn from its corner cell as one L-shaped outline over its three studs (the corner and
+// the two arms its orientation names); its arm cells are not drawn on their own. Cells with other codes are
+// not drawn. The key names each colour "No. = name (id number)", the id only when the colour has one.
 //
 // Throws PlatformError when the page size is below 1 stud or the PDF surface cannot be created.
 BlueprintDocument DrawBlueprint(const BlueprintInputs& in);

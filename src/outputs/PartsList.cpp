@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdint>
+#include <numeric>
 
+#include "engine/MinisteckLibrary.h"
+#include "engine/MosaicCost.h"
 #include "platform/Biff8Workbook.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -12,18 +16,96 @@ namespace tessarium {
 
 namespace {
 
-// Palette entries: up to 54 active colours get their own entry (list position j -> entry min(j, 54) + 1);
-// after them come white and black.
+// Up to this many active colours each has its own palette entry with white and black after them.
 constexpr int kOwnPaletteEntries = 54;
 
-int Lightness(const BrickColour& colour) {
-    const int high = std::max({colour.red, colour.green, colour.blue});
-    const int low = std::min({colour.red, colour.green, colour.blue});
-    return (high + low) / 2;
+int Lightness(uint32_t rgb) {
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
 }
 
 uint32_t Rgb(const BrickColour& colour) {
     return (uint32_t(colour.red & 0xFF) << 16) | (uint32_t(colour.green & 0xFF) << 8) | uint32_t(colour.blue & 0xFF);
+}
+
+// The workbook's colours. Up to 54 active colours, list position j gets palette entry j + 1 and the two
+// entries after them hold the white of the stud-map background and the black of the numbers. From 55 colours
+// on, the 56 entries go to the 56 colours that cover the most studs and the fixed white and black of every
+// workbook serve as background and text; a colour without an entry of its own is shown with the nearest
+// palette colour. Every colour thus has a fill, and its numbers contrast with that fill.
+struct WorkbookPalette {
+    std::vector<int> entryOf;        // per list position: the palette index it is filled with
+    std::vector<uint32_t> rgbOf;     // per list position: the RGB of that fill
+    std::vector<std::pair<int, uint32_t>> entries;   // palette entries to set, in order
+    int white = 1, black = 2;
+    int shared = 0;                  // colours shown with another colour's fill
+};
+
+WorkbookPalette MakeWorkbookPalette(const PartsListInputs& in, const std::vector<int>& active) {
+    const ColourTable& table = in.table;
+    const int n = static_cast<int>(active.size());
+    WorkbookPalette palette;
+    palette.entryOf.assign(static_cast<size_t>(n), 0);
+    palette.rgbOf.assign(static_cast<size_t>(n), 0);
+    if (n <= kOwnPaletteEntries) {
+        for (int j = 0; j < n; ++j) {
+            palette.entryOf[j] = j + 1;
+            palette.rgbOf[j] = Rgb(table.colours[active[j]]);
+            palette.entries.push_back({j + 1, palette.rgbOf[j]});
+        }
+        palette.white = n + 1;
+        palette.black = n + 2;
+        palette.entries.push_back({palette.white, 0xFFFFFF});
+        palette.entries.push_back({palette.black, 0x000000});
+        return palette;
+    }
+    // Studs per colour; the most used colours (ties: the earlier list position) get the entries.
+    std::vector<long long> studs(static_cast<size_t>(n), 0);
+    for (int j = 0; j < n; ++j)
+        for (int s = 0; s < table.StoneCount(); ++s) {
+            const int perPiece = s == table.lShapeIndex ? 3 : table.stones[s].width * table.stones[s].height;
+            studs[j] += static_cast<long long>(in.usage.At(s, active[j])) * perPiece;
+        }
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return studs[a] > studs[b]; });
+    std::vector<bool> own(static_cast<size_t>(n), false);
+    for (int i = 0; i < kPaletteEntries; ++i) own[order[i]] = true;
+    std::vector<std::pair<int, uint32_t>> choices = {{kPaletteWhite, 0xFFFFFF}, {kPaletteBlack, 0x000000}};
+    int entry = 0;
+    for (int j = 0; j < n; ++j) {
+        if (!own[j]) continue;
+        palette.entryOf[j] = ++entry;
+        palette.rgbOf[j] = Rgb(table.colours[active[j]]);
+        palette.entries.push_back({entry, palette.rgbOf[j]});
+        choices.push_back({entry, palette.rgbOf[j]});
+    }
+    for (int j = 0; j < n; ++j) {
+        if (own[j]) continue;
+        const uint32_t rgb = Rgb(table.colours[active[j]]);
+        auto distance = [rgb](uint32_t other) {
+            long long sum = 0;
+            for (int shift : {16, 8, 0}) {
+                const long long d = static_cast<long long>((rgb >> shift) & 0xFF) - ((other >> shift) & 0xFF);
+                sum += d * d;
+            }
+            return sum;
+        };
+        size_t best = 0;
+        for (size_t i = 1; i < choices.size(); ++i)
+            if (distance(choices[i].second) < distance(choices[best].second)) best = i;
+        palette.entryOf[j] = choices[best].first;
+        palette.rgbOf[j] = choices[best].second;
+        ++palette.shared;
+    }
+    palette.white = kPaletteWhite;
+    palette.black = kPaletteBlack;
+    return palette;
+}
+
+// The colour's name as the lists show it, with the colour's own number beside it when it has one.
+std::string ColourLabel(const BrickColour& colour) {
+    return colour.number > 0 ? colour.name + " (id " + std::to_string(colour.number) + ")" : colour.name;
 }
 
 std::string Lower(std::string text) {
@@ -54,7 +136,8 @@ std::string SumFormula(int row1, int column1, int row2, int column2) {
 }
 
 // Sheet 1: stones per colour and stone kind, their totals, and their costs.
-void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::vector<int>& active) {
+void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::vector<int>& active,
+                     const WorkbookPalette& palette) {
     const ColourTable& table = in.table;
     const int n = static_cast<int>(active.size());
     const int stones = table.StoneCount();
@@ -79,7 +162,21 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
     book.Cell(sheet, n + 4, 2).SetValue(in.engine.W * in.engine.H);
     book.Cell(sheet, 2 * n + 9, 3).SetText(in.text(TextId::TotalCost));
     book.Cell(sheet, 2 * n + 10, 3).SetText(in.text(TextId::StudsPerPiece));
-    book.Cell(sheet, 2 * n + 9, 2).SetValue(static_cast<double>(in.engine.EstimatedCost) / table.unity);
+    // The total cost is the one figure of the mosaic: the sum of the per-kind cost totals beside it when the
+    // table prices the pieces, the sets and strips block when Ministeck pieces are bought that way.
+    const bool ministeck = in.controls.library == Library::Ministeck;
+    const CostBasis basis = MosaicCostBasis(table, in.usage, ministeck);
+    constexpr int kSets = 10, kStrips = 11;   // columns J and K of the Ministeck block
+    if (basis == CostBasis::SetsAndStrips)
+        book.Cell(sheet, 2 * n + 9, 2)
+            .SetFormula("=" + CellReference(n + 5, kSets) + "+" + CellReference(n + 5, kStrips));
+    else if (stones > 0)
+        book.Cell(sheet, 2 * n + 9, 2).SetFormula(SumFormula(2 * n + 9, 4, 2 * n + 9, stones + 3));
+    else
+        book.Cell(sheet, 2 * n + 9, 2).SetValue(0);
+    // Column A holds the colour's number: its position in the colour list, from 1.
+    book.Cell(sheet, 1, 1).SetText("No.");
+    book.Cell(sheet, n + 7, 1).SetText("No.");
     book.Range(sheet, n + 8, 3, 2 * n + 9, stones + 5).SetNumberFormat("0.00");
     book.Cell(sheet, 2 * n + 9, 2).SetNumberFormat("0.00");
     book.Cell(sheet, n + 3, 2).SetFormula(SumFormula(n + 3, 4, n + 3, stones + 3));
@@ -97,9 +194,7 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
             const int amount = in.usage.At(s, c);
             if (amount > 0) {
                 book.Cell(sheet, j + 2, column).SetValue(amount);
-                // The product is taken in whole price units before dividing by unity.
-                const int64_t cost = int64_t(table.Entry(s, c).cost) * amount;
-                book.Cell(sheet, n + 8 + j, column).SetValue(static_cast<double>(cost) / table.unity);
+                book.Cell(sheet, n + 8 + j, column).SetValue(PieceCost(table, in.usage, s, c));
             }
         }
         book.Cell(sheet, n + 4, column).SetValue(studsPerPiece(s));
@@ -108,28 +203,24 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
         book.Cell(sheet, 2 * n + 9, column).SetFormula(SumFormula(n + 8, column, 2 * n + 7, column));
     }
 
+    for (const auto& [entry, rgb] : palette.entries) book.SetPaletteEntry(entry, rgb);
     for (int j = 0; j < n; ++j) {
         const BrickColour& colour = table.colours[active[j]];
-        const int entry = std::min(j, kOwnPaletteEntries) + 1;
-        book.SetPaletteEntry(entry, Rgb(colour));
         for (int row : {j + 2, n + 8 + j}) {
             book.Cell(sheet, row, 1).SetValue(active[j] + 1);
-            book.Cell(sheet, row, 3).SetText(colour.name);
-            book.Cell(sheet, row, 2).SetFill(entry);
+            book.Cell(sheet, row, 3).SetText(ColourLabel(colour));
+            book.Cell(sheet, row, 2).SetFill(palette.entryOf[j]);
         }
     }
-    const int p = std::min(n, kOwnPaletteEntries);
-    book.SetPaletteEntry(p + 1, 0xFFFFFF);
-    book.SetPaletteEntry(p + 2, 0x000000);
 
-    if (in.controls.library == Library::Ministeck) {
-        constexpr int kSets = 10, kStrips = 11;   // columns J and K
+    if (ministeck) {
         book.Cell(sheet, 1, kSets).SetText("Sets");
         book.Cell(sheet, 1, kStrips).SetText("Strips");
-        book.Range(sheet, n + 5, kSets, n + 5, kStrips).SetNumberFormat("0.00");
-        // The prices stay texts exactly as typed; the cost formula converts them when it multiplies.
-        book.Cell(sheet, n + 4, kSets).SetText(in.SetPrice);
-        book.Cell(sheet, n + 4, kStrips).SetText(in.StripPrice);
+        book.Range(sheet, n + 4, kSets, n + 5, kStrips).SetNumberFormat("0.00");
+        // The prices are read as the program reads them (a decimal comma is fine), so the formulas below get
+        // numbers and the workbook's cost is the program's.
+        book.Cell(sheet, n + 4, kSets).SetValue(MinisteckPrice(in.SetPrice));
+        book.Cell(sheet, n + 4, kStrips).SetValue(MinisteckPrice(in.StripPrice));
         auto countOf = [](const std::vector<int>& counts, int c) {
             return c < static_cast<int>(counts.size()) ? counts[c] : 0;
         };
@@ -145,6 +236,24 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
                 .SetFormula("=" + CellReference(n + 4, column) + "*" + CellReference(n + 3, column));
         }
     }
+}
+
+// Column widths that show whole numbers: a digit of a font of f points takes up to 0.64 em (DejaVu Sans, the
+// widest of the usual faces; Arial's is 0.556), which is 0.64 x f x 96 / 72 pixels at 96 pixels per inch, and
+// a character of column width is 7 pixels. A quarter character more keeps a number off the cell's edges.
+constexpr double kDigitCharsPerPoint = 0.64 * 96.0 / 72.0 / 7.0;
+constexpr double kNumberSlackChars = 0.25;
+
+int Digits(int number) { return static_cast<int>(std::to_string(std::max(number, 0)).size()); }
+
+double NumberColumnWidth(int largest, double fontPoints, double least) {
+    return std::max(least, Digits(largest) * fontPoints * kDigitCharsPerPoint + kNumberSlackChars);
+}
+
+// The largest font size (in half points, at most `fontPoints`, at least 5) that fits `largest` into a column.
+double FittingFontSize(int largest, double columnChars, double fontPoints) {
+    const double fit = (columnChars - kNumberSlackChars) / (Digits(largest) * kDigitCharsPerPoint);
+    return std::clamp(std::floor(fit * 2) / 2, 5.0, fontPoints);
 }
 
 // Black edges of one cell of a Ministeck L piece, so that only the outline of the L is drawn.
@@ -170,15 +279,16 @@ void LShapeEdges(CellRange cell, int shapeCode) {
 }
 
 // The stud-map sheets: one cell per stud, coloured like the mosaic, one outline per brick.
-void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::vector<int>& active) {
+void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::vector<int>& active,
+                   const WorkbookPalette& palette) {
     const ColourTable& table = in.table;
     const int n = static_cast<int>(active.size());
     const int W = in.engine.W, H = in.engine.H;
     const bool split = W > kStudMapSingleSheetMaxWidth;
     const int p = split ? kStudMapPartWidth : W;
     const int parts = split ? (W + kStudMapPartWidth - 1) / kStudMapPartWidth : 1;
-    const int ownEntries = std::min(n, kOwnPaletteEntries);
-    const int white = ownEntries + 1, black = ownEntries + 2;
+    const int white = palette.white, black = palette.black;
+    const double fontSize = n >= 100 ? 6 : 7;
     const bool wall = in.controls.wall && in.engine.DuploLayout;
     const double ratio = in.engine.CellRatio;
     const double rowHeight = std::max(ratio, 1.0 / ratio) * 12;
@@ -193,16 +303,24 @@ void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::ve
         const int width = last ? W - (k - 1) * kStudMapPartWidth : p;
         const int area = std::min(last || !split ? width + 2 : p + 18, kBiffMaxColumns);
 
+        // The studs' columns show every colour number in the map's font; the column numbers above them get a
+        // smaller font where they have more digits (down to 5 points, below which the columns widen), and
+        // column A fits the row numbers.
+        const int lastColumnNumber = (k - 1) * kStudMapPartWidth + width;
+        const double studWidth = std::max(NumberColumnWidth(table.ColourCount(), fontSize, 1.8),
+                                          NumberColumnWidth(lastColumnNumber, 5, 1.8));
         book.Range(sheet, 1, 1, H + 2, area)
-            .SetFontSize(n >= 100 ? 6 : 7)
-            .SetColumnWidth(1.8)
+            .SetFontSize(fontSize)
+            .SetColumnWidth(studWidth)
             .SetRowHeight(rowHeight)
             .SetFill(white)
             .SetHorizontalAlignment(HorizontalAlignment::Centre)
             .SetVerticalAlignment(VerticalAlignment::Centre);
         for (int a = 1; a <= width; ++a) book.Cell(sheet, 1, a + 1).SetValue((k - 1) * kStudMapPartWidth + a);
+        const double headerFont = FittingFontSize(lastColumnNumber, studWidth, fontSize);
+        if (width > 0 && headerFont != fontSize) book.Range(sheet, 1, 2, 1, width + 1).SetFontSize(headerFont);
         for (int y = 1; y <= H; ++y) book.Cell(sheet, y + 1, 1).SetValue(y);
-        book.Cell(sheet, 1, 1).SetColumnWidth(2.2);
+        book.Cell(sheet, 1, 1).SetColumnWidth(NumberColumnWidth(H, fontSize, 2.2));
 
         if (wall) book.Range(sheet, H / 2 + 2, 1, H + 2, area).Clear().SetRowHeight(12);
 
@@ -214,10 +332,10 @@ void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::ve
                 const int g = cell.color, bw = cell.studhor, bh = cell.studver;
                 if (bw == 0 || bh == 0) continue;
                 const int j = g >= 0 && g < table.ColourCount() ? position[g] : -1;
-                // Numbers on light colours are black, on dark ones white. A colour missing from the list
-                // has no palette entry: its studs stay white with black numbers.
-                const int fontColour =
-                    j < 0 ? black : (Lightness(table.colours[active[std::min(55, j)]]) >= 80 ? black : white);
+                // Numbers on light fills are black, on dark ones white. A colour missing from the list has no
+                // fill: its studs stay white with black numbers.
+                const int fill = j < 0 ? 0 : palette.entryOf[j];
+                const int fontColour = j < 0 ? black : (Lightness(palette.rgbOf[j]) >= 80 ? black : white);
                 if (bw > 0) {
                     const int r0 = wall ? y / 2 + 2 : y + 2;
                     const int hh = wall ? 1 : bh;
@@ -225,7 +343,7 @@ void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::ve
                     // A brick reaching past the last sheet row or column is cut there.
                     CellRange brick = book.Range(sheet, r0, c0, std::min(r0 + hh - 1, kBiffMaxRows),
                                                  std::min(c0 + bw - 1, kBiffMaxColumns));
-                    if (j >= 0 && n < 56) brick.SetFill(std::min(55, j + 1));
+                    if (j >= 0) brick.SetFill(fill);
                     brick.SetEdgeColour(BorderEdge::Top, kPaletteBlack)
                         .SetEdgeColour(BorderEdge::Right, kPaletteBlack)
                         .SetEdgeColour(BorderEdge::Left, kPaletteBlack)
@@ -234,7 +352,7 @@ void WriteStudMaps(Biff8Workbook& book, const PartsListInputs& in, const std::ve
                         .SetValue(g + 1);
                 } else {
                     CellRange stud = book.Cell(sheet, y + 2, a + 2);
-                    if (j >= 0) stud.SetFill(std::min(55, j + 1));
+                    if (j >= 0) stud.SetFill(fill);
                     LShapeEdges(stud, bh);
                     stud.SetFontColour(fontColour).SetValue(g + 1);
                 }
@@ -253,7 +371,7 @@ std::string CellReference(int row, int column) {
 }
 
 std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& text) {
-    if (activeColours <= kOwnPaletteEntries) return std::string();
+    if (activeColours <= kPaletteEntries) return std::string();
     return text(TextId::SpreadsheetColourLimit) + Format(" (%d) ", activeColours) + "\r" +
            text(TextId::SpreadsheetNearestColours);
 }
@@ -267,8 +385,9 @@ std::string WritePartsList(const PartsListInputs& in, const std::string& path) {
     if (in.table.unity <= 0) throw PlatformError("The colour table's price unit must be above 0");
 
     Biff8Workbook book;
-    WriteStoneSheet(book, in, active);
-    WriteStudMaps(book, in, active);
+    const WorkbookPalette palette = MakeWorkbookPalette(in, active);
+    WriteStoneSheet(book, in, active, palette);
+    WriteStudMaps(book, in, active, palette);
     book.Save(path);
     return PartsListColourWarning(static_cast<int>(active.size()), in.text);
 }

@@ -32,12 +32,16 @@ struct PartsListInputs {
 // A1 reference of a 1-based cell: column letters (1 = A, 26 = Z, 27 = AA, 702 = ZZ) then the row number.
 std::string CellReference(int row, int column);
 
-// The message shown when more than 54 colours are active (the palette cannot give each its own entry):
-// SpreadsheetColourLimit, " (n) ", a carriage return, SpreadsheetNearestColours. Empty when n <= 54.
+// The message shown when more than 56 colours are active (the palette cannot give each its own entry, so the
+// less used ones are shown with the nearest palette colour): SpreadsheetColourLimit, " (n) ", a carriage
+// return, SpreadsheetNearestColours. Empty when n <= 56.
 std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& text);
 
 // Writes the parts-list workbook to `path` (the callers pass the result base path + ".xls"): sheet 1 with
-// the stones per colour and their costs, then the stud-map sheets. Returns the colour warning above (empty
+// the stones per colour and their costs, then the stud-map sheets. A colour is numbered by its position in the
+// colour table from 1 (column "No."), the number the blueprint and its key use too; its own number is shown
+// beside its name when it has one. The total cost is the figure of MosaicCost (engine/MosaicCost.h), written
+// as a formula over the sheet's own cost cells. Returns the colour warning above (empty
 // when there is none) for the caller to show; the workbook is written in either case. Throws PlatformError
 // when the file cannot be written; an existing file is then left as it was.
 std::string WritePartsList(const PartsListInputs& in, const std::string& path);

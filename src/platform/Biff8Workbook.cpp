@@ -322,11 +322,22 @@ struct Biff8Workbook::Impl {
 
 namespace {
 
-// Palette index (0 = black, 1..56 = palette entry) to the BIFF8 colour index (0, or 8..63).
+// Palette index (0 = black, -1 = white, 1..56 = palette entry) to the BIFF8 colour index (0, 1, or 8..63).
 uint16_t ColourIndex(int paletteIndex) {
-    if (paletteIndex < 0 || paletteIndex > kPaletteEntries)
-        throw PlatformError("Palette index " + std::to_string(paletteIndex) + " is outside 0..56");
+    if (paletteIndex < kPaletteWhite || paletteIndex > kPaletteEntries)
+        throw PlatformError("Palette index " + std::to_string(paletteIndex) + " is outside -1..56");
+    if (paletteIndex == kPaletteWhite) return 1;
     return paletteIndex == kPaletteBlack ? 0 : static_cast<uint16_t>(paletteIndex + 7);
+}
+
+// A column width in characters to the stored 1/256 units. The stored unit is the width of a digit of the
+// default font (Arial 10: 7 pixels), and spreadsheet programs draw a column (stored / 256) x 7 pixels wide
+// with 5 pixels of that taken by the cell's padding; so the stored width is (characters x 7 + 5) / 7 digits,
+// cut to whole 1/256 units. A width of 0 hides the column and stays 0.
+int ColumnWidthUnits(double characters) {
+    if (characters <= 0) return 0;
+    constexpr double kDigitPixels = 7, kPaddingPixels = 5;
+    return static_cast<int>(std::floor((characters * kDigitPixels + kPaddingPixels) / kDigitPixels * 256));
 }
 
 }  // namespace
@@ -407,7 +418,7 @@ CellRange& CellRange::SetColumnWidth(double characters) {
     if (!(characters >= 0 && characters <= 255)) throw PlatformError("Column width must be 0..255 characters");
     SheetData& sheet = book_->impl_->sheets[sheet_];
     for (int column = column1_; column <= column2_; ++column)
-        sheet.columnWidth[column - 1] = RoundHalfEven(characters * 256);
+        sheet.columnWidth[column - 1] = ColumnWidthUnits(characters);
     return *this;
 }
 

@@ -10,8 +10,8 @@ namespace tessarium {
 // column widths, row heights, number formats, thin edge borders, clearing, and the 56-entry custom palette.
 //
 // Rows and columns are 1-based (row 1..65536, column 1..256, the BIFF8 limits). Colours are palette indices:
-// 1..56 are the workbook's palette entries (what SetPaletteEntry changes), 0 is the fixed black every workbook
-// has. Cell formats are kept per cell and become deduplicated XF records when the file is written.
+// 1..56 are the workbook's palette entries (what SetPaletteEntry changes), 0 and -1 are the fixed black and
+// white every workbook has. Cell formats are kept per cell and become deduplicated XF records when the file is written.
 //
 // Formulas: a text starting with "=" given to SetValue (or to SetFormula) is parsed and stored as formula
 // tokens, with the result computed here and stored as the cached value so readers show it without
@@ -28,6 +28,7 @@ enum class BorderEdge : uint8_t { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 constexpr int kBiffMaxRows = 65536;
 constexpr int kBiffMaxColumns = 256;
 constexpr int kPaletteBlack = 0;       // the fixed black (colour index 0 of every BIFF8 workbook)
+constexpr int kPaletteWhite = -1;      // the fixed white (colour index 1 of every BIFF8 workbook)
 constexpr int kPaletteEntries = 56;
 
 class Biff8Workbook;
@@ -47,6 +48,9 @@ public:
     CellRange& SetFill(int paletteIndex);              // solid pattern in that colour
     CellRange& SetHorizontalAlignment(HorizontalAlignment alignment);
     CellRange& SetVerticalAlignment(VerticalAlignment alignment);
+    // Width in characters of the default font's digits that the column shows, not counting the few pixels of
+    // padding a spreadsheet keeps at the cell's sides: the stored width adds that padding, as spreadsheet
+    // programs do, so that a column of width 2 really shows two digits.
     CellRange& SetColumnWidth(double characters);
     CellRange& SetRowHeight(double points);
     CellRange& SetNumberFormat(const std::string& format);

@@ -5,9 +5,14 @@
 
 #include <fcntl.h>
 
+#include <iterator>
+#include <set>
+#include <sstream>
+
 #include "outputs/BlueprintFixtures.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
+#include "support/PythonCheck.h"
 
 namespace tessarium::testing {
 namespace {
@@ -54,12 +59,20 @@ TEST(BlueprintPages, StudSizeFitsThePageOfTheChosenUnit) {
     EXPECT_EQ(BlueprintPaper(false).width, 612);
     EXPECT_EQ(BlueprintPaper(false).height, 792);
     // round(0.9 x min(width / PH, height / PV)), halves to even.
-    EXPECT_EQ(BlueprintStudSize(kPaperA4, 32, 32), 17);      // 0.9 x 18.59 = 16.73
-    EXPECT_EQ(BlueprintStudSize(kPaperA4, 16, 16), 33);      // 0.9 x 37.19 = 33.47
-    EXPECT_EQ(BlueprintStudSize(kPaperLetter, 16, 16), 34);  // 0.9 x 38.25 = 34.43
-    EXPECT_EQ(BlueprintStudSize(kPaperA4, 16, 256), 3);      // the height decides: 0.9 x 3.29 = 2.96
+    // The grid fits between the 50-point left and top margins and at least 10 mm (30 points with the outline)
+    // of paper at the right and bottom: (595 - 80) / 32 = 16.1, so 32 studs end at 562 of 595 points.
+    EXPECT_EQ(BlueprintStudSize(kPaperA4, 32, 32), 16);
+    EXPECT_EQ(BlueprintStudSize(kPaperA4, 16, 16), 32);      // 515 / 16 = 32.2
+    EXPECT_EQ(BlueprintStudSize(kPaperLetter, 16, 16), 33);  // 532 / 16 = 33.25
+    EXPECT_EQ(BlueprintStudSize(kPaperA4, 16, 256), 2);      // the height decides: 762 / 256 = 2.98
     EXPECT_EQ(BlueprintStudSize(kPaperA4, 256, 256), 2);
-    EXPECT_EQ(BlueprintStudSize(PaperSize{100, 100}, 36, 36), 2);  // 0.9 x 2.78 = 2.5 -> 2
+    EXPECT_EQ(BlueprintStudSize(PaperSize{100, 100}, 36, 36), 1);  // never below 1
+    for (PaperSize paper : {kPaperA4, kPaperLetter})
+        for (int studs = kBlueprintMinPageStuds; studs <= 96; studs += 2) {
+            const int I = BlueprintStudSize(paper, studs, studs);
+            EXPECT_LE(kBlueprintMargin + studs * I + 1, paper.width - 28.35) << studs;
+            EXPECT_LE(kBlueprintMargin + studs * I + 1, paper.height - 28.35) << studs;
+        }
 }
 
 TEST(BlueprintPages, LabelColourFollowsTheLightnessOfTheCappedBrush) {
@@ -157,7 +170,7 @@ TEST_F(BlueprintDocumentTest, SixtyFourByFortyEightOnThirtyTwoStudPages) {
     RunCommand("pdffonts " + Quote(pdf), &fonts);
     EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
 
-    const int I = 17;
+    const int I = 16;
     const char* labels[4] = {"1,1", "1,2", "2,1", "2,2"};
     const int firstColumn[4] = {0, 0, 32, 32}, firstRow[4] = {0, 32, 0, 32};
     for (int p = 0; p < 4; ++p) {
@@ -181,18 +194,21 @@ TEST_F(BlueprintDocumentTest, SixtyFourByFortyEightOnThirtyTwoStudPages) {
 
     const std::string key = PageText(pdf, 5);
     EXPECT_NE(key.find("Tessarium color codes"), std::string::npos) << key;
-    EXPECT_NE(key.find("0 = Red (color: 1)"), std::string::npos) << key;
-    EXPECT_NE(key.find("3 = Yellow (color: 4)"), std::string::npos) << key;
+    // Colours by their place in the list from 1 (as on the pieces), with their own id beside the name.
+    EXPECT_NE(key.find("1 = Red (id 1)"), std::string::npos) << key;
+    EXPECT_NE(key.find("4 = Yellow (id 4)"), std::string::npos) << key;
     Image keyPage = RenderPage(pdf, 5);
-    // Entries two per line: colour 1 on the right of line 0, colour 2 on the left of line 1.
-    EXPECT_TRUE(PixelIs(keyPage, kM + 10, 5 * I + 10, 200, 30, 30));
-    EXPECT_TRUE(PixelIs(keyPage, kM + 340 + 10, 5 * I + 10, 30, 160, 60));
-    EXPECT_TRUE(PixelIs(keyPage, kM + 10, 5 * I + 20 + 10, 20, 60, 200));
-    EXPECT_TRUE(PixelIs(keyPage, kM + 340 + 10, 5 * I + 20 + 10, 240, 210, 20));
+    // Entries two per line from 80 points down: colour 1 on the right of line 0, colour 2 on the left of line 1.
+    const int keyTop = 80;
+    EXPECT_TRUE(PixelIs(keyPage, kM + 10, keyTop + 10, 200, 30, 30));
+    EXPECT_TRUE(PixelIs(keyPage, kM + 340 + 10, keyTop + 10, 30, 160, 60));
+    EXPECT_TRUE(PixelIs(keyPage, kM + 10, keyTop + 20 + 10, 20, 60, 200));
+    EXPECT_TRUE(PixelIs(keyPage, kM + 340 + 10, keyTop + 20 + 10, 240, 210, 20));
 }
 
-// A piece is drawn whole on the page of its origin, reaching into the margin, and not on the next page.
-TEST_F(BlueprintDocumentTest, PieceAtThePageEdgeRunsIntoTheMarginOfItsOwnPageOnly) {
+// A piece that crosses a page edge is drawn on both pages, each clipped to its grid: nothing reaches into the
+// margin, and the next page shows the studs the piece covers there.
+TEST_F(BlueprintDocumentTest, PieceAcrossThePageEdgeShowsOnBothPages) {
     REQUIRE_PDF_TOOLS();
     ColourTable table = BlueprintTable(FourColours());
     BrickGrid grid;
@@ -201,14 +217,18 @@ TEST_F(BlueprintDocumentTest, PieceAtThePageEdgeRunsIntoTheMarginOfItsOwnPageOnl
     BlueprintInputs in{table, grid, 32, 32, true, "Color"};
     const std::string pdf = Write(in, "edge.pdf");
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "3");
-    const int I = 17;
+    const int I = 16;
     Image first = RenderPage(pdf, 1), second = RenderPage(pdf, 2);
-    for (int k = 31; k <= 34; ++k) {
-        EXPECT_TRUE(PixelIs(first, StudX(I, 5), StudY(I, k), 20, 60, 200)) << "row " << k;
-        EXPECT_TRUE(PixelIs(first, StudX(I, 6), StudY(I, k), 20, 60, 200)) << "row " << k;
+    EXPECT_TRUE(PixelIs(first, StudX(I, 5), StudY(I, 31), 20, 60, 200));
+    EXPECT_TRUE(PixelIs(first, StudX(I, 6), StudY(I, 31), 20, 60, 200));
+    for (int k = 32; k <= 34; ++k) EXPECT_TRUE(PixelIs(first, StudX(I, 5), StudY(I, k), 255, 255, 255)) << k;
+    for (int k = 32; k <= 34; ++k) {
+        EXPECT_TRUE(PixelIs(second, StudX(I, 5), StudY(I, k, 32), 20, 60, 200)) << "row " << k;
+        EXPECT_TRUE(PixelIs(second, StudX(I, 6), StudY(I, k, 32), 20, 60, 200)) << "row " << k;
     }
-    EXPECT_TRUE(PixelIs(first, StudX(I, 5), StudY(I, 35), 255, 255, 255));
-    for (int k = 32; k <= 34; ++k) EXPECT_TRUE(PixelIs(second, StudX(I, 5), StudY(I, k, 32), 255, 255, 255));
+    EXPECT_TRUE(PixelIs(second, StudX(I, 5), StudY(I, 35, 32), 255, 255, 255));
+    // Each part is labelled with the colour's number (3) at its top left.
+    EXPECT_NE(PageText(pdf, 2).find("3"), std::string::npos);
 }
 
 TEST_F(BlueprintDocumentTest, WhiteBrickIsFilledWith250AndLabelledBlackDarkBrickWhite) {
@@ -220,13 +240,15 @@ TEST_F(BlueprintDocumentTest, WhiteBrickIsFilledWith250AndLabelledBlackDarkBrick
     grid.At(4, 0) = {1, 4, 4};
     BlueprintInputs in{table, grid, 16, 16, true, "Color"};
     const std::string pdf = Write(in, "white.pdf");
-    const int I = 33;
+    const int I = 32;
     Image page = RenderPage(pdf, 1);
     EXPECT_TRUE(PixelIs(page, StudX(I, 2), StudY(I, 2), 250, 250, 250, 0));
     EXPECT_TRUE(PixelIs(page, StudX(I, 6), StudY(I, 2), 33, 33, 33, 0));
     // The labels, rendered at 4 pixels a point: dark strokes in the white brick's corner, light strokes in the
     // black one's, and none further into the bricks.
     Image fine = RenderPage(pdf, 1, 288);
+    // The white brick's outline is grey, so its bottom edge (at 4 studs + 1 point) shows on the paper.
+    EXPECT_TRUE(PixelIs(fine, 4 * (kM + 2 * I), 4 * (kM + 4 * I + 1), 140, 140, 140, 12));
     auto count = [&](int x0, bool dark) {
         int n = 0;
         for (int y = 4 * (kM + 2); y < 4 * (kM + 14); ++y)
@@ -252,9 +274,9 @@ TEST_F(BlueprintDocumentTest, InchesGiveUsLetterWithTheStudSizeOfLetter) {
     const std::string pdf = Write(in, "letter.pdf");
     EXPECT_EQ(PdfInfo(pdf, "Page size"), "612 x 792 pts (letter)");
     Image page = RenderPage(pdf, 1);
-    // Stud size 34 on Letter (33 on A4): the last column ends at 50 + 16 x 34 = 594; on A4 it would end at 578.
-    EXPECT_TRUE(PixelIs(page, 590, StudY(34, 3), 240, 210, 20));
-    EXPECT_TRUE(PixelIs(page, 600, StudY(34, 3), 255, 255, 255));
+    // Stud size 33 on Letter (32 on A4): the last column ends at 50 + 16 x 33 = 578; on A4 it would end at 562.
+    EXPECT_TRUE(PixelIs(page, 574, StudY(33, 3), 240, 210, 20));
+    EXPECT_TRUE(PixelIs(page, 582, StudY(33, 3), 255, 255, 255));
 }
 
 // Ministeck L-shapes: each is drawn from its corner as one piece over its three studs; the fourth stud of its
@@ -289,7 +311,7 @@ TEST_F(BlueprintDocumentTest, MinisteckLShapesCoverTheirThreeStuds) {
     EXPECT_TRUE(doc.error.empty()) << doc.error;
     std::string report;
     EXPECT_TRUE(QpdfCheck(pdf, &report)) << report;
-    const int I = 33;
+    const int I = 32;
     Image page = RenderPage(pdf, 1);
     colour = 0;
     for (const L& l : shapes) {
@@ -316,19 +338,19 @@ TEST_F(BlueprintDocumentTest, KeyOfManyColoursContinuesOnFurtherPages) {
     BlueprintInputs in{table, grid, 32, 32, true, "Color"};
     BlueprintDocument doc;
     const std::string pdf = Write(in, "key.pdf", &doc);
-    // 17-point studs: the key starts at 85 and 35 lines of 20 points fit above the bottom margin, 70 colours a
-    // page, so 150 colours take 3 pages.
+    // The key starts at 80 and 35 lines of 20 points fit above the bottom margin, 70 colours a page, so 150
+    // colours take 3 pages.
     EXPECT_EQ(doc.pages, 4);
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "4");
     const std::string first = PageText(pdf, 2), second = PageText(pdf, 3), third = PageText(pdf, 4);
     EXPECT_NE(first.find("Tessarium color codes"), std::string::npos);
-    EXPECT_NE(first.find("69 = Colour69 (color: 70)"), std::string::npos);
-    EXPECT_EQ(first.find("70 = Colour70"), std::string::npos);
+    EXPECT_NE(first.find("70 = Colour69 (id 70)"), std::string::npos);
+    EXPECT_EQ(first.find("71 = Colour70"), std::string::npos);
     EXPECT_EQ(second.find("Tessarium color codes"), std::string::npos);
-    EXPECT_NE(second.find("70 = Colour70 (color: 71)"), std::string::npos);
-    EXPECT_NE(third.find("149 = Colour149 (color: 150)"), std::string::npos);
+    EXPECT_NE(second.find("71 = Colour70 (id 71)"), std::string::npos);
+    EXPECT_NE(third.find("150 = Colour149 (id 150)"), std::string::npos);
     Image page = RenderPage(pdf, 3);
-    EXPECT_TRUE(PixelIs(page, kM + 10, 85 + 10, 70, 185, (70 * 7) % 256));  // colour 70 heads the second page
+    EXPECT_TRUE(PixelIs(page, kM + 10, 80 + 10, 70, 185, (70 * 7) % 256));  // colour 70 heads the second page
 }
 
 // A cell naming a colour the table does not hold stops the drawing; what was drawn is kept as a readable
@@ -349,7 +371,91 @@ TEST_F(BlueprintDocumentTest, UnknownColourKeepsThePagesDrawnSoFar) {
     EXPECT_TRUE(QpdfCheck(pdf, &report)) << report;
     EXPECT_EQ(PdfInfo(pdf, "Pages"), "2");
     Image page = RenderPage(pdf, 1);
-    EXPECT_TRUE(PixelIs(page, StudX(17, 3), StudY(17, 3), 30, 160, 60));
+    EXPECT_TRUE(PixelIs(page, StudX(16, 3), StudY(16, 3), 30, 160, 60));
+}
+
+// A 96 x 48 mosaic of bricks up to 4 studs long on A4 pages of 32 x 32 studs: rendered with pdftoppm, every stud
+// shows its brick's colour on the page that holds it, bricks crossing page edges included, and nothing is
+// drawn into the margins. The same with 64 studs a page, where the labels and numbers get smaller; and the
+// absolute stud numbers and one number per colour show in the text.
+TEST_F(BlueprintDocumentTest, EveryStudShowsOnceAcrossThePages) {
+    REQUIRE_PDF_TOOLS();
+    std::vector<std::tuple<std::string, int, int, int>> colours = {
+        {"White", 255, 255, 255}, {"Black", 33, 33, 33}, {"Red", 200, 30, 30}, {"Green", 30, 160, 60},
+        {"Blue", 20, 60, 200},    {"Yellow", 240, 210, 20}, {"Tan", 222, 198, 156}, {"Grey", 160, 165, 169},
+        {"Orange", 250, 120, 0},  {"Lime", 160, 200, 20},   {"Purple", 120, 40, 140}, {"Brown", 100, 60, 30}};
+    ColourTable table = BlueprintTable(colours);
+    for (int c = 0; c < static_cast<int>(colours.size()); ++c) table.colours[c].number = 100 + c;
+    constexpr int W = 96, H = 48;
+    BrickGrid grid;
+    grid.Reset(W, H);
+    std::vector<std::vector<bool>> taken(W, std::vector<bool>(H, false));
+    uint32_t seed = 2024;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (taken[x][y]) continue;
+            seed = seed * 1664525u + 1013904223u;
+            static const int sizes[][2] = {{4, 2}, {2, 4}, {4, 1}, {1, 3}, {2, 2}, {2, 1}, {1, 2}, {1, 1}};
+            int pick = static_cast<int>((seed >> 16) % 8);
+            auto fits = [&](int w, int h) {
+                if (x + w > W || y + h > H) return false;
+                for (int i = x; i < x + w; ++i)
+                    for (int k = y; k < y + h; ++k)
+                        if (taken[i][k]) return false;
+                return true;
+            };
+            while (!fits(sizes[pick][0], sizes[pick][1])) ++pick;
+            for (int i = x; i < x + sizes[pick][0]; ++i)
+                for (int k = y; k < y + sizes[pick][1]; ++k) taken[i][k] = true;
+            grid.At(x, y) = {static_cast<int>((seed >> 8) % colours.size()), sizes[pick][0], sizes[pick][1]};
+        }
+    // The capped colour every stud must show.
+    std::vector<int> studColour(W * H, -1);
+    for (int x = 0; x < W; ++x)
+        for (int y = 0; y < H; ++y) {
+            const BrickCell& cell = grid.At(x, y);
+            for (int i = x; i < x + std::max(cell.studhor, 0); ++i)
+                for (int k = y; k < y + std::max(cell.studver, 0); ++k) studColour[k * W + i] = cell.color;
+        }
+    for (int studs : {32, 64}) {
+        SCOPED_TRACE(studs);
+        BlueprintInputs in{table, grid, studs, studs, true, "Color"};
+        BlueprintDocument doc;
+        const std::string pdf = Write(in, "mosaic" + std::to_string(studs) + ".pdf", &doc);
+        ASSERT_TRUE(doc.error.empty()) << doc.error;
+        const BlueprintPageCount count = CountBlueprintPages(W, H, studs, studs);
+        std::string json = "{\"W\": " + std::to_string(W) + ", \"H\": " + std::to_string(H) +
+                           ", \"PH\": " + std::to_string(studs) + ", \"PV\": " + std::to_string(studs) +
+                           ", \"I\": " + std::to_string(BlueprintStudSize(kPaperA4, studs, studs)) +
+                           ", \"M\": " + std::to_string(kBlueprintMargin) + ", \"pages\": [";
+        bool first = true;
+        for (const BlueprintPage& page : BlueprintPageOrder(count, studs, studs)) {
+            json += std::string(first ? "" : ", ") + "{\"firstColumn\": " + std::to_string(page.firstColumn) +
+                    ", \"firstRow\": " + std::to_string(page.firstRow) + "}";
+            first = false;
+        }
+        json += "], \"studs\": [";
+        for (int i = 0; i < W * H; ++i) {
+            ASSERT_GE(studColour[i], 0) << "stud " << i << " is not covered";
+            const BrickColour& c = table.colours[studColour[i]];
+            json += std::string(i ? ", " : "") + "[" + std::to_string(BlueprintCap(c.red)) + ", " +
+                    std::to_string(BlueprintCap(c.green)) + ", " + std::to_string(BlueprintCap(c.blue)) + "]";
+        }
+        json += "]}";
+        const std::string expected = Path("expected" + std::to_string(studs) + ".json");
+        WriteFileAtomic(expected, json);
+        std::string output;
+        EXPECT_EQ(RunCheck("check_blueprint_pages.py", Quote(expected) + " " + Quote(pdf) + " " + Quote(dir.string()),
+                           output),
+                  0)
+            << output;
+    }
+    // Page (3,2) of the 32-stud blueprint counts its studs from column 65 and row 33; the key names Black by
+    // its place in the list (2) and its own id.
+    std::istringstream page6(PageText(Path("mosaic32.pdf"), 6));
+    std::set<std::string> words{std::istream_iterator<std::string>(page6), std::istream_iterator<std::string>()};
+    for (const char* number : {"65", "96", "33", "48"}) EXPECT_TRUE(words.count(number)) << number;
+    EXPECT_NE(PageText(Path("mosaic32.pdf"), 7).find("2 = Black (id 101)"), std::string::npos);
 }
 
 TEST_F(BlueprintDocumentTest, PageSizeBelowOneStudIsRefused) {

@@ -150,8 +150,9 @@ std::string InputsJson(const PartsRun& run, const std::string& warning) {
     j << "},\n \"colours\": [";
     for (int c = 0; c < t.ColourCount(); ++c) {
         const BrickColour& col = t.colours[c];
-        j << (c ? ", " : "") << "{\"name\": " << Quote(col.name) << ", \"rgb\": [" << col.red << ", " << col.green
-          << ", " << col.blue << "], \"inUse\": " << (col.inUse ? "true" : "false") << "}";
+        j << (c ? ", " : "") << "{\"name\": " << Quote(col.name) << ", \"number\": " << col.number << ", \"rgb\": ["
+          << col.red << ", " << col.green << ", " << col.blue << "], \"inUse\": " << (col.inUse ? "true" : "false")
+          << "}";
     }
     j << "],\n \"stones\": [";
     for (int s = 0; s < t.StoneCount(); ++s) {
@@ -285,8 +286,8 @@ TEST(PartsList, LegoRunReadsBackAsLaidOut) {
     WriteAndCheck(run);
 }
 
-// The same workbook as LibreOffice reads it, where LibreOffice is installed.
-TEST(PartsList, LegoRunOpensInLibreOffice) {
+// The LibreOffice program, or "" when it is not installed.
+std::string LibreOffice() {
     std::string soffice;
     FILE* which = popen("command -v soffice || command -v libreoffice", "r");
     if (which != nullptr) {
@@ -295,6 +296,12 @@ TEST(PartsList, LegoRunOpensInLibreOffice) {
         pclose(which);
     }
     while (!soffice.empty() && (soffice.back() == '\n' || soffice.back() == '\r')) soffice.pop_back();
+    return soffice;
+}
+
+// The same workbook as LibreOffice reads it, where LibreOffice is installed.
+TEST(PartsList, LegoRunOpensInLibreOffice) {
+    const std::string soffice = LibreOffice();
     if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
     TempFolder folder;
     const std::string xls = folder.File("lego.xls");
@@ -337,7 +344,7 @@ TEST(PartsList, MinisteckRunWithLShapeAndSetsBlock) {
              {"H1", "\"L piece\""}, {"G1", "\"2x2\""}, {"H6", "3"}, {"G6", "4"}, {"H2", "1"}, {"D2", "1"},
              {"F2", "1"}, {"E3", "2"}, {"D3", "1"},
              {"J1", "\"Sets\""}, {"K1", "\"Strips\""}, {"J2", "1"}, {"K2", "null"}, {"J3", "2"}, {"K3", "3"},
-             {"J5", "3"}, {"K5", "3"}, {"J6", "\"0.15\""}, {"K6", "\"0.2\""}, {"J7", "0.45"}, {"K7", "0.6"}})
+             {"J5", "3"}, {"K5", "3"}, {"J6", "0.15"}, {"K6", "0.2"}, {"J7", "0.45"}, {"K7", "0.6"}})
         run.Expect(0, cell, "value", value);
     run.Expect(0, "J5", "formula", "\"=SUM(J2:J4)\"");
     run.Expect(0, "K7", "formula", "\"=K6*K5\"");
@@ -507,13 +514,15 @@ TEST(PartsList, CellReferenceLetters) {
     EXPECT_THROW(CellReference(0, 1), PlatformError);
 }
 
-TEST(PartsList, ColourWarningOnlyAbove54) {
+// The 56 palette entries go to colours, so the message that colours share the nearest one comes from 57 on.
+TEST(PartsList, ColourWarningOnlyAbove56) {
     auto text = [](TextId id) {
         const int k = static_cast<int>(id);
         return k == 154 ? std::string("Too many") : k == 155 ? std::string("Shared.") : std::string();
     };
     EXPECT_EQ(PartsListColourWarning(54, text), "");
-    EXPECT_EQ(PartsListColourWarning(55, text), "Too many (55) \rShared.");
+    EXPECT_EQ(PartsListColourWarning(56, text), "");
+    EXPECT_EQ(PartsListColourWarning(57, text), "Too many (57) \rShared.");
 }
 
 TEST(PartsList, FailedWriteThrowsAndLeavesNoFile) {
@@ -522,6 +531,127 @@ TEST(PartsList, FailedWriteThrowsAndLeavesNoFile) {
     const std::string path = folder.File("no/such/folder/list.xls");
     EXPECT_THROW(WritePartsList(run.Inputs(), path), PlatformError);
     EXPECT_FALSE(fs::exists(path));
+}
+
+// A small Ministeck run with the five piece kinds: an L merged from three single pieces (so the estimate
+// still holds the three singles' prices), a 1 x 3, pairs and singles in two colours.
+PartsRun MinisteckPricesRun(const std::string& name, std::vector<int> costs, const std::string& setPrice,
+                            const std::string& stripPrice) {
+    PartsRun run;
+    run.name = name;
+    StandardTexts(run);
+    run.controls.library = Library::Ministeck;
+    run.AddColour("Rot", 200, 16, 46, true);
+    run.AddColour("Gelb", 250, 200, 0, true);
+    const char* kinds[] = {"1x1", "1x2", "1x3", "2x2", "L-shape"};
+    const int sizes[][2] = {{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 2}};
+    for (int k = 0; k < 5; ++k) run.AddStone(kinds[k], sizes[k][0], sizes[k][1], {costs[k], costs[k]});
+    run.Start(4, 3);
+    run.Piece(1, 1, 0, -2, 1);
+    run.Piece(1, 0, 0, -2, 5);
+    run.Piece(2, 1, 0, -2, 8);
+    // Joining singles into an L leaves the estimate as it was: three singles, not one L.
+    run.engine.EstimatedCost += static_cast<float>(3 * costs[0] - costs[4]);
+    run.Piece(0, 0, 1, 1, 1);
+    run.Piece(0, 1, 1, 1, 2);
+    run.Piece(2, 0, 1, 2, 1);
+    run.Piece(3, 1, 0, 1, 1);
+    run.Piece(1, 2, 0, 3, 1);
+    run.sets = {1, 2};
+    run.strips = {0, 3};
+    run.setPrice = setPrice;
+    run.stripPrice = stripPrice;
+    return run;
+}
+
+// The total cost of sheet 1 (B13 with two colours) is the mosaic's one cost figure: with prices per piece the
+// sum of the sheet's own per-kind costs (not the estimate, which an L merge leaves at three singles), and for a
+// table without piece prices the sets and strips block, whose prices are numbers however they were typed.
+TEST(PartsList, MinisteckTotalCostAndTypedPrices) {
+    struct Case {
+        const char* name;
+        std::vector<int> costs;
+        const char *setPrice, *stripPrice;
+        std::vector<std::pair<const char*, const char*>> values;
+        const char* totalFormula;
+    };
+    const Case cases[] = {
+        // Pieces: Rot L 9 + 1x1 2 + 1x3 4, Gelb 1x1 2 + two 1x2 at 3: 23 price units; the estimate says 20.
+        {"priced_pieces", {2, 3, 4, 5, 9}, "0.15", "0.2",
+         {{"B13", "0.23"}, {"H13", "0.09"}, {"D13", "0.04"}, {"J6", "0.15"}, {"J7", "0.45"}},
+         "\"=SUM(D13:H13)\""},
+        // No piece prices: sets 3 x 1,25 and strips 3 x 0,5, typed with decimal commas.
+        {"sets_and_strips", {0, 0, 0, 0, 0}, "1,25", " 0,5",
+         {{"J6", "1.25"}, {"K6", "0.5"}, {"J7", "3.75"}, {"K7", "1.5"}, {"B13", "5.25"}, {"D13", "0"}},
+         "\"=J7+K7\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PartsRun run = MinisteckPricesRun(c.name, c.costs, c.setPrice, c.stripPrice);
+        for (const auto& [cell, value] : c.values) run.Expect(0, cell, "value", value);
+        run.Expect(0, "B13", "formula", c.totalFormula);
+        run.Expect(0, "J6", "format", "\"0.00\"");
+        WriteAndCheck(run);
+    }
+}
+
+// Many colours: every colour keeps a fill. 55 and 56 colours each get a palette entry of their own (the 55th is
+// not white); with 60 the 56 most used get one and the rest the nearest palette colour, and every stud of the
+// map is filled, its number in the contrasting black or white.
+TEST(PartsList, EveryColourHasAFill) {
+    for (int n : {55, 56, 60}) {
+        SCOPED_TRACE(n);
+        PartsRun run;
+        run.name = "colours" + std::to_string(n);
+        StandardTexts(run);
+        std::vector<int> costs;
+        for (int c = 0; c < n; ++c) {
+            run.AddColour("C" + std::to_string(c), (c * 4) % 256, (c * 9) % 256, (c * 13) % 256, true);
+            costs.push_back(3);
+        }
+        run.AddStone("3005", 1, 1, costs);
+        run.Start(30, 12);
+        // Colour c covers 1 + c % 7 studs; the rest of the map is colour 0.
+        std::vector<int> studs;
+        for (int c = 0; c < n; ++c) studs.insert(studs.end(), 1 + c % 7, c);
+        for (int i = 0; i < 30 * 12; ++i) run.Piece(i % 30, i / 30, i < static_cast<int>(studs.size()) ? studs[i] : 0, 1, 1);
+        if (n == 55) {
+            run.Expect(0, "B56", "fill", "55");
+            run.Expect(0, "palette", "55", "[216, 230, 190]");   // colour 54: 216, 486 % 256, 702 % 256
+        }
+        if (n == 60) run.Expect(0, "warning", "text", Quote("More than 54 colours (60) \rSome colours share a palette entry."));
+        WriteAndCheck(run);
+    }
+}
+
+// LibreOffice shows the stud map's numbers, not "###": two-digit colour numbers, column numbers up to 30 and
+// the Ministeck cost formulas over prices typed with a decimal comma all render as numbers.
+TEST(PartsList, LibreOfficeShowsEveryNumber) {
+    const std::string soffice = LibreOffice();
+    if (soffice.empty()) GTEST_SKIP() << "LibreOffice is not installed";
+    PartsRun run;
+    run.name = "digits";
+    StandardTexts(run);
+    run.controls.library = Library::Ministeck;
+    for (int c = 0; c < 25; ++c) run.AddColour("C" + std::to_string(c), (c * 10) % 256, (c * 37) % 256, 90, true);
+    const char* kinds[] = {"1x1", "1x2", "1x3", "2x2", "L-shape"};
+    const int sizes[][2] = {{1, 1}, {1, 2}, {1, 3}, {2, 2}, {2, 2}};
+    for (int k = 0; k < 5; ++k) run.AddStone(kinds[k], sizes[k][0], sizes[k][1], std::vector<int>(25, 0));
+    run.Start(30, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 30; ++x) run.Piece(x, y, (x + 3 * y) % 25, 1, 1);
+    run.sets = std::vector<int>(25, 1);
+    run.strips = std::vector<int>(25, 2);
+    run.setPrice = "1,25";
+    run.stripPrice = "0,50";
+    TempFolder folder;
+    const std::string xls = folder.File("digits.xls");
+    WritePartsList(run.Inputs(), xls);
+    std::string output;
+    EXPECT_EQ(RunCheck("check_libreoffice.py", "'" + soffice + "' " + xls + " " + folder.Path() + " --shown 25 30 56.25",
+                       output),
+              0)
+        << output;
 }
 
 }  // namespace

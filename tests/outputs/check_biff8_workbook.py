@@ -76,10 +76,11 @@ check.eq("format without value: fill 56", wb.style(S, 11, 3)["fill"], 63)
 check.eq("blank run stored as MULBLANK", wb.cell_records.get((S, 10, 0)), 0x00BE)
 check.eq("default format", wb.style(S, 1, 2)["xf"], 15)
 
-check.eq("width A", wb.column_width(S, 1), 768)
+# Widths in characters are stored with the cell padding: (characters x 7 + 5) / 7 digits, in 1/256 units.
+check.eq("width A", wb.column_width(S, 1), 950)
 check.eq("width B", wb.column_width(S, 2), None)
 for c in (4, 5, 6):
-    check.eq("width %d" % c, wb.column_width(S, c), 461)
+    check.eq("width %d" % c, wb.column_width(S, c), 643)
 check.eq("height row 2", wb.row_height(S, 2), 288)
 check.eq("height row 1", wb.row_height(S, 1), None)
 check.eq("height row 40", wb.row_height(S, 40), 600)

@@ -11,6 +11,7 @@ expectations worked out by hand ("expect"), which are checked as well.
 """
 
 import json
+import math
 import sys
 
 from xlrd.formatting import excel_default_palette_b8
@@ -35,8 +36,35 @@ L = inputs["lShapeIndex"]
 W, H = inputs["W"], inputs["H"]
 unity = inputs["unity"]
 position = {c: j for j, c in enumerate(active)}
-own = min(n, 54)
-WHITE, BLACK = own + 1, own + 2
+
+STUDS_PER_PIECE = [3 if s == inputs["lShapeIndex"] else st["w"] * st["h"] for s, st in enumerate(stones)]
+
+
+def rgb_of(c):
+    return tuple(colours[c]["rgb"])
+
+
+# The palette: up to 54 colours each get entry j + 1, then white and black; from 55 colours on the 56 entries go
+# to the colours covering the most studs (ties: earlier first), in list order, the fixed white (-1) and black (0)
+# serve as background and text, and every other colour takes the nearest of white, black and the 56 entries.
+entry_of, fill_rgb = {}, {}
+if n <= 54:
+    for j, c in enumerate(active):
+        entry_of[j], fill_rgb[j] = j + 1, rgb_of(c)
+    WHITE, BLACK = n + 1, n + 2
+else:
+    studs_of = [sum(stones[s]["usage"][c] * STUDS_PER_PIECE[s] for s in range(len(stones))) for c in active]
+    ranked = sorted(range(n), key=lambda j: (-studs_of[j], j))[:56]
+    choices = [(-1, (255, 255, 255)), (0, (0, 0, 0))]
+    for j in sorted(ranked):
+        entry_of[j], fill_rgb[j] = len(choices) - 1, rgb_of(active[j])
+        choices.append((entry_of[j], fill_rgb[j]))
+    for j in range(n):
+        if j not in entry_of:
+            rgb = rgb_of(active[j])
+            best = min(choices, key=lambda e: sum((a - b) ** 2 for a, b in zip(rgb, e[1])))
+            entry_of[j], fill_rgb[j] = best
+    WHITE, BLACK = -1, 0
 
 
 def letters(column):
@@ -115,8 +143,9 @@ class Sheet:
                 self.cells.pop((r, c), None)
 
     def column_width(self, c1, c2, chars):
+        # Stored widths include the cell padding: (characters x 7 + 5) / 7 digits of 7 pixels, in 1/256.
         for c in range(c1, min(c2, 256) + 1):
-            self.widths[c] = int(round(chars * 256))
+            self.widths[c] = 0 if chars <= 0 else int(math.floor((chars * 7 + 5) / 7 * 256))
 
     def row_height(self, r1, r2, points):
         for r in range(r1, r2 + 1):
@@ -156,7 +185,16 @@ one.value(n + 4, 3, text(125))
 one.value(n + 4, 2, W * H)
 one.value(2 * n + 9, 3, text(103))
 one.value(2 * n + 10, 3, text(125))
-one.value(2 * n + 9, 2, inputs["estimatedCost"] / unity)
+ministeck = inputs["ministeck"]
+priced = any(stones[s]["usage"][c] > 0 and stones[s]["cost"][c] > 0 for s in range(S) for c in range(len(colours)))
+if ministeck and not priced:
+    one.formula(2 * n + 9, 2, "=%s+%s" % (ref(n + 5, 10), ref(n + 5, 11)))
+elif S > 0:
+    one.formula(2 * n + 9, 2, sum_formula(2 * n + 9, 4, 2 * n + 9, S + 3))
+else:
+    one.value(2 * n + 9, 2, 0)
+one.value(1, 1, "No.")
+one.value(n + 7, 1, "No.")
 one.set(n + 8, 3, 2 * n + 9, S + 5, format="0.00")
 one.set(2 * n + 9, 2, format="0.00")
 one.formula(n + 3, 2, sum_formula(n + 3, 4, n + 3, S + 3))
@@ -176,20 +214,33 @@ for s in range(S):
     one.value(2 * n + 10, col, studs(s))
     one.formula(2 * n + 9, col, sum_formula(n + 8, col, 2 * n + 7, col))
 for j, c in enumerate(active):
-    entry = min(j, 54) + 1
-    palette[entry] = tuple(colours[c]["rgb"])
+    if entry_of[j] > 0:
+        palette[entry_of[j]] = fill_rgb[j]
+    number = colours[c].get("number", 0)
     for row in (j + 2, n + 8 + j):
         one.value(row, 1, c + 1)
-        one.value(row, 3, colours[c]["name"])
-        one.set(row, 2, fill=entry)
-palette[own + 1] = (255, 255, 255)
-palette[own + 2] = (0, 0, 0)
+        one.value(row, 3, colours[c]["name"] + (" (id %d)" % number if number > 0 else ""))
+        one.set(row, 2, fill=entry_of[j])
+if n <= 54:
+    palette[n + 1] = (255, 255, 255)
+    palette[n + 2] = (0, 0, 0)
+
+
+def price(typed):
+    """A price field as the program reads it: a decimal point or comma, 0.15 when it is not a number."""
+    try:
+        value = float(typed.strip().replace(",", "."))
+        return value if math.isfinite(value) and "e" not in typed.lower() else 0.15
+    except ValueError:
+        return 0.15
+
+
 if inputs["ministeck"]:
     one.value(1, 10, "Sets")
     one.value(1, 11, "Strips")
-    one.set(n + 5, 10, n + 5, 11, format="0.00")
-    one.value(n + 4, 10, inputs["setPrice"])
-    one.value(n + 4, 11, inputs["stripPrice"])
+    one.set(n + 4, 10, n + 5, 11, format="0.00")
+    one.value(n + 4, 10, price(inputs["setPrice"]))
+    one.value(n + 4, 11, price(inputs["stripPrice"]))
     for j, c in enumerate(active):
         sets = inputs["sets"][c] if c < len(inputs["sets"]) else 0
         strips = inputs["strips"][c] if c < len(inputs["strips"]) else 0
@@ -214,8 +265,20 @@ LSHAPE_EDGES = {1: ("bottom", "left"), 2: ("left", "top"), 3: ("right", "top"), 
 
 
 def lightness(j):
-    rgb = colours[active[min(55, j)]]["rgb"]
+    rgb = fill_rgb[j]
     return (max(rgb) + min(rgb)) // 2
+
+
+DIGIT = 0.64 * 96 / 72 / 7
+
+
+def number_width(largest, points, least):
+    return max(least, len(str(largest)) * points * DIGIT + 0.25)
+
+
+def fitting_font(largest, chars, points):
+    fit = (chars - 0.25) / (len(str(largest)) * DIGIT)
+    return min(max(math.floor(fit * 2) / 2, 5.0), points)
 
 
 maps = []
@@ -224,14 +287,20 @@ for k in range(1, parts + 1):
     last = split and k == parts
     width = W - (k - 1) * 224 if last else p
     area = min(width + 2 if (last or not split) else p + 18, 256)
-    m.set(1, 1, H + 2, area, font_height=(6 if n >= 100 else 7) * 20, fill=WHITE, hor=2, vert=1)
-    m.column_width(1, area, 1.8)
+    points = 6 if n >= 100 else 7
+    last_number = (k - 1) * 224 + width
+    stud_width = max(number_width(len(colours), points, 1.8), number_width(last_number, 5, 1.8))
+    m.set(1, 1, H + 2, area, font_height=points * 20, fill=WHITE, hor=2, vert=1)
+    m.column_width(1, area, stud_width)
     m.row_height(1, H + 2, max(ratio, 1 / ratio) * 12)
     for a in range(1, width + 1):
         m.value(1, a + 1, (k - 1) * 224 + a)
+    header = fitting_font(last_number, stud_width, points)
+    if width > 0 and header != points:
+        m.set(1, 2, 1, width + 1, font_height=int(header * 20))
     for y in range(1, H + 1):
         m.value(y + 1, 1, y)
-    m.column_width(1, 1, 2.2)
+    m.column_width(1, 1, number_width(H, points, 2.2))
     if wall:
         m.clear(H // 2 + 2, 1, H + 2, area)
         m.row_height(H // 2 + 2, H + 2, 12)
@@ -249,15 +318,15 @@ for k in range(1, parts + 1):
                 r0, hh = ((y // 2 + 2, 1) if wall else (y + 2, bh))
                 c0 = a + 2
                 r1, c1 = r0 + hh - 1, min(c0 + bw - 1, 256)
-                if j >= 0 and n < 56:
-                    m.set(r0, c0, r1, c1, fill=min(55, j + 1))
+                if j >= 0:
+                    m.set(r0, c0, r1, c1, fill=entry_of[j])
                 m.edges(r0, c0, r1, c1, 0)
                 m.set(r0, c0, r1, c1, font_colour=font)
                 for cell in m.each(r0, c0, r1, c1):
                     cell["value"] = g + 1
             else:
                 if j >= 0:
-                    m.set(y + 2, a + 2, fill=min(55, j + 1))
+                    m.set(y + 2, a + 2, fill=entry_of[j])
                 m.edges(y + 2, a + 2, y + 2, a + 2, 0, LSHAPE_EDGES.get(bh, ()))
                 m.set(y + 2, a + 2, font_colour=font)
                 m.value(y + 2, a + 2, g + 1)
@@ -281,7 +350,8 @@ def evaluate(sheet, r, c, busy=()):
                 if isinstance(v, (int, float)) and not isinstance(v, bool):
                     total += v
         return total
-    left, right = [parse_ref(x) for x in f[1:].split("*")]
+    operator = "+" if "+" in f else "*"
+    left, right = [parse_ref(x) for x in f[1:].split(operator)]
     values = []
     for rr, cc in (left, right):
         v = evaluate(sheet, rr, cc)
@@ -293,7 +363,7 @@ def evaluate(sheet, r, c, busy=()):
             except ValueError:
                 return ("error", 0x0F)
         values.append(v)
-    return values[0] * values[1]
+    return values[0] + values[1] if operator == "+" else values[0] * values[1]
 
 
 # --- Comparison -----------------------------------------------------------------------------------------------
@@ -303,13 +373,13 @@ names += [base] if parts == 1 else ["%s %d" % (base, k) for k in range(1, parts 
 check.eq("sheet names", wb.book.sheet_names(), names)
 check.eq("sheet count", wb.book.nsheets, 1 + parts)
 check.eq("warning", inputs["warning"],
-         "" if n <= 54 else "%s (%d) \r%s" % (text(154), n, text(155)))
+         "" if n <= 56 else "%s (%d) \r%s" % (text(154), n, text(155)))
 for entry in range(1, 57):
     check.eq("palette %d" % entry, wb.palette(entry), palette[entry])
 
 
 def colour_index(entry):
-    return None if entry is None else (0 if entry == 0 else entry + 7)
+    return None if entry is None else {0: 0, -1: 1}.get(entry, entry + 7)
 
 
 def compare(index, sheet):
