@@ -10,6 +10,7 @@ formula over a text shows "#VALUE!"), and checks that each TEXT is shown as a wo
 
 import csv
 import os
+import shutil
 import subprocess
 import sys
 
@@ -34,6 +35,11 @@ def convert(target, extension):
 
 if shown is not None:
     pdf = convert("pdf", ".pdf")
+    keep = os.environ.get("TESSARIUM_KEEP_PDF_OUTPUT")
+    if keep:
+        # The printed workbook stays there to be looked at.
+        os.makedirs(keep, exist_ok=True)
+        shutil.copy(pdf, keep)
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True, timeout=120).stdout
     marks = [line.strip() for line in text.splitlines() if "#" in line]
     check.eq("lines with '#' in the printed workbook", marks[:5], [])
@@ -41,6 +47,7 @@ if shown is not None:
     for want in shown:
         check.true("'%s' is shown" % want, want in words)
     check.finish()
+    sys.exit(0)
 
 # The CSV filter's ninth option saves the cells as shown, so number formats such as "0.00" are checked too.
 out = convert("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true", ".csv")
