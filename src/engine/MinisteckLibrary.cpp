@@ -78,7 +78,8 @@ std::string OverviewAmountText(long long count) {
 
 MinisteckOverviewModel BuildMinisteckOverview(const ColourTable& table, const UsageMatrix& usage, bool costMode,
                                               const std::string& title233, const std::string& title234,
-                                              const std::string& lShapeCaption124) {
+                                              const std::string& lShapeCaption124,
+                                              const MosaicCostInputs* costs) {
     const int S = table.StoneCount(), N = table.ColourCount();
     MinisteckOverviewModel model;
     model.costMode = costMode;
@@ -102,6 +103,15 @@ MinisteckOverviewModel BuildMinisteckOverview(const ColourTable& table, const Us
         piece.captionTop = 58 - stone.height * 12;
         model.pieces.push_back(piece);
     }
+    for (int i = 0; i < S; ++i)
+        for (int o = 0; o < S; ++o)
+            if (o != i && i != table.lShapeIndex && o != table.lShapeIndex &&
+                model.pieces[i].caption == Format("%d x %d", table.stones[o].width, table.stones[o].height)) {
+                model.pieces[i].caption = table.stones[i].ID;
+                break;
+            }
+    const bool setsAndStrips =
+        costMode && costs != nullptr && MosaicCostBasis(table, usage, costs->ministeck) == CostBasis::SetsAndStrips;
 
     auto count = [&](int k, int c) { return (k < usage.Stones() && c < usage.Colours()) ? usage.At(k, c) : 0; };
     std::vector<double> rowSum(static_cast<size_t>(N), 0.0), columnSum(static_cast<size_t>(S), 0.0);
@@ -118,7 +128,7 @@ MinisteckOverviewModel BuildMinisteckOverview(const ColourTable& table, const Us
             cell.left = i * 42 + 200;
             cell.top = k * 20 + 87;
             const int g = count(i, k);
-            if (table.Entry(i, k).available && g > 0) {
+            if (table.Entry(i, k).available && g > 0 && !setsAndStrips) {
                 double shown = g;
                 if (costMode) {
                     shown = static_cast<double>(g) * table.Entry(i, k).cost / table.unity;
@@ -133,14 +143,21 @@ MinisteckOverviewModel BuildMinisteckOverview(const ColourTable& table, const Us
             }
             model.cells.push_back(cell);
         }
+        if (setsAndStrips) rowSum[static_cast<size_t>(k)] = SetsAndStripsCost(*costs, k);
     }
     auto totalText = [costMode](double sum) {
         return costMode ? Format("%3.2f", sum) : OverviewAmountText(RoundHalfEven64(sum));
     };
     for (int k = 0; k < N; ++k)
         model.rowTotals.push_back({S * 42 + 200, k * 20 + 87, totalText(rowSum[static_cast<size_t>(k)])});
+    // Cost totals such as "1234.56" are wider than a column: every second one goes a line lower so that
+    // neighbours do not run into each other.
     for (int i = 0; i < S; ++i)
-        model.columnTotals.push_back({i * 42 + 200, N * 20 + 97, totalText(columnSum[static_cast<size_t>(i)])});
+        model.columnTotals.push_back({i * 42 + 200, N * 20 + 97 + (costMode && i % 2 == 1 ? 14 : 0),
+                                      setsAndStrips ? std::string("   -") : totalText(columnSum[static_cast<size_t>(i)])});
+    double grand = 0;
+    for (double sum : rowSum) grand += sum;
+    model.grandTotal = {S * 42 + 200, N * 20 + 97, totalText(grand)};
     return model;
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/MosaicCost.h"
 #include "model/ColourTable.h"
 #include "model/EngineState.h"
 
@@ -73,7 +74,8 @@ struct MinisteckOverviewModel {
     std::vector<OverviewColour> colours;  // N rows
     std::vector<OverviewCell> cells;      // S x N, by colour, then by kind
     std::vector<OverviewCell> rowTotals;  // N, at left S x 42 + 200
-    std::vector<OverviewCell> columnTotals;  // S, at top N x 20 + 97
+    std::vector<OverviewCell> columnTotals;  // S, at top N x 20 + 97 (cost mode: odd kinds a line lower)
+    OverviewCell grandTotal;              // the sum of the row totals, below them
     const OverviewCell& Cell(int kind, int colour) const {
         return cells[static_cast<size_t>(colour) * pieces.size() + kind];
     }
@@ -84,9 +86,14 @@ struct MinisteckOverviewModel {
 std::string OverviewAmountText(long long count);
 
 // Builds the overview from the table and the pieces laid. The totals sum the values shown (counts, or
-// count x cost / unity), amount totals padded like the cells, cost totals "%3.2f".
+// count x cost / unity), amount totals padded like the cells, cost totals "%3.2f"; the grand total sums the row
+// totals. A caption that two kinds share ("1 x 2" of a brick and of a plate) becomes each kind's ID. With
+// `costs`, the cost mode follows the mosaic's cost basis (engine/MosaicCost.h), so the grand total is the figure
+// the main window and the workbook show: when the pieces are bought in sets and strips, the cells show "   -"
+// (a piece kind has no price of its own) and each colour's row total is the cost of its sets and strips.
 MinisteckOverviewModel BuildMinisteckOverview(const ColourTable& table, const UsageMatrix& usage, bool costMode,
                                               const std::string& title233, const std::string& title234,
-                                              const std::string& lShapeCaption124);
+                                              const std::string& lShapeCaption124,
+                                              const MosaicCostInputs* costs = nullptr);
 
 }  // namespace tessarium

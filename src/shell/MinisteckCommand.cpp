@@ -43,9 +43,12 @@ void RunMinisteckFitting(MosaicRun& run) {
                                               MinisteckPrice(session.ministeckStripPrice));
     session.ministeckSets = count.sets;
     session.ministeckStrips = count.strips;
-    session.ministeckCost = count.cost;
+    // The one cost figure of the mosaic: the table's piece prices when it has them, else sets and strips.
+    const MosaicCostInputs costs{run.table, session.usage, true, count.sets, count.strips,
+                                 MinisteckPrice(session.ministeckSetPrice), MinisteckPrice(session.ministeckStripPrice)};
+    session.ministeckCost = static_cast<float>(MosaicCost(costs));
     session.view.estimatedCostText =
-        MinisteckEstimateText(session.texts.Text(TextId::EstimatedCost), count.cost, session.currency);
+        MinisteckEstimateText(session.texts.Text(TextId::EstimatedCost), session.ministeckCost, session.currency);
 }
 
 void MinisteckCostRange(Session& session) {
@@ -76,9 +79,16 @@ void ApplyLibraryType(Session& session) {
 
 MinisteckOverviewModel MinisteckOverview(const Session& session, bool costMode) {
     const InterfaceTexts& t = session.texts;
+    const MosaicCostInputs costs{session.table,
+                                 session.usage,
+                                 session.controls.library == Library::Ministeck,
+                                 session.ministeckSets,
+                                 session.ministeckStrips,
+                                 MinisteckPrice(session.ministeckSetPrice),
+                                 MinisteckPrice(session.ministeckStripPrice)};
     return BuildMinisteckOverview(session.table, session.usage, costMode,
                                   t.Text(TextId::MinisteckCostPerPieceAndColour),
-                                  t.Text(TextId::MinisteckPiecesPerColour), t.Text(TextId::LShape));
+                                  t.Text(TextId::MinisteckPiecesPerColour), t.Text(TextId::LShape), &costs);
 }
 
 }  // namespace tessarium

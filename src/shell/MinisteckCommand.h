@@ -9,7 +9,8 @@ namespace tessarium {
 // progress: lays the pieces into
 // session.bricks, session.usage and the estimate, draws session.resultImage as it goes, runs the stud pass when
 // "Show brick in 3D" is checked, then counts sets and strips (session.ministeckSets, ministeckStrips,
-// ministeckCost at the prices of the two price edits) and shows the cost in estimatedCostText. A cancelled fitting leaves
+// ministeckCost, the mosaic's one cost figure of engine/MosaicCost.h: the table's piece prices when it has them, else
+// the sets and strips at the prices of the two price edits) and shows that cost in estimatedCostText. A cancelled fitting leaves
 // the labels, counts and cost as they were. The random lay is seeded from session.ministeckSeed when it is 0 or
 // more, else from the clock.
 void RunMinisteckFitting(MosaicRun& run);

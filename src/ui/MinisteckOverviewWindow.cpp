@@ -109,6 +109,11 @@ MinisteckOverviewWindow::MinisteckOverviewWindow(QWidget* owner, const Ministeck
         CellLabel(this, model.rowTotals[k], QStringLiteral("RowTotal%1").arg(k));
     for (size_t i = 0; i < model.columnTotals.size(); ++i)
         CellLabel(this, model.columnTotals[i], QStringLiteral("ColumnTotal%1").arg(i));
+    QLabel* grand = CellLabel(this, model.grandTotal, QStringLiteral("GrandTotal"));
+    QFont bold = grand->font();
+    bold.setBold(true);
+    grand->setFont(bold);
+    grand->adjustSize();
 }
 
 void MinisteckOverviewWindow::CentreOnOwner() {

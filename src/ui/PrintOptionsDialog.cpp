@@ -185,6 +185,17 @@ void PrintOptionsDialog::FormInitiate(const Image& picture) {
     picture_ = picture;
     baseScale_ = PrintBaseScale(picture.width);
     previewScale_ = baseScale_;
+    // The preview never shows the picture larger than at the base scale (the scale bar ends there), so one
+    // copy at that scale is made here and every move of the scale bar shrinks that copy, not the picture.
+    previewSource_ = QImage();
+    if (!picture_.Empty()) {
+        const QImage whole(reinterpret_cast<const uchar*>(picture_.pixels.data()), picture_.width, picture_.height,
+                           picture_.width * static_cast<int>(sizeof(Argb)), QImage::Format_RGB32);
+        const int w = std::max(1, RoundHalfEven(picture_.width * baseScale_));
+        const int h = std::max(1, RoundHalfEven(picture_.height * baseScale_));
+        previewSource_ = whole.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        ++previewSourceBuilds_;
+    }
     const ScaleBarRange range = PrintScaleBar(baseScale_);
     {
         const QSignalBlocker block(scaleBar_);
@@ -294,8 +305,7 @@ void PrintOptionsDialog::ShowPreview() {
     const int w = std::max(1, RoundHalfEven(picture_.width * previewScale_));
     const int h = std::max(1, RoundHalfEven(picture_.height * previewScale_));
     // The scale bar ends at the base scale, so the scaled picture is at most as wide as the preview.
-    const QImage full = ToQtImage(picture_);
-    preview_->setPixmap(QPixmap::fromImage(full.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    preview_->setPixmap(QPixmap::fromImage(previewSource_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }
 
 }  // namespace tessarium::ui

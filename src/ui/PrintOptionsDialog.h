@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 
 #include "platform/Image.h"
@@ -65,12 +66,17 @@ public:
     PrintChoices Choices() const;
     double BaseScale() const { return baseScale_; }
     double PreviewScale() const { return previewScale_; }
+    // How often the picture itself was turned into a preview copy: once per FormInitiate, however often the
+    // scale bar moves (a result picture can be hundreds of megabytes).
+    int PreviewSourceBuilds() const { return previewSourceBuilds_; }
 
 private:
     void BuildOutlines();
     void ShowPreview();
 
     Image picture_;
+    QImage previewSource_;     // the picture at the base scale, the largest the preview shows
+    int previewSourceBuilds_ = 0;
     double baseScale_ = 1;
     double previewScale_ = 1;
     int sheets_ = 1;

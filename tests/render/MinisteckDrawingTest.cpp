@@ -188,5 +188,55 @@ TEST(MinisteckCosts, OverviewCellsTotalsAndPlaces) {
     EXPECT_EQ(cost.columnTotals[4].text, "1.50");
 }
 
+// Two kinds of the same size (a brick and a plate 1 x 2) are told apart by their IDs; the grand total sums the
+// row totals; with a table that prices no piece and the pieces bought in sets and strips, the cost cells show
+// dashes and the rows and grand total the sets and strips.
+TEST(MinisteckCosts, OverviewCaptionsAndGrandTotal) {
+    ColourTable table = TwoColourTable();
+    table.unity = 100;
+    const char* ids[] = {"3005", "3004", "3023"};
+    const int sizes[][2] = {{1, 1}, {1, 2}, {1, 2}};
+    for (int k = 0; k < 3; ++k) {
+        Stone stone;
+        stone.ID = ids[k];
+        stone.width = sizes[k][0];
+        stone.height = sizes[k][1];
+        table.stones.push_back(stone);
+        std::vector<StoneColour> entries(2);
+        for (StoneColour& e : entries) {
+            e.available = true;
+            e.cost = 5 * (k + 1);
+        }
+        table.entries.push_back(entries);
+    }
+    UsageMatrix usage;
+    usage.Reset(3, 2);
+    usage.At(0, 0) = 4;
+    usage.At(1, 0) = 2;
+    usage.At(2, 1) = 10;
+    const std::vector<int> sets = {1, 2}, strips = {3, 0};
+    const MosaicCostInputs costs{table, usage, true, sets, strips, 2.0, 0.5};
+    MinisteckOverviewModel priced = BuildMinisteckOverview(table, usage, true, "Cost", "Pieces", "L", &costs);
+    EXPECT_EQ(priced.pieces[0].caption, "1 x 1");
+    EXPECT_EQ(priced.pieces[1].caption, "3004");
+    EXPECT_EQ(priced.pieces[2].caption, "3023");
+    EXPECT_EQ(priced.grandTotal.text, "1.90");   // 4 x 0.05 + 2 x 0.10 + 10 x 0.15
+    EXPECT_EQ(priced.grandTotal.left, 3 * 42 + 200);
+    EXPECT_DOUBLE_EQ(MosaicCost(costs), 1.9);
+
+    for (auto& row : table.entries)
+        for (StoneColour& e : row) e.cost = 0;
+    MinisteckOverviewModel bought = BuildMinisteckOverview(table, usage, true, "Cost", "Pieces", "L", &costs);
+    EXPECT_EQ(bought.Cell(0, 0).text, "   -");
+    EXPECT_EQ(bought.rowTotals[0].text, "3.50");  // 1 set at 2 + 3 strips at 0.5
+    EXPECT_EQ(bought.rowTotals[1].text, "4.00");
+    EXPECT_EQ(bought.grandTotal.text, "7.50");
+    EXPECT_DOUBLE_EQ(MosaicCost(costs), 7.5);
+    // The same table for Lego prices nothing.
+    const MosaicCostInputs lego{table, usage, false, sets, strips, 2.0, 0.5};
+    EXPECT_EQ(MosaicCostBasis(table, usage, false), CostBasis::Unpriced);
+    EXPECT_DOUBLE_EQ(MosaicCost(lego), 0);
+}
+
 }  // namespace
 }  // namespace tessarium::testing

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
+#include <string>
 
 #include "render/MinisteckDrawing.h"
 #include "layout/MinisteckTable.h"
@@ -229,6 +231,44 @@ TEST_F(MinisteckRun, CancelKeepsTheCostFiguresOfTheLastRun) {
     EXPECT_EQ(session.ministeckCost, cost);
     EXPECT_EQ(session.ministeckSets, sets);
     EXPECT_FALSE(session.engine.Busy);
+}
+
+// One cost figure per mosaic whatever the table: a table with prices per piece costs a Ministeck layout by
+// those prices (an L merged from three singles counts as an L), the shipped Ministeck table (no piece prices)
+// by its sets and strips; either way the main window's estimate, the cost overview's grand total and its row
+// totals say the same, and no two overview columns share a caption.
+TEST_F(MinisteckRun, EstimateAndOverviewShowOneCostWhateverTheTable) {
+    for (bool ministeckTable : {false, true}) {
+        SCOPED_TRACE(ministeckTable ? "sets and strips" : "piece prices");
+        UseMinisteckTable();
+        if (!ministeckTable)
+            for (int k = 0; k < session.table.StoneCount(); ++k)
+                for (int c = 0; c < session.table.ColourCount(); ++c) session.table.Entry(k, c).cost = 7 * (k + 1);
+        LoadPhoto("rocket.jpg", 48);
+        session.ministeckSeed = 7;
+        session.controls.ministeckLShapes = true;
+        session.ministeckSetPrice = "1,5";
+        session.ministeckStripPrice = "0.25";
+        MosaicApproach(session);
+        ExpectSoundRun("cost");
+        double pieces = 0, bought = 0;
+        for (int c = 0; c < session.table.ColourCount(); ++c) {
+            for (int k = 0; k < session.table.StoneCount(); ++k)
+                pieces += static_cast<double>(session.usage.At(k, c)) * session.table.Entry(k, c).cost / session.table.unity;
+            bought += 1.5 * session.ministeckSets[c] + 0.25 * session.ministeckStrips[c];
+        }
+        const double expected = ministeckTable ? bought : pieces;
+        EXPECT_GT(expected, 0);
+        EXPECT_NEAR(session.ministeckCost, expected, 1e-3);
+        MinisteckOverviewModel overview = MinisteckOverview(session, true);
+        EXPECT_EQ(overview.grandTotal.text, Format("%3.2f", static_cast<double>(session.ministeckCost)));
+        double rows = 0;
+        for (const OverviewCell& total : overview.rowTotals) rows += std::stod(total.text);
+        EXPECT_NEAR(rows, expected, 0.005 * session.table.ColourCount());
+        std::set<std::string> captions;
+        for (const OverviewPiece& piece : overview.pieces) captions.insert(piece.caption);
+        EXPECT_EQ(captions.size(), overview.pieces.size());
+    }
 }
 
 }  // namespace

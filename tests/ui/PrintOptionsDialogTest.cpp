@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
@@ -96,6 +98,32 @@ TEST(PrintOptionsDialog, ControlsFollowTheOptions) {
     fill->setChecked(true);
     EXPECT_EQ(scale->value(), 50);
     EXPECT_DOUBLE_EQ(dialog.Choices().userScale, 1.0);
+}
+
+// The preview comes from one copy of the picture at the base scale: moving the scale bar shrinks that copy and
+// never converts the picture again, and the preview still shows the picture's blocks in place.
+TEST(PrintOptionsDialog, ScaleBarMovesReuseOnePreviewCopy) {
+    auto app = MakeApp();
+    PrintOptionsDialog dialog;
+    Image picture(1040, 520);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) picture.At(x, y) = x < 520 ? MakeArgb(200, 30, 30) : MakeArgb(20, 60, 200);
+    dialog.FormInitiate(picture);
+    EXPECT_EQ(dialog.PreviewSourceBuilds(), 1);
+    auto* scale = dialog.findChild<QScrollBar*>("ScaleBar");
+    auto* preview = dialog.findChild<QLabel*>("Preview");
+    ASSERT_TRUE(scale && preview);
+    dialog.findChild<QCheckBox*>("FillBox")->setChecked(false);
+    for (int value = scale->maximum(); value >= scale->minimum(); --value) scale->setValue(value);
+    scale->setValue(20);   // 1040 x 0.2 = 208 pixels wide
+    EXPECT_EQ(dialog.PreviewSourceBuilds(), 1);
+    const QImage shown = preview->pixmap().toImage();
+    ASSERT_EQ(shown.width(), 208);
+    ASSERT_EQ(shown.height(), 104);
+    EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor(200, 30, 30));
+    EXPECT_EQ(QColor(shown.pixel(150, 50)), QColor(20, 60, 200));
+    dialog.FormInitiate(picture);
+    EXPECT_EQ(dialog.PreviewSourceBuilds(), 2);
 }
 
 // Real printing into a PDF file through Qt's PDF printer: nine sheets for n = 3, each the tile the core cut,
