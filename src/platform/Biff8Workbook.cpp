@@ -322,11 +322,11 @@ struct Biff8Workbook::Impl {
 
 namespace {
 
-// Palette index (0 = black, -1 = white, 1..56 = palette entry) to the BIFF8 colour index (0, 1, or 8..63).
+// Palette index (0 = black, 1..56 = palette entry, 64 = white) to the BIFF8 colour index (0, 8..63, or 1).
 uint16_t ColourIndex(int paletteIndex) {
-    if (paletteIndex < kPaletteWhite || paletteIndex > kPaletteEntries)
-        throw PlatformError("Palette index " + std::to_string(paletteIndex) + " is outside -1..56");
     if (paletteIndex == kPaletteWhite) return 1;
+    if (paletteIndex < 0 || paletteIndex > kPaletteEntries)
+        throw PlatformError("Palette index " + std::to_string(paletteIndex) + " is outside 0..56");
     return paletteIndex == kPaletteBlack ? 0 : static_cast<uint16_t>(paletteIndex + 7);
 }
 

@@ -10,8 +10,8 @@ namespace tessarium {
 // column widths, row heights, number formats, thin edge borders, clearing, and the 56-entry custom palette.
 //
 // Rows and columns are 1-based (row 1..65536, column 1..256, the BIFF8 limits). Colours are palette indices:
-// 1..56 are the workbook's palette entries (what SetPaletteEntry changes), 0 and -1 are the fixed black and
-// white every workbook has. Cell formats are kept per cell and become deduplicated XF records when the file is written.
+// 1..56 are the workbook's palette entries (what SetPaletteEntry changes), 0 and 64 (kPaletteWhite) are the
+// fixed black and white every workbook has. Cell formats are kept per cell and become deduplicated XF records when the file is written.
 //
 // Formulas: a text starting with "=" given to SetValue (or to SetFormula) is parsed and stored as formula
 // tokens, with the result computed here and stored as the cached value so readers show it without
@@ -28,7 +28,7 @@ enum class BorderEdge : uint8_t { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 constexpr int kBiffMaxRows = 65536;
 constexpr int kBiffMaxColumns = 256;
 constexpr int kPaletteBlack = 0;       // the fixed black (colour index 0 of every BIFF8 workbook)
-constexpr int kPaletteWhite = -1;      // the fixed white (colour index 1 of every BIFF8 workbook)
+constexpr int kPaletteWhite = 64;      // the fixed white (colour index 1 of every BIFF8 workbook)
 constexpr int kPaletteEntries = 56;
 
 class Biff8Workbook;

@@ -588,7 +588,13 @@ TEST(PartsList, MinisteckTotalCostAndTypedPrices) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PartsRun run = MinisteckPricesRun(c.name, c.costs, c.setPrice, c.stripPrice);
+        // Column A numbers a colour by its place in the list from 1, as the blueprint does; a colour's own
+        // number shows beside its name.
+        run.table.colours[1].number = 11;
         for (const auto& [cell, value] : c.values) run.Expect(0, cell, "value", value);
+        for (auto [cell, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"A1", "\"No.\""}, {"A3", "2"}, {"C2", "\"Rot\""}, {"C3", "\"Gelb (id 11)\""}, {"A9", "\"No.\""}})
+            run.Expect(0, cell, "value", value);
         run.Expect(0, "B13", "formula", c.totalFormula);
         run.Expect(0, "J6", "format", "\"0.00\"");
         WriteAndCheck(run);

@@ -45,7 +45,7 @@ def rgb_of(c):
 
 
 # The palette: up to 54 colours each get entry j + 1, then white and black; from 55 colours on the 56 entries go
-# to the colours covering the most studs (ties: earlier first), in list order, the fixed white (-1) and black (0)
+# to the colours covering the most studs (ties: earlier first), in list order, the fixed white (64) and black (0)
 # serve as background and text, and every other colour takes the nearest of white, black and the 56 entries.
 entry_of, fill_rgb = {}, {}
 if n <= 54:
@@ -55,7 +55,7 @@ if n <= 54:
 else:
     studs_of = [sum(stones[s]["usage"][c] * STUDS_PER_PIECE[s] for s in range(len(stones))) for c in active]
     ranked = sorted(range(n), key=lambda j: (-studs_of[j], j))[:56]
-    choices = [(-1, (255, 255, 255)), (0, (0, 0, 0))]
+    choices = [(64, (255, 255, 255)), (0, (0, 0, 0))]
     for j in sorted(ranked):
         entry_of[j], fill_rgb[j] = len(choices) - 1, rgb_of(active[j])
         choices.append((entry_of[j], fill_rgb[j]))
@@ -64,7 +64,7 @@ else:
             rgb = rgb_of(active[j])
             best = min(choices, key=lambda e: sum((a - b) ** 2 for a, b in zip(rgb, e[1])))
             entry_of[j], fill_rgb[j] = best
-    WHITE, BLACK = -1, 0
+    WHITE, BLACK = 64, 0
 
 
 def letters(column):
@@ -214,7 +214,7 @@ for s in range(S):
     one.value(2 * n + 10, col, studs(s))
     one.formula(2 * n + 9, col, sum_formula(n + 8, col, 2 * n + 7, col))
 for j, c in enumerate(active):
-    if entry_of[j] > 0:
+    if 1 <= entry_of[j] <= 56:
         palette[entry_of[j]] = fill_rgb[j]
     number = colours[c].get("number", 0)
     for row in (j + 2, n + 8 + j):
@@ -379,7 +379,7 @@ for entry in range(1, 57):
 
 
 def colour_index(entry):
-    return None if entry is None else {0: 0, -1: 1}.get(entry, entry + 7)
+    return None if entry is None else {0: 0, 64: 1}.get(entry, entry + 7)
 
 
 def compare(index, sheet):

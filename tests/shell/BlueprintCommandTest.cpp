@@ -96,7 +96,7 @@ TEST_F(PrintSpecialTest, PrintAfterARunWritesOpensAndClosesThePanel) {
     // The key names the colours with the language's word for colour.
     RunCommand("pdftotext -f 3 -l 3 " + Quote(pdf) + " -", &out);
     EXPECT_NE(out.find("Tessarium color codes"), std::string::npos) << out;
-    EXPECT_NE(out.find("7 = Purple (color: 24)"), std::string::npos) << out;
+    EXPECT_NE(out.find("8 = Purple (id 24)"), std::string::npos) << out;   // its place in the list from 1, its id
 
     // Inches: the next Print writes US Letter pages over the same file.
     session.controls.units = Units::Inches;
