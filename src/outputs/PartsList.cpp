@@ -70,7 +70,7 @@ WorkbookPalette MakeWorkbookPalette(const PartsListInputs& in, const std::vector
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return studs[a] > studs[b]; });
     std::vector<bool> own(static_cast<size_t>(n), false);
-    for (int i = 0; i < kPaletteEntries; ++i) own[order[i]] = true;
+    for (int i = 0; i < std::min(n, kPaletteEntries); ++i) own[order[i]] = true;
     std::vector<std::pair<int, uint32_t>> choices = {{kPaletteWhite, 0xFFFFFF}, {kPaletteBlack, 0x000000}};
     int entry = 0;
     for (int j = 0; j < n; ++j) {
