@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <system_error>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -402,12 +404,32 @@ void ApplyBaseplate(Session& session, const Baseplate& plate) {
                      " studs");
 }
 
+// --out: everything the run writes goes to this folder, which is made when missing.
 void RedirectResults(Session& session, const std::string& outDir) {
     if (outDir.empty()) return;
-    std::filesystem::create_directories(outDir);
+    std::error_code error;
+    if (std::filesystem::exists(outDir, error) && !std::filesystem::is_directory(outDir, error))
+        throw std::runtime_error("--out \"" + outDir + "\" is a file, not a folder: name a folder for the results");
+    std::filesystem::create_directories(outDir, error);
+    if (error)
+        throw std::runtime_error("--out: the folder \"" + outDir + "\" cannot be made (" + error.message() + ")");
     std::string name = std::filesystem::path(session.sourceFile).filename().string();
     session.resultsFolder = outDir;
     session.resultBase = outDir + "/" + NameWithoutExtension(name) + "_result";
+}
+
+// The size may leave no room for the multiplier asked for: say so instead of drawing a smaller picture
+// without a word.
+void ReportMultiplierChange(const Session& session, int asked) {
+    const int used = RoundHalfEven(session.controls.outputMultiplier);
+    if (used == asked) return;
+    const EngineState& e = session.engine;
+    std::fprintf(stderr,
+                 "tessarium-cli: note: --multiplier %d was %s to %d: a mosaic of %d x %d studs is drawn at %d "
+                 "pixels per stud%s, so that its result picture fits in memory\n",
+                 asked, used < asked ? "lowered" : "raised", used, e.W, e.H, used,
+                 std::max(e.W, e.H) > 256 ? " (the most its size allows; above 256 studs a side it is always that)"
+                                          : "");
 }
 
 void PrintSummary(const Session& session) {
@@ -463,13 +485,14 @@ int Run(const Options& o) {
         session.controls.saveWorkbook = o.xls;
         session.controls.saveBmp = o.bmp;
         ApplyMinisteckOptions(session, o);
-        const CommandResult opened = commands.Run(session, CommandId::OpenProject, {o.openProject});
-        if (!opened.Done()) return ExitCodeOf(opened, "opening the project");
-        // The run above already saved under the project's own result path when --out is not given.
-        if (!o.outDir.empty()) {
-            RedirectResults(session, o.outDir);
-            AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, true, o.bmp);
-        }
+        // The two steps of Open project, so that the run already writes into --out when it is given.
+        const Library library = session.controls.library;
+        if (!ReadProject(session, o.openProject)) return kExitFailed;
+        if (session.controls.library != library) SetLibraryType(session);
+        RedirectResults(session, o.outDir);
+        const RunStatus opened = RunOpenedProject(session);
+        if (opened.status != CommandStatus::Done)
+            return ExitCodeOf({opened.status, opened.message, {}}, "opening the project");
     } else {
         session.sourceFile = o.picture.empty() ? SamplePicture(session.folders) : o.picture;
         if (!FileExists(session.sourceFile)) {
@@ -484,6 +507,7 @@ int Run(const Options& o) {
             SizeChange(session, SizeSource::VerSize);
         }
         if (o.baseplate) ApplyBaseplate(session, *o.baseplate);
+        if (o.multiplier) ReportMultiplierChange(session, *o.multiplier);
         if (session.controls.library == Library::Ministeck) MinisteckCostRange(session);
         RedirectResults(session, o.outDir);
         const CommandResult made = commands.Run(session, CommandId::CreateMosaic);

@@ -38,10 +38,29 @@ int RestoredStoneKind(const ColourTable& table, const BrickCell& cell, const Usa
     return table.stoneBySize[shorter][longer];
 }
 
+// The stone kind of a piece of a wall: fitting lays every stone one stud high with its height along the row,
+// so a piece `studhor` long is a stone of that height, whatever its width (the width shows only from above).
+// The kinds are tried in the order fitting tries them for the colour.
+int RestoredWallStoneKind(const ColourTable& table, const BrickCell& cell, const UsageMatrix& usage,
+                          std::vector<std::vector<int>>& orders) {
+    if (cell.studver != 1) return -1;
+    std::vector<int>& order = orders[static_cast<size_t>(cell.color)];
+    if (order.empty()) order = StoneOrder(table, cell.color);
+    for (int s : order) {
+        const Stone& stone = table.stones[s];
+        if (stone.height != cell.studhor || stone.width < 1) continue;
+        const StoneColour& entry = table.Entry(s, cell.color);
+        if (!entry.available) continue;
+        if (entry.amount > 0 && usage.At(s, cell.color) >= entry.amount) continue;
+        return s;
+    }
+    return -1;
+}
+
 }  // namespace
 
 void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& grid, UsageMatrix& usage,
-                        float& estimatedCost) {
+                        float& estimatedCost, bool wall) {
     const int S = table.StoneCount();
     const int N = table.ColourCount();
     grid = stored;
@@ -61,7 +80,8 @@ void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& 
 
             int stone = -1;
             if (cell.studhor > 0 && cell.studver > 0) {
-                stone = RestoredStoneKind(table, cell, usage, orders);
+                stone = wall ? RestoredWallStoneKind(table, cell, usage, orders)
+                             : RestoredStoneKind(table, cell, usage, orders);
             } else if (IsLCorner(cell)) {
                 stone = table.lShapeIndex;
             }

@@ -11,8 +11,10 @@ namespace tessarium {
 // stoneBySize[shorter side][longer side]; a Ministeck L-shape counts once, at its corner, as the L-shape kind.
 // Cells naming a colour the table does not have, or a size the table has no stone for, are kept in the grid
 // but neither checked nor counted. Drawing the restored bricks is left to the caller.
+// `wall`: the layout was fitted as a wall (with the run's table, whose 1 x 2 stones are turned to 2 x 1); a
+// piece is then one stud high and counts as the stone whose height is its length along the row.
 void RestoreBrickLayout(const BrickGrid& stored, ColourTable& table, BrickGrid& grid, UsageMatrix& usage,
-                        float& estimatedCost);
+                        float& estimatedCost, bool wall = false);
 
 // True when the pieces cover all W x H studs: the sum of studhor x studver over the cells with both spans
 // above 0 reaches W x H. When false the caller warns ("Not every stud of the mosaic is covered"); the export menu is

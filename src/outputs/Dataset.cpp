@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "model/TableFile.h"
+#include "platform/Blend.h"
 #include "platform/AtomicFile.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -15,6 +17,8 @@ namespace {
 
 // The largest mosaic side the size controls allow; a project asking for more is not a project we wrote.
 constexpr int kMaxProjectSide = 1296;
+// The output size multiplier's control holds at most 60 pixels per stud.
+constexpr int kLargestMultiplier = 60;
 
 // Thrown inside the reader when a mandatory element is missing: reading stops there, but this is not an error
 // of the file layer, so it never leaves ReadDataset.
@@ -33,8 +37,10 @@ public:
         XmlNode root = document_.Root();
         const bool legoSelected = (context_.controls.library == Library::Lego);
         RejectUnholdableTableValues(elements_, root);
+        RejectSettingsOutsideTheirControls(root);
 
         // From here on the table is replaced.
+        result_.tableReplaced = true;
         ResetTable(table_);
         if (context_.brickGrid) context_.brickGrid->Reset(context_.brickGrid->W, context_.brickGrid->H);
         table_.picturesComplete = true;
@@ -46,10 +52,8 @@ public:
                 result_.hasSettings = true;
                 ReadSettings(settings);
             }
-            if (XmlNode data = root.Child("data")) {
-                result_.hasData = true;
-                ReadData(data);
-            }
+            // A data block without a single brick restores nothing: it counts as no data block.
+            if (XmlNode data = root.Child("data")) ReadData(data);
         } catch (const MissingElement& missing) {
             result_.mandatoryMissing = true;
             result_.missingElement = missing.path;
@@ -68,6 +72,39 @@ private:
     bool Boolean(XmlNode node) { return elements_.Boolean(node); }
 
     // ---- the project --------------------------------------------------------------------------------------
+
+    // A project whose settings hold a value that no control can show is refused before anything changes: the
+    // engines, the filter and the result size index lists and size pictures with these values. Values that do
+    // not convert are left to the read itself, which reports them as conversion errors.
+    void RejectSettingsOutsideTheirControls(XmlNode root) {
+        XmlNode settings = root.Child("settings");
+        if (!settings) return;
+        auto value = [&](const char* name) -> std::optional<int> {
+            XmlNode node = settings.Child(name);
+            if (!node) return std::nullopt;
+            return XmlIntegerValue(node.Text());
+        };
+        auto check = [&](const char* name, int low, int high) {
+            std::optional<int> v = value(name);
+            if (v && (*v < low || *v > high)) {
+                StructureError("settings/" + std::string(name) + " is " + std::to_string(*v) + "; it must be from " +
+                               std::to_string(low) + " to " + std::to_string(high));
+            }
+        };
+        check("filteramount", 0, 100);
+        check("filtertype", 0, kBlendModeCount - 1);
+        check("filtercolor", 0, 0xFFFFFF);
+        check("depth", 1, 10);
+        check("grayengine", 0, kGrayEngineCount - 1);
+        check("ditherengine", 0, kDitherEngineCount - 1);
+        check("dithermix", 0, 100);
+        check("redweight", -10, 10);
+        check("greenweight", -10, 10);
+        check("blueweight", -10, 10);
+        // The result is drawn at this many pixels per stud: at least one, at most what the control allows for
+        // the smallest mosaics (larger mosaics lower it further when the size is applied).
+        check("multiplier", 1, kLargestMultiplier);
+    }
 
     void ReadSettings(XmlNode settings) {
         const std::string path = "settings";
@@ -107,6 +144,9 @@ private:
         c.blueWeight = Integer(Need(settings, "blueweight", path));
         XmlNode active = Need(settings, "activecolors", path);
         for (XmlNode check : active.Children("color")) result_.activeColours.push_back(Boolean(check));
+        // Written only for a wall; a project without it (or written by a program that does not know it) is a
+        // top view.
+        if (XmlNode wall = settings.Child("wall")) result_.wall = Boolean(wall);
 
         const int w = RoundHalfEven(c.studsAcross);
         const int h = RoundHalfEven(c.studsDown);
@@ -138,6 +178,7 @@ private:
                 if (cell.color < 0 || cell.color >= table_.ColourCount()) continue;
                 if (std::abs(cell.studhor) > kMaxStoneSide || std::abs(cell.studver) > kMaxStoneSide) continue;
                 grid.At(x, y) = cell;
+                result_.hasData = true;
             }
         }
     }
@@ -206,6 +247,9 @@ void WriteProject(XmlWriter& xml, const DatasetWriteContext& context, bool withS
         if (written[i] >= 0) xml.Element("color", XmlBooleanText(table.colours[i].inUse));
     }
     xml.Close();
+    // An extra element, after the ones every reader expects: the bricks of a wall lie on their side, which
+    // decides how a stored brick is counted and how tall a stud cell is drawn.
+    if (c.wall) xml.Element("wall", XmlBooleanText(true));
     xml.Close();
 
     if (!context.mosaicExists) return;

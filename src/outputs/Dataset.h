@@ -34,6 +34,9 @@ enum class LibrarySelection { Unchanged, Lego, Ministeck };
 
 // What the caller shows and applies after a read.
 struct DatasetReadResult {
+    // The file passed the checks made before reading: the table (and the brick grid given) was emptied and
+    // refilled, completely or, after an error, in part.
+    bool tableReplaced = false;
     // A mandatory element was missing: reading stopped there, the parts read so far stay, the post-read steps
     // ran. The caller shows kDatasetReadErrorMessage. missingElement names the element ("dataset/set").
     bool mandatoryMissing = false;
@@ -41,7 +44,10 @@ struct DatasetReadResult {
     // Pictures named by a Lego table that do not exist, one line each: "folder/name", (quoted, with a comma).
     std::vector<std::string> missingPictures;
     bool hasSettings = false;
+    // The data block stored at least one brick (a block without any counts as none).
     bool hasData = false;
+    // The settings say the bricks were laid like a wall (an element only wall projects carry).
+    bool wall = false;
     // The colour checks a project stored (activecolors), as far as they were read; a project being opened
     // applies them to the colour list (ApplyColourChecks).
     std::vector<bool> activeColours;
@@ -52,7 +58,9 @@ struct DatasetReadResult {
 //
 // The file is parsed first; only a well-formed file resets and refills the table, so a file that cannot be
 // read or parsed leaves the previous table and colour checks as they were and throws PlatformError. A file
-// with a stone side outside 1..63 studs or a unity below 1 is rejected the same way, before anything changes.
+// with a stone side outside 1..63 studs, a unity below 1 or a project setting outside the range of its control
+// (filter, depth, multiplier for the project's size, engines, mix, weights) is rejected the same way, before
+// anything changes, with a message naming the element.
 // A value that does not convert throws PlatformError naming the element and the file; what was read so far
 // stays (colour and stone counts always match the sizes of the table's arrays), the post-read steps do not
 // run, and `result` holds what was read (the colour checks among it). A missing mandatory element is not an

@@ -111,7 +111,7 @@ void RunDuploPath(MosaicRun& run) {
     Session& session = run.session;
     ColourTable coarseTable = run.table;
     HalveDuploStones(coarseTable);
-    MosaicRun coarse{session, coarseTable, run.progress};
+    MosaicRun coarse{session, coarseTable, run.progress, false};
 
     DuploHalfSize half;
     bool completed = false;

@@ -29,6 +29,7 @@ void RunMinisteckFitting(MosaicRun& run) {
     MinisteckOptions options{c.ministeckFewer1x1, c.ministeckLShapes, c.ministeckOptimiseCost};
     MinisteckRandom random = RandomFor(session);
     MinisteckResultCanvas canvas(session.resultImage, drawing);
+    run.resultDrawn = true;   // the canvas shows the pieces as they are laid, also when fitting is cancelled
     MinisteckWork work{session.bricks, session.usage, engine.EstimatedCost, canvas};
     MinisteckFitResult fit =
         FitMinisteck(session.mosaic, session.census, run.table, options, random, work, run.progress);

@@ -147,6 +147,30 @@ void RunLegoPath(MosaicRun& run) {
     FinishFitting(run, run.progress.Cancelled() ? Bookkeeping::Skip : Bookkeeping::CountAndSave);
 }
 
+// The matched picture as the result: each stud cell filled with its cell of the mosaic grid, at the size a
+// drawn result of this mosaic has (M pixels per stud across, M plus the wall's extra height down).
+void ShowMatchedPicture(Session& session) {
+    const MosaicGrid& mosaic = session.mosaic;
+    if (mosaic.width <= 0 || mosaic.height <= 0) return;
+    const EngineState& engine = session.engine;
+    // The Duplo path matches at half the size: its cells stand for two studs each way.
+    const int studs = std::max(1, engine.W / mosaic.width);
+    const int M = std::max(1, engine.Multiplier);
+    const int cellW = M * studs;
+    const int cellH = (M + ExtraRowHeight(M, engine.CellRatio)) * studs;
+    Image picture(mosaic.width * cellW, mosaic.height * cellH);
+    for (int y = 0; y < mosaic.height; ++y)
+        for (int x = 0; x < mosaic.width; ++x) {
+            const Argb colour = Opaque(mosaic.Rgb(x, y));
+            for (int j = y * cellH; j < (y + 1) * cellH; ++j)
+                std::fill_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(j) * picture.width + x * cellW, cellW,
+                            colour);
+        }
+    session.resultImage = std::move(picture);
+    session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
+                                   session.resultImage.height);
+}
+
 // The run between the first pump and the builder data; whatever it leaves undone when it throws, RunGuard puts
 // back.
 void RunMosaic(Session& session) {
@@ -164,7 +188,7 @@ void RunMosaic(Session& session) {
 
     ColourTable table = session.table;
     SessionProgress progress(session);
-    MosaicRun run{session, table, progress};
+    MosaicRun run{session, table, progress, false};
     if (engine.DuploLayout) {
         // Duplo layouts take their own path and join again at the builder data.
         RunDuploPath(run);
@@ -172,6 +196,10 @@ void RunMosaic(Session& session) {
         RunLegoPath(run);
     }
     TakeColourChecks(session.table, table);
+    // A run cancelled before it drew its bricks shows what its passes produced: the matched studs, and the
+    // prepared picture where matching did not get to. Saving and printing then act on that picture.
+    session.resultWithoutParts = progress.Cancelled() && !run.resultDrawn;
+    if (session.resultWithoutParts) ShowMatchedPicture(session);
 
     // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
     // empty mosaic instead of reading a layout of another size.
@@ -275,10 +303,14 @@ void DrawRunResult(MosaicRun& run) {
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
+    run.resultDrawn = true;
 }
 
 RenderContext RenderContextFor(const Session& session, const ColourTable& table) {
     RenderContext context = MakeRenderContext(table, session.engine, session.controls);
+    // Drawing the layout from the library's pictures is not part of this program yet: the bricks are drawn
+    // as plain colours, so "Use pictures for layout" never leaves a blank sheet.
+    context.picturesForLayout = false;
     int used = 0;
     for (int c = 0; c < session.usage.Colours(); ++c) {
         bool any = false;
@@ -299,7 +331,7 @@ void RunMatchingPass(MosaicRun& run) {
 
 void RunMatchingPass(Session& session) {
     SessionProgress progress(session);
-    MosaicRun run{session, session.table, progress};
+    MosaicRun run{session, session.table, progress, false};
     RunMatchingPass(run);
 }
 
@@ -323,7 +355,8 @@ void RunCensusAndFitting(MosaicRun& run) {
     }
     if (engine.OpeningProject) {
         // A project being opened keeps its stored bricks instead of fitting new ones.
-        RestoreBrickLayout(session.projectGrid, run.table, session.bricks, session.usage, engine.EstimatedCost);
+        RestoreBrickLayout(session.projectGrid, run.table, session.bricks, session.usage, engine.EstimatedCost,
+                           session.controls.wall);
     } else {
         FitResult fit = FitBricks(session.mosaic, session.census, run.table, session.exclusion,
                                   session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,

@@ -34,6 +34,9 @@ struct MosaicRun {
     Session& session;
     ColourTable& table;
     Progress& progress;
+    // This run drew its result picture (the bricks, or the Ministeck pieces as they were laid); a run that was
+    // cancelled before it did shows its matched picture instead.
+    bool resultDrawn;
 };
 
 // Copies every colour's check (BrickColour::inUse) from `from` to `to`; the two are copies of one table.

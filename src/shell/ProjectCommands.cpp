@@ -1,9 +1,12 @@
 #include "shell/ProjectCommands.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "outputs/Dataset.h"
 #include "engine/MosaicSize.h"
+#include "platform/ImageIO.h"
+#include "platform/Numeric.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "shell/MosaicPipeline.h"
@@ -47,28 +50,75 @@ bool SaveAsProject(Session& session) {
     return true;
 }
 
+namespace {
+
+// The size controls hold 16..1296 studs; a project asking for another size was not made with them.
+constexpr int kSmallestSide = 16, kLargestSide = 1296;
+
+bool Refuse(Session& session, const std::string& text) {
+    session.ui->ShowMessage(MessageKind::Error, text, MessageButtons::Ok);
+    return false;
+}
+
+std::string SizeProblem(const std::string& path, const char* element, int value) {
+    if (value >= kSmallestSide && value <= kLargestSide) return {};
+    return "Error in \"" + path + "\": settings/" + element + " is " + std::to_string(value) + "; it must be from " +
+           std::to_string(kSmallestSide) + " to " + std::to_string(kLargestSide);
+}
+
+// Wall mode as the project stored it, with its cell ratio; the project's own crop and 3D checks stay as read.
+void ApplyWallOfProject(Session& session, bool wall) {
+    MainControls& c = session.controls;
+    const bool autoCrop = c.autoCrop, studs3D = c.studs3D;
+    SetSidewaysMosaic(session, wall);
+    c.autoCrop = autoCrop;
+    c.studs3D = studs3D;
+}
+
+}  // namespace
+
 bool ReadProject(Session& session, const std::string& path) {
+    // Opening is all or nothing: the project is first read into copies and its picture read, and the session
+    // takes the project over only when all of it can be used. Until then nothing of the session changes.
+    ColourTable table;
+    MainControls controls = session.controls;
+    std::string source = session.sourceFile;
+    BrickGrid storedGrid;
+    DatasetReadContext context{table, controls, source, storedGrid, nullptr};
+    DatasetReadResult check;
+    try {
+        ReadDataset(path, context, check);
+    } catch (const PlatformError& error) {
+        return Refuse(session, error.what());
+    }
+    if (check.mandatoryMissing) return Refuse(session, kDatasetReadErrorMessage);
+    if (check.hasSettings) {
+        for (const auto& [element, value] : {std::pair{"horsize", RoundHalfEven(controls.studsAcross)},
+                                             std::pair{"versize", RoundHalfEven(controls.studsDown)}}) {
+            const std::string problem = SizeProblem(path, element, value);
+            if (!problem.empty()) return Refuse(session, problem);
+        }
+    }
+    if (!FileExists(source))
+        return Refuse(session, "The picture of this project cannot be found: \"" + source + "\"");
+    Image picture;
+    try {
+        picture = ReadImageFile(source);
+    } catch (const PlatformError& error) {
+        return Refuse(session, error.what());
+    }
+
     EngineState& engine = session.engine;
     engine.OpeningProject = true;
-    bool read = ReadTableFile(session, path);
+    const bool read = ReadTableFile(session, path);
     engine.OpeningProject = false;
-    if (!read) return false;
+    if (!read) return false;   // the file changed since it was checked; the reader has shown why
 
-    if (!FileExists(session.sourceFile)) {
-        session.ui->ShowMessage(MessageKind::Error,
-                                "The picture of this project cannot be found: \"" + session.sourceFile + "\"",
-                                MessageButtons::Ok);
-        return false;
-    }
+    ApplyWallOfProject(session, check.wall);
     // Loading the picture derives the height from the picture's aspect; the project's own size must win,
     // or its stored bricks would no longer fit the mosaic.
     const double horSize = session.controls.studsAcross, verSize = session.controls.studsDown;
-    try {
-        LoadPicture(session);
-    } catch (const PlatformError& error) {
-        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
-        return false;
-    }
+    LoadReadPicture(session, picture);
     session.controls.studsAcross = horSize;
     session.controls.studsDown = verSize;
     SizeChange(session, SizeSource::Other);

@@ -16,8 +16,10 @@ void SaveProjectFile(Session& session, const std::string& path);
 // Returns false when the user cancelled or the save failed (the failure is shown).
 bool SaveAsProject(Session& session);
 
-// "Open project" in two steps. ReadProject reads the project's table and settings and loads its picture at the
-// project's size; it returns false when the project or its picture could not be read (the reason is shown).
+// "Open project" in two steps. ReadProject reads the project's table and settings (wall mode included) and
+// loads its picture at the project's size. Opening is all or nothing: when the file cannot be read, misses an
+// element, holds a setting outside its control's range or names a picture that is missing or unreadable, the
+// reason is shown, false is returned and the session is as it was.
 // RunOpenedProject then re-runs the mosaic, which takes the stored bricks instead of fitting new ones (or fits
 // new ones when the project stored none).
 bool ReadProject(Session& session, const std::string& path);

@@ -59,6 +59,7 @@ struct MainWindowView {
     int selectionAspectW = 48, selectionAspectH = 48;  // selections on the left view keep this aspect
     bool autoHeightEnabled = true, autoCropEnabled = true, studsDownEnabled = true;
     bool wallEnabled = true, picturesForLayoutEnabled = false;
+    bool photoMosaicEnabled = false;      // "Apply" of the picture library: only with a complete picture set
     bool bricklinkMenuEnabled = true;
 };
 
@@ -117,6 +118,9 @@ struct Session {
     bool projectHasBricks = false;        // the project last read had a data block
     BuilderGrid builder;
     Image resultImage;
+    // The result shows the matched picture of a run cancelled before its bricks were drawn: there are no
+    // parts to list for it.
+    bool resultWithoutParts = false;
     Image brickChart, pictureChart;
 
     std::string sourceFile;               // the picture being worked on

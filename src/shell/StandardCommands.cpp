@@ -102,8 +102,10 @@ CommandResult SaveMosaic(Session& session, const CommandArguments& arguments) {
     session.resultsFolder = paths.resultsFolder;
     session.resultBase = paths.resultBase;
     SaveResultJpeg(OpaqueCopy(session.resultImage), session.resultBase, kSaveMosaicJpegQuality);
-    WritePartsListFor(session, session.resultBase);
     session.view.showSavedMosaicEnabled = true;
+    // The picture of a cancelled run has no bricks: a parts list would not describe what was saved.
+    if (session.resultWithoutParts) return {CommandStatus::Done, {}, kViewChanges};
+    WritePartsListFor(session, session.resultBase);
     session.view.showSavedWorkbookEnabled = true;
     return {CommandStatus::Done, {}, kViewChanges};
 }

@@ -20,6 +20,9 @@ std::string MissingPicturesMessage(const Session& session, const std::vector<std
     return text;
 }
 
+// The mosaic of the previous table is over: no project stores its (emptied) bricks any more.
+void EndMosaic(Session& session) { session.engine.MosaicExists = false; }
+
 void ApplyLibrarySelection(MainControls& controls, LibrarySelection library) {
     if (library == LibrarySelection::Lego) {
         controls.library = Library::Lego;
@@ -45,11 +48,15 @@ bool ReadTableFile(Session& session, const std::string& path) {
     try {
         ReadDataset(path, context, result);
     } catch (const PlatformError& error) {
+        if (result.tableReplaced) EndMosaic(session);
         session.view.mosaicButtonEnabled = true;
         if (session.engine.OpeningProject) ApplyColourChecks(session.table, result.activeColours);
         ui.ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
         return false;
     }
+    // The bricks were laid with the previous table's colours and stones and the read emptied them; a project
+    // being opened gets its own bricks from the run that follows.
+    if (!session.engine.OpeningProject) EndMosaic(session);
     ComputeShades(session.table, session.controls.depthIntensity, session.controls.shadeDepth);
     if (!result.missingPictures.empty())
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),
@@ -63,6 +70,9 @@ bool ReadTableFile(Session& session, const std::string& path) {
         ApplyColourChecks(session.table, result.activeColours);
         session.projectHasBricks = result.hasData;
     }
+    // The picture library's options need a picture for every stone and colour.
+    session.view.photoMosaicEnabled = session.table.picturesComplete;
+    session.view.picturesForLayoutEnabled = session.table.picturesComplete && session.controls.photoMosaic;
     DrawBrickColourChart(session.brickChart, session.table);
     ++session.versions.table;
     session.view.mosaicButtonEnabled = true;
@@ -71,16 +81,40 @@ bool ReadTableFile(Session& session, const std::string& path) {
 }
 
 bool ReadCurrentTable(Session& session) {
-    if (!FileExists(session.tableFile)) session.tableFile = session.previousTableFile;
-    if (!FileExists(session.tableFile))
-        session.tableFile = session.folders.work + "/" + kBuiltinTableFileName;
-    return ReadTableFile(session, session.tableFile);
+    // The configured table, the previous one, then the built-in one: the first that exists and can be read.
+    const std::string builtin = session.folders.work + "/" + kBuiltinTableFileName;
+    const std::string wanted = session.tableFile;
+    std::vector<std::string> candidates;
+    for (const std::string& file : {session.tableFile, session.previousTableFile, builtin})
+        if (!file.empty() && FileExists(file) && (candidates.empty() || candidates.back() != file))
+            candidates.push_back(file);
+    if (candidates.empty()) candidates.push_back(builtin);
+    std::vector<std::string> unreadable;
+    for (const std::string& file : candidates) {
+        if (!ReadTableFile(session, file)) {
+            unreadable.push_back(file);
+            continue;
+        }
+        session.tableFile = file;
+        if (!unreadable.empty()) {
+            std::string text;
+            for (const std::string& bad : unreadable) text += "The colour table \"" + bad + "\" cannot be read.\n";
+            session.ui->ShowMessage(MessageKind::Warning, text + "The colour table \"" + file + "\" is used instead.",
+                                    MessageButtons::Ok);
+        }
+        return true;
+    }
+    session.tableFile = wanted;
+    return false;
 }
 
 bool OpenTable(Session& session, const std::string& path) {
+    // A table that cannot be read does not become the current one: the names stay as they were, so the
+    // configuration keeps naming the table in use.
+    if (!ReadTableFile(session, path)) return false;
     session.previousTableFile = session.tableFile;
     session.tableFile = path;
-    return ReadTableFile(session, path);
+    return true;
 }
 
 }  // namespace tessarium

@@ -9,13 +9,18 @@ namespace tessarium {
 // missing-picture warning, the status and type panels, the library radio buttons, the edge colours and the
 // brick-colour chart, and, for a project being opened (engine.OpeningProject), its colour checks; the table
 // version is raised. Errors of the file are shown through the UI host; returns false when the file could not
-// be read at all (the previous table is then still in place).
+// be read (the previous table is still in place when it could not be parsed at all). Outside the opening of a
+// project, a read that replaced the table ends the current mosaic (engine.MosaicExists), whose bricks it
+// emptied.
 bool ReadTableFile(Session& session, const std::string& path);
 
-// Reads `tableFile`, falling back to `previousTableFile` and then to the built-in table in the work folder.
+// Reads `tableFile`, falling back to `previousTableFile` and then to the built-in table in the work folder when
+// a file is missing or cannot be read; a fallback after an unreadable file is reported as a warning.
+// `tableFile` names the table read afterwards.
 bool ReadCurrentTable(Session& session);
 
-// "Open table": the current table becomes the previous one and `path` the current one, then it is read.
+// "Open table": `path` is read; when it could be read the current table becomes the previous one and `path`
+// the current one. A file that cannot be read leaves both names as they were.
 bool OpenTable(Session& session, const std::string& path);
 
 // The status panel after a read: `label` (the "Color table" text), ": " and the file name without folder and

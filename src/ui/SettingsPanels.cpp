@@ -88,6 +88,7 @@ void SettingsPanels::Refresh(RefreshDepth depth) {
     enable("CBAutoCrop", v.autoCropEnabled);
     enable("VerSize", v.studsDownEnabled);
     enable("CBSideways", v.wallEnabled);
+    enable("RBMosaic", v.photoMosaicEnabled);
     enable("RBUsePict", v.picturesForLayoutEnabled);
     enable("CB3D", v.studs3DEnabled);
     enable("DepthSpin", v.depthEnabled);

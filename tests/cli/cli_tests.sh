@@ -79,6 +79,42 @@ summary() { sed -E 's/; result .*//' "$work/$1.out"; }
 [ "$(summary chelsea)" = "$(summary reopen)" ] || fail "reopen: $(summary reopen) differs from $(summary chelsea)"
 [ -s "$work/reopened/chelsea_result.jpg" ] || fail "reopen: no result picture in --out"
 
+# With --out, everything the run of an opened project writes goes there; nothing is written beside the project's
+# picture.
+mkdir -p "$work/outonly"
+cp "$work/chelsea.bmp" "$work/outonly/chelsea.bmp"
+expect_exit 0 outonlyproject "$cli" mosaic "$work/outonly/chelsea.bmp" --width 32 --save-project "$work/outonly.xml" \
+    --out "$work/outonly-first"
+expect_exit 0 outonly "$cli" mosaic --open-project "$work/outonly.xml" --out "$work/outonly-out" --xls
+[ -s "$work/outonly-out/chelsea_result.jpg" ] || fail "outonly: no result picture in --out"
+[ -s "$work/outonly-out/chelsea_result.xls" ] || fail "outonly: no workbook in --out"
+[ ! -e "$work/outonly/chelsea_result.jpg" ] || fail "outonly: a result picture was written beside the source picture"
+[ ! -e "$work/outonly/chelsea_result.xls" ] || fail "outonly: a workbook was written beside the source picture"
+
+# A project setting outside its control: one message naming the element, nothing else, no result.
+for bad in '<grayengine>[0-9]*</grayengine>|<grayengine>9</grayengine>' \
+    '<ditherengine>[0-9]*</ditherengine>|<ditherengine>7</ditherengine>' \
+    '<multiplier>[0-9]*</multiplier>|<multiplier>2000</multiplier>' \
+    '<horsize>[0-9]*</horsize>|<horsize>5</horsize>'; do
+    element="$(echo "$bad" | sed -E 's/^<([a-z]+)>.*/\1/')"
+    sed -E "s|$bad|" "$work/outonly.xml" >"$work/bad-$element.xml"
+    expect_exit 1 "bad-$element" "$cli" mosaic --open-project "$work/bad-$element.xml" --out "$work/bad-$element"
+    grep -q "settings/$element" "$work/bad-$element.err" || fail "bad-$element: stderr does not name settings/$element"
+    [ "$(grep -c . "$work/bad-$element.err")" -eq 1 ] ||
+        fail "bad-$element: more than one message: $(cat "$work/bad-$element.err")"
+    [ ! -e "$work/bad-$element/chelsea_result.jpg" ] || fail "bad-$element: a result was written"
+done
+
+# --out naming a file, and a multiplier the size does not allow: clear messages.
+: >"$work/a-file"
+expect_exit 1 outfile "$cli" mosaic "$work/chelsea.bmp" --out "$work/a-file"
+grep -q 'is a file, not a folder' "$work/outfile.err" || fail "outfile: $(cat "$work/outfile.err")"
+grep -q 'filesystem error' "$work/outfile.err" && fail "outfile: a raw filesystem error is shown"
+expect_exit 0 bigmult "$cli" mosaic "$work/chelsea.bmp" --width 1296 --height 16 --multiplier 60 --out "$work/bigmult"
+grep -q -- '--multiplier 60 was lowered to 6' "$work/bigmult.err" || fail "bigmult: $(cat "$work/bigmult.err")"
+expect_exit 0 smallmult "$cli" mosaic "$work/chelsea.bmp" --width 40 --multiplier 30 --out "$work/smallmult"
+grep -q -- '--multiplier' "$work/smallmult.err" && fail "smallmult: a note although the multiplier was kept"
+
 # Wall mode asks first; without --yes the answer is No, nothing is made and the run counts as cancelled
 # (exit code 3, apart from failures).
 expect_exit 3 wallno "$cli" mosaic "$work/chelsea.bmp" --wall --out "$work/wallno"

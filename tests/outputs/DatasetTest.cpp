@@ -784,6 +784,108 @@ TEST_F(Dataset, ProjectSizesOutsideTheControlsAreRefused) {
     }
 }
 
+TEST_F(Dataset, ASettingOutsideItsControlRefusesTheWholeFileBeforeAnythingChanges) {
+    State base;
+    base.Read(Builtin());
+    SetProjectControls(base.controls);
+    const std::string project = DatasetLegoText(true, base.Writer(6, 4, false));
+    const struct {
+        const char* from;
+        const char* to;
+        const char* element;
+    } cases[] = {
+        {"<grayengine>3</grayengine>", "<grayengine>9</grayengine>", "grayengine"},
+        {"<grayengine>3</grayengine>", "<grayengine>-1</grayengine>", "grayengine"},
+        {"<ditherengine>2</ditherengine>", "<ditherengine>7</ditherengine>", "ditherengine"},
+        {"<multiplier>12</multiplier>", "<multiplier>0</multiplier>", "multiplier"},
+        {"<multiplier>12</multiplier>", "<multiplier>-5</multiplier>", "multiplier"},
+        {"<multiplier>12</multiplier>", "<multiplier>2000</multiplier>", "multiplier"},
+        {"<filteramount>33</filteramount>", "<filteramount>101</filteramount>", "filteramount"},
+        {"<filtertype>5</filtertype>", "<filtertype>44</filtertype>", "filtertype"},
+        {"<filtercolor>5649426</filtercolor>", "<filtercolor>16777216</filtercolor>", "filtercolor"},
+        {"<depth>7</depth>", "<depth>11</depth>", "depth"},
+        {"<dithermix>61</dithermix>", "<dithermix>101</dithermix>", "dithermix"},
+        {"<redweight>-3</redweight>", "<redweight>-11</redweight>", "redweight"},
+        {"<greenweight>4</greenweight>", "<greenweight>12</greenweight>", "greenweight"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string path = Write("range.xml", Replace(project, c.from, c.to));
+        State s;
+        s.Read(Builtin());
+        s.table.colours[0].name = "Kept";
+        s.controls.outputMultiplier = 33;
+        s.source = "kept.jpg";
+        try {
+            s.Read(path);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(std::string("settings/") + c.element), std::string::npos) << message;
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+        }
+        EXPECT_EQ(s.table.colours[0].name, "Kept");
+        EXPECT_EQ(s.controls.outputMultiplier, 33);
+        EXPECT_EQ(s.source, "kept.jpg");
+    }
+    // The limits themselves are values the controls hold.
+    std::string edges = Replace(project, "<multiplier>12</multiplier>", "<multiplier>60</multiplier>");
+    edges = Replace(edges, "<grayengine>3</grayengine>", "<grayengine>4</grayengine>");
+    edges = Replace(edges, "<redweight>-3</redweight>", "<redweight>-10</redweight>");
+    State s;
+    EXPECT_NO_THROW(s.Read(Write("edges.xml", edges)));
+    EXPECT_EQ(s.controls.outputMultiplier, 60);
+    EXPECT_EQ(static_cast<int>(s.controls.grayEngine), 4);
+    EXPECT_EQ(s.controls.redWeight, -10);
+}
+
+TEST_F(Dataset, ADataBlockWithoutBricksCountsAsNoDataBlock) {
+    State base;
+    base.Read(Builtin());
+    SetProjectControls(base.controls);
+    const std::string project = DatasetLegoText(true, base.Writer(6, 4, false));
+    const struct {
+        const char* name;
+        const char* data;
+        bool hasData;
+    } cases[] = {
+        {"empty rows", "<data><ver column=\"0\"/><ver column=\"1\"/></data>", false},
+        {"no rows", "<data></data>", false},
+        {"only cells outside the mosaic",
+         "<data><ver column=\"9\"><hor row=\"0\"><color>1</color><studhor>1</studhor><studver>1</studver></hor>"
+         "</ver></data>",
+         false},
+        {"one brick", "<data><ver column=\"1\"><hor row=\"2\"><color>1</color><studhor>1</studhor>"
+                      "<studver>1</studver></hor></ver></data>",
+         true},
+    };
+    for (const auto& c : cases) {
+        State s;
+        DatasetReadResult result =
+            s.Read(Write("data.xml", Replace(project, "</dataset>", std::string(c.data) + "</dataset>")));
+        EXPECT_EQ(result.hasData, c.hasData) << c.name;
+        EXPECT_FALSE(result.mandatoryMissing) << c.name;
+    }
+}
+
+TEST_F(Dataset, TheWallIsAnExtraSettingsElementThatOnlyWallProjectsCarry) {
+    State base;
+    base.Read(Builtin());
+    SetProjectControls(base.controls);
+    const std::string topView = DatasetLegoText(true, base.Writer(6, 4, false));
+    EXPECT_EQ(topView.find("<wall>"), std::string::npos);
+    base.controls.wall = true;
+    const std::string wall = DatasetLegoText(true, base.Writer(6, 4, false));
+    // After every element a reader expects, so a reader that does not know it skips it.
+    EXPECT_GT(wall.find("<wall>True</wall>"), wall.find("</activecolors>"));
+    EXPECT_LT(wall.find("<wall>True</wall>"), wall.find("</settings>"));
+
+    State s;
+    EXPECT_TRUE(s.Read(Write("wall.xml", wall)).wall);
+    ExpectProjectControls(s.controls, true);
+    EXPECT_FALSE(s.Read(Write("top.xml", topView)).wall);
+}
+
 TEST_F(Dataset, SaveDatasetChoosesTheWriterByTheLibraryRadios) {
     State s;
     s.Read(Builtin());
