@@ -173,6 +173,8 @@ TEST_F(ProjectState, ATableThatCannotBeReadKeepsTheTableNamesAndTheConfiguration
     ASSERT_TRUE(commands.Run(session, CommandId::OpenTable, {other}).Done());
     const std::string builtin = session.previousTableFile;
     ASSERT_EQ(session.tableFile, other);
+    const int colours = session.table.ColourCount();
+    const std::string firstName = session.table.colours.at(0).name;
 
     struct Broken {
         const char* name;
@@ -191,6 +193,9 @@ TEST_F(ProjectState, ATableThatCannotBeReadKeepsTheTableNamesAndTheConfiguration
         EXPECT_FALSE(ui.messages.empty());
         EXPECT_EQ(session.tableFile, other);
         EXPECT_EQ(session.previousTableFile, builtin);
+        // The table in use is the one before, not what the broken file held up to its fault.
+        EXPECT_EQ(session.table.ColourCount(), colours);
+        EXPECT_EQ(session.table.colours.at(0).name, firstName);
         WriteConfiguration(session);
         const IniFile ini = IniFile::Load(ConfigurationPath(session.folders));
         EXPECT_EQ(ini.ReadString("Directories", "DataFile", ""), other);
