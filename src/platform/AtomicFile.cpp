@@ -46,6 +46,11 @@ std::string KindProblem(mode_t mode) {
     return "is not a regular file";
 }
 
+std::string TooLarge(size_t maxBytes) {
+    if (maxBytes >= (size_t{1} << 20)) return "is larger than " + std::to_string(maxBytes >> 20) + " MB";
+    return "is larger than " + std::to_string(maxBytes) + " bytes";
+}
+
 // Follows symbolic links from `path` to the name that is finally written: the last link's target, which need
 // not exist yet. Relative targets are taken from the folder of the link.
 std::string FinalTarget(const std::string& path) {
@@ -211,7 +216,7 @@ std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
         problem = KindProblem(info.st_mode);
     }
     if (problem.empty() && static_cast<unsigned long long>(info.st_size) > maxBytes) {
-        problem = "is larger than " + std::to_string(maxBytes >> 20) + " MB";
+        problem = TooLarge(maxBytes);
     }
     std::string bytes;
     if (problem.empty()) {
@@ -226,7 +231,7 @@ std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
         if (have == bytes.size()) {
             // The file may have grown since fstat: keep reading, within the bound.
             if (bytes.size() >= maxBytes + 1) {
-                problem = "is larger than " + std::to_string(maxBytes >> 20) + " MB";
+                problem = TooLarge(maxBytes);
                 break;
             }
             bytes.resize(std::min(maxBytes + 1, bytes.size() + 65536));

@@ -111,7 +111,7 @@ TEST(FileAccess, ReadsAreBoundedBeforeAnythingIsRead) {
         close(fd);
     }
     EXPECT_NE(MessageOf([&] { XmlDocument::ParseFile(big); }).find("is larger than 256 MB"), std::string::npos);
-    EXPECT_NE(MessageOf([&] { ReadWholeFile(big, 1000); }).find("is larger than"), std::string::npos);
+    EXPECT_NE(MessageOf([&] { ReadWholeFile(big, 1000); }).find("is larger than 1000 bytes"), std::string::npos);
     WriteBytes(folder.File("exact"), std::string(1000, 'x'));
     EXPECT_EQ(ReadWholeFile(folder.File("exact"), 1000).size(), 1000u);
     EXPECT_NE(MessageOf([&] { ReadWholeFile(folder.File("exact"), 999); }).find("is larger than"),
