@@ -10,8 +10,8 @@ namespace {
 
 std::string LanguageText(int keys) {
     std::string text = "[Texts]\n";
-    for (int i = 0; i < keys; ++i) text += "Text" + std::to_string(i) + "=Some interface text number " +
-                                           std::to_string(i) + "\n";
+    for (int i = 0; i < keys; ++i)
+        text += "Text" + std::to_string(i) + "=Some interface text number " + std::to_string(i) + "\n";
     return text;
 }
 
@@ -24,7 +24,10 @@ void BM_IniParseOneSection(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
-BENCHMARK(BM_IniParseOneSection)->RangeMultiplier(4)->Range(10000, 160000)->Complexity(benchmark::oN)
+BENCHMARK(BM_IniParseOneSection)
+    ->RangeMultiplier(4)
+    ->Range(10000, 160000)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

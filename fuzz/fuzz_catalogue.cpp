@@ -6,7 +6,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         tessarium::LoadDuploCatalogueCsv(tessarium::fuzz::InputFile("catalogue.csv", data, size));
-    } catch (const tessarium::PlatformError&) {
-    }
+    } catch (const tessarium::PlatformError&) {}
     return 0;
 }

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.folders.program = folder;
     try {
         ReadConfiguration(session);
-    } catch (const PlatformError&) {
-    }
+    } catch (const PlatformError&) {}
     InterfaceTexts texts;
     texts.Load(folder + "/data/Settings/LegoConfig.ini");
     return 0;

@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         xml.Open("dataset");
         WriteLegoTableElements(xml, table);
         xml.Close();
-    } catch (const PlatformError&) {
-    }
+    } catch (const PlatformError&) {}
     return 0;
 }

@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         tessarium::Image image = tessarium::DecodeImageBytes(tessarium::fuzz::Bytes(data, size), "input");
         if (image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) std::abort();
-    } catch (const tessarium::PlatformError&) {
-    }
+    } catch (const tessarium::PlatformError&) {}
     return 0;
 }

@@ -6,7 +6,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         (void)tessarium::ParseUpdateInfo(tessarium::fuzz::Bytes(data, size));
-    } catch (const tessarium::PlatformError&) {
-    }
+    } catch (const tessarium::PlatformError&) {}
     return 0;
 }

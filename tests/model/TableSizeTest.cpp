@@ -19,7 +19,8 @@ std::string DeclaredTable(int colours, int stones) {
     std::string text = "<dataset><unity>100</unity><library>Ministeck</library><folder></folder><set>";
     text.reserve(static_cast<size_t>(colours + stones) * 100);
     for (int c = 1; c <= colours; ++c) {
-        text += "<color number=\"" + std::to_string(c) + "\"><name>c</name><red>1</red><green>2</green>"
+        text += "<color number=\"" + std::to_string(c) +
+                "\"><name>c</name><red>1</red><green>2</green>"
                 "<blue>3</blue></color>";
     }
     text += "</set><bricks>";
@@ -69,7 +70,7 @@ TEST(TableSize, DeclaredCountsBeyondTheBoundsAreRefused) {
         const std::string outcome = ReadDeclared(DeclaredTable(c.colours, c.stones), table);
         EXPECT_NE(outcome.find("Error in \"declared.xml\": "), std::string::npos) << outcome;
         EXPECT_NE(outcome.find(c.problem), std::string::npos) << outcome;
-        EXPECT_EQ(table.ColourCount(), 0);   // refused before anything was read
+        EXPECT_EQ(table.ColourCount(), 0);  // refused before anything was read
     }
 }
 
@@ -83,7 +84,7 @@ TEST(TableSize, OnlyTheEntriesTheFileHoldsAreStored) {
         EXPECT_EQ(row.size(), 2048u);
         stored += row.Stored().size();
     }
-    EXPECT_EQ(stored, 2048u);   // one per stone, not 2048 x 2048
+    EXPECT_EQ(stored, 2048u);  // one per stone, not 2048 x 2048
     const ColourTable& read = table;
     EXPECT_TRUE(read.Entry(5, 5).available);
     EXPECT_EQ(read.Entry(5, 5).cost, 7);
@@ -91,7 +92,7 @@ TEST(TableSize, OnlyTheEntriesTheFileHoldsAreStored) {
     EXPECT_EQ(read.Entry(5, 5).amountText, "3");
     EXPECT_FALSE(read.Entry(5, 6).available);
     EXPECT_EQ(read.Entry(5, 6).costText, "");
-    EXPECT_EQ(stored, 2048u);   // reading an empty entry stores nothing
+    EXPECT_EQ(stored, 2048u);  // reading an empty entry stores nothing
 
     // Written back, the table holds the same entries and no others.
     XmlWriter xml;
@@ -118,7 +119,7 @@ TEST(TableSize, RowsBehaveLikeFullRows) {
     for (const StoneColour& entry : view) costs.push_back(entry.cost);
     EXPECT_EQ(costs, (std::vector<int>{0, 4, 0}));
     StoneColour& first = row[0];
-    StoneColour& last = row[2];   // storing another entry keeps earlier references valid
+    StoneColour& last = row[2];  // storing another entry keeps earlier references valid
     first.cost = 1;
     last.cost = 9;
     EXPECT_EQ(row[0].cost, 1);

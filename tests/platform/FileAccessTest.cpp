@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,8 +113,7 @@ TEST(FileAccess, ReadsAreBoundedBeforeAnythingIsRead) {
     EXPECT_NE(MessageOf([&] { ReadWholeFile(big, 1000); }).find("is larger than 1000 bytes"), std::string::npos);
     WriteBytes(folder.File("exact"), std::string(1000, 'x'));
     EXPECT_EQ(ReadWholeFile(folder.File("exact"), 1000).size(), 1000u);
-    EXPECT_NE(MessageOf([&] { ReadWholeFile(folder.File("exact"), 999); }).find("is larger than"),
-              std::string::npos);
+    EXPECT_NE(MessageOf([&] { ReadWholeFile(folder.File("exact"), 999); }).find("is larger than"), std::string::npos);
 }
 
 TEST(FileAccess, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
@@ -123,7 +121,7 @@ TEST(FileAccess, WritingThroughALinkReplacesItsTargetAndKeepsTheLink) {
     fs::create_directory(folder.File("real"));
     WriteBytes(folder.File("real/result.txt"), "old");
     chmod(folder.File("real/result.txt").c_str(), 0640);
-    fs::create_symlink("real/result.txt", folder.File("hop.txt"));   // relative, resolved from the link's folder
+    fs::create_symlink("real/result.txt", folder.File("hop.txt"));        // relative, resolved from the link's folder
     fs::create_symlink(folder.File("hop.txt"), folder.File("link.txt"));  // a chain of two links
     WriteFileAtomic(folder.File("link.txt"), "new");
     EXPECT_TRUE(fs::is_symlink(folder.File("link.txt")));
@@ -182,12 +180,12 @@ TEST(FileAccess, StaleTemporaryFilesOfOurOwnNamingAreRemoved) {
         timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
         utimensat(AT_FDCWD, folder.File(name).c_str(), times, 0);
     };
-    make(".astronaut_result.jpg.tessarium-tmp-a1B2c3", start - 3600);   // a killed save: removed
-    make(".studs~.bmp.tessarium-tmp-Zz9yX8", start - 1);                // removed
-    make(".photo.jpg.tessarium-tmp-q1w2e3", start + 3600);              // a save under way elsewhere: kept
-    make(".photo.jpg.abcdef", start - 3600);                             // not ours: kept
-    make("result.jpg", start - 3600);                                    // kept
-    fs::create_directory(folder.File(".dir.tessarium-tmp-abcdef"));      // not a file: kept
+    make(".astronaut_result.jpg.tessarium-tmp-a1B2c3", start - 3600);  // a killed save: removed
+    make(".studs~.bmp.tessarium-tmp-Zz9yX8", start - 1);               // removed
+    make(".photo.jpg.tessarium-tmp-q1w2e3", start + 3600);             // a save under way elsewhere: kept
+    make(".photo.jpg.abcdef", start - 3600);                           // not ours: kept
+    make("result.jpg", start - 3600);                                  // kept
+    fs::create_directory(folder.File(".dir.tessarium-tmp-abcdef"));    // not a file: kept
     EXPECT_EQ(RemoveStaleTemporaryFiles(folder.Path(), start), 2);
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(folder.Path())) left.push_back(entry.path().filename());

@@ -16,10 +16,10 @@ TEST(IniNumbers, NonFiniteValuesAreInvalidAndGiveTheFallback) {
         double value;
     };
     const Case cases[] = {
-        {"96", true, 96},      {"2.5", true, 2.5},    {"2,5", true, 2.5},     {"-1e3", true, -1000},
-        {"1e-400", true, 0},   {"nan", false, 0},     {"NaN", false, 0},      {"-nan", false, 0},
-        {"nan(0x1)", false, 0}, {"inf", false, 0},    {"-INF", false, 0},     {"infinity", false, 0},
-        {"1e999", false, 0},   {"-1e999", false, 0},  {"", false, 0},         {"5x", false, 0},
+        {"96", true, 96},       {"2.5", true, 2.5},   {"2,5", true, 2.5}, {"-1e3", true, -1000},
+        {"1e-400", true, 0},    {"nan", false, 0},    {"NaN", false, 0},  {"-nan", false, 0},
+        {"nan(0x1)", false, 0}, {"inf", false, 0},    {"-INF", false, 0}, {"infinity", false, 0},
+        {"1e999", false, 0},    {"-1e999", false, 0}, {"", false, 0},     {"5x", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -58,7 +58,7 @@ TEST(IniParsing, LargeSectionsKeepTheFirstOfEachKey) {
     ini.WriteString("Texts", "New", "appended");
     EXPECT_EQ(ini.ReadString("Texts", "key7", "?"), "changed");
     const std::string written = ini.Serialize();
-    EXPECT_EQ(written.rfind("[Texts]\nKey0=value 0\n", 0), 0u);   // the first spelling and order stay
+    EXPECT_EQ(written.rfind("[Texts]\nKey0=value 0\n", 0), 0u);  // the first spelling and order stay
     EXPECT_NE(written.find("\nKey7=changed\nKey8=value 8\n"), std::string::npos);
     EXPECT_NE(written.find("\nExtra=added\nNew=appended\n\n[S0]"), std::string::npos);
 }

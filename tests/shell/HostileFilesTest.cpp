@@ -1,17 +1,16 @@
 // Odd files where the program expects its own: numbers that are not finite in the configuration, a FIFO or a
 // folder as the parts catalogue, and what a killed save left behind at the next start.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <atomic>
-#include <chrono>
 #include <vector>
 
 #include "platform/AtomicFile.h"
