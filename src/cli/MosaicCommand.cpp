@@ -467,8 +467,8 @@ int Run(const Options& o) {
     std::string builtin = WriteBuiltinTable(session.folders.work);
     session.tableFile = o.table.empty() ? builtin : o.table;
     session.previousTableFile = builtin;
-    if (!o.table.empty() && !FileExists(o.table)) {
-        std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" does not exist\n", o.table.c_str());
+    if (std::string problem = o.table.empty() ? "" : RegularFileProblem(o.table); !problem.empty()) {
+        std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" %s\n", o.table.c_str(), problem.c_str());
         return kExitFailed;
     }
     if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
@@ -477,8 +477,8 @@ int Run(const Options& o) {
     const CommandSet commands = CommandSet::Standard();
 
     if (!o.openProject.empty()) {
-        if (!FileExists(o.openProject)) {
-            std::fprintf(stderr, "tessarium-cli: the project \"%s\" does not exist\n", o.openProject.c_str());
+        if (std::string problem = RegularFileProblem(o.openProject); !problem.empty()) {
+            std::fprintf(stderr, "tessarium-cli: the project \"%s\" %s\n", o.openProject.c_str(), problem.c_str());
             return kExitFailed;
         }
         session.controls.autoSave = true;
@@ -495,8 +495,9 @@ int Run(const Options& o) {
             return ExitCodeOf({opened.status, opened.message, {}}, "opening the project");
     } else {
         session.sourceFile = o.picture.empty() ? SamplePicture(session.folders) : o.picture;
-        if (!FileExists(session.sourceFile)) {
-            std::fprintf(stderr, "tessarium-cli: the picture \"%s\" does not exist\n", session.sourceFile.c_str());
+        if (std::string problem = RegularFileProblem(session.sourceFile); !problem.empty()) {
+            std::fprintf(stderr, "tessarium-cli: the picture \"%s\" %s\n", session.sourceFile.c_str(),
+                         problem.c_str());
             return kExitFailed;
         }
         ApplyOptions(session, o);

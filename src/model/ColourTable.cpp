@@ -18,9 +18,31 @@ void ResetTable(ColourTable& table) {
     table.stoneBySize = EmptyStoneBySize();
 }
 
+const StoneColour EntryRow::kEmpty{};
+
+EntryRow::EntryRow(size_t colours, const StoneColour& value) : size_(colours) {
+    if (value == kEmpty) return;
+    for (size_t c = 0; c < colours; ++c) cells_.emplace_hint(cells_.end(), static_cast<int>(c), value);
+}
+
+EntryRow::EntryRow(const std::vector<StoneColour>& entries) : size_(entries.size()) {
+    for (size_t c = 0; c < entries.size(); ++c) {
+        if (!(entries[c] == kEmpty)) cells_.emplace_hint(cells_.end(), static_cast<int>(c), entries[c]);
+    }
+}
+
+bool EntryRow::operator==(const EntryRow& other) const {
+    if (size_ != other.size_) return false;
+    for (size_t c = 0; c < size_; ++c) {
+        if (!((*this)[c] == other[c])) return false;
+    }
+    return true;
+}
+
 void BuildEntryTexts(ColourTable& table) {
+    // Entries never set are not available and already have empty texts: only stored ones need the texts.
     for (auto& row : table.entries) {
-        for (StoneColour& entry : row) {
+        for (auto& [colour, entry] : row.Stored()) {
             if (entry.available) {
                 entry.costText = std::to_string(entry.cost);
                 entry.amountText = std::to_string(entry.amount);

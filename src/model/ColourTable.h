@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <tuple>
 #include <string>
@@ -35,7 +38,82 @@ struct StoneColour {
     int cost = 0;            // price units (see ColourTable::unity)
     int amount = 0;          // pieces that may be placed; 0 or less = unlimited
     std::string costText, amountText;  // as shown and edited; empty when not available
+
+    bool operator==(const StoneColour&) const = default;
 };
+
+// One stone kind's entries over the colours. Only entries that differ from the empty StoneColour take
+// memory, so a table file declaring thousands of colours and stone kinds costs what its entries hold, not
+// colours x stones. Reading an entry that was never set gives the empty entry; writing one through the
+// non-const access stores it. References to stored entries stay valid while the row lives.
+class EntryRow {
+public:
+    EntryRow() = default;
+    explicit EntryRow(size_t colours) : size_(colours) {}
+    // Every colour set to `value` (stored only when it is not the empty entry).
+    EntryRow(size_t colours, const StoneColour& value);
+    // From a full row, as fixtures and the Ministeck table build them.
+    EntryRow(const std::vector<StoneColour>& entries);  // NOLINT: converts implicitly, like the row it replaces
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    StoneColour& operator[](size_t colour) { return cells_[static_cast<int>(colour)]; }
+    const StoneColour& operator[](size_t colour) const {
+        auto it = cells_.find(static_cast<int>(colour));
+        return it == cells_.end() ? kEmpty : it->second;
+    }
+    // The stored entries only, by colour index in ascending order.
+    const std::map<int, StoneColour>& Stored() const { return cells_; }
+    std::map<int, StoneColour>& Stored() { return cells_; }
+
+    // Walks every colour in order; the non-const walk stores the entries it visits.
+    template <typename Row, typename Value>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = StoneColour;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Value*;
+        using reference = Value&;
+        Iterator() = default;
+        Iterator(Row* row, size_t at) : row_(row), at_(at) {}
+        Value& operator*() const { return (*row_)[at_]; }
+        Value* operator->() const { return &(*row_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        Row* row_ = nullptr;
+        size_t at_ = 0;
+    };
+    using iterator = Iterator<EntryRow, StoneColour>;
+    using const_iterator = Iterator<const EntryRow, const StoneColour>;
+    iterator begin() { return {this, 0}; }
+    iterator end() { return {this, size_}; }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+    bool operator==(const EntryRow& other) const;
+
+private:
+    static const StoneColour kEmpty;
+    size_t size_ = 0;
+    std::map<int, StoneColour> cells_;
+};
+
+// Bounds on what a table may declare: the usage and exclusion matrices of a run are colours x stones dense,
+// so the product is bounded too. The reader refuses a file beyond them with PlatformError.
+constexpr int kMaxTableColours = 4096;
+constexpr int kMaxTableStones = 4096;
+constexpr int64_t kMaxTableCells = 4'194'304;
 
 constexpr int kMaxStoneSide = 63;     // picture slots are indexed 0..63
 constexpr int kStoneBySizeDim = 65;   // stoneBySize is indexed 0..64
@@ -63,7 +141,7 @@ struct ColourTable {
     std::string pictureFolder;
     std::vector<BrickColour> colours;
     std::vector<Stone> stones;
-    std::vector<std::vector<StoneColour>> entries;   // [stone][colour]
+    std::vector<EntryRow> entries;   // [stone][colour]
     // Picture file per (colour, width, height); kept sparse because almost every slot is empty.
     std::map<std::tuple<int, int, int>, std::string> pictureFiles;
     std::string correctedLabel = "Corrected 1x1 bricks";

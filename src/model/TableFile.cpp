@@ -147,7 +147,28 @@ XmlNode DatasetElements::Positional(XmlNode parent, int position, const std::str
     return child;
 }
 
+void RejectUnholdableTableSize(const DatasetElements& elements, XmlNode root) {
+    XmlNode set = root.Child("set");
+    XmlNode bricks = root.Child("bricks");
+    const int64_t colours = set ? set.ChildCount() : 0;
+    const int64_t stones = bricks ? bricks.ChildCount() : 0;
+    if (colours > kMaxTableColours) {
+        elements.StructureError("the table has " + std::to_string(colours) + " colours; at most " +
+                                std::to_string(kMaxTableColours) + " are supported");
+    }
+    if (stones > kMaxTableStones) {
+        elements.StructureError("the table has " + std::to_string(stones) + " stone kinds; at most " +
+                                std::to_string(kMaxTableStones) + " are supported");
+    }
+    if (colours * stones > kMaxTableCells) {
+        elements.StructureError("the table has " + std::to_string(colours) + " colours and " +
+                                std::to_string(stones) + " stone kinds; at most " + std::to_string(kMaxTableCells) +
+                                " combinations of a colour and a stone kind are supported");
+    }
+}
+
 void RejectUnholdableTableValues(const DatasetElements& elements, XmlNode root) {
+    RejectUnholdableTableSize(elements, root);
     if (XmlNode unity = root.Child("unity")) {
         std::optional<int> value = XmlIntegerValue(unity.Text());
         if (value && *value < 1) {
@@ -185,11 +206,13 @@ void ReadTableElements(const DatasetElements& elements, XmlNode root, bool readP
 
     XmlNode set = elements.Need(root, "set", rootPath);
     XmlNode bricks = elements.Need(root, "bricks", rootPath);
+    RejectUnholdableTableSize(elements, root);
     const int colourCount = set.ChildCount();
     const int stoneCount = bricks.ChildCount();
     table.colours.assign(colourCount, BrickColour{});
     table.stones.assign(stoneCount, Stone{});
-    table.entries.assign(stoneCount, std::vector<StoneColour>(colourCount));
+    // Rows start empty: only the entries the file holds are stored.
+    table.entries.assign(stoneCount, EntryRow(static_cast<size_t>(colourCount)));
 
     ReadColours(elements, set, table);
     ReadStones(elements, bricks, readPictures || IsLegoLibrary(table.library), table, picturesRead,
@@ -230,9 +253,9 @@ void WriteLegoTableElements(XmlWriter& xml, const ColourTable& table) {
         const Stone& stone = table.stones[s];
         if (!stone.enabled) continue;
         xml.Open("stone", {{"ID", stone.ID}});
-        for (int c = 0; c < table.ColourCount(); ++c) {
-            const StoneColour& entry = table.Entry(s, c);
-            if (entry.costText.empty()) continue;
+        // Entries never set have no texts: only the stored ones, in colour order, can be written.
+        for (const auto& [c, entry] : table.entries[s].Stored()) {
+            if (c >= table.ColourCount() || entry.costText.empty()) continue;
             WriteEntry(xml, table.colours[c], stone.width, stone.height, entry.costText, entry.amountText,
                        table.PictureFile(c, stone.width, stone.height));
         }
@@ -250,7 +273,9 @@ void WriteMinisteckTableElements(XmlWriter& xml, const ColourTable& table) {
     xml.Open("bricks");
     for (int s = 0; s < table.StoneCount(); ++s) {
         bool anyAvailable = false;
-        for (int c = 0; c < table.ColourCount() && !anyAvailable; ++c) anyAvailable = table.Entry(s, c).available;
+        for (const auto& [c, entry] : table.entries[s].Stored()) {
+            anyAvailable = anyAvailable || (c < table.ColourCount() && entry.available);
+        }
         if (!anyAvailable) continue;
         const Stone& stone = table.stones[s];
         const bool lShape = s == table.lShapeIndex;
@@ -258,9 +283,8 @@ void WriteMinisteckTableElements(XmlWriter& xml, const ColourTable& table) {
         const int height = lShape ? 2 : stone.height;
         const std::string id = lShape ? std::string("L-shape") : std::to_string(width) + "x" + std::to_string(height);
         xml.Open("stone", {{"ID", id}});
-        for (int c = 0; c < table.ColourCount(); ++c) {
-            const StoneColour& entry = table.Entry(s, c);
-            if (!entry.available) continue;
+        for (const auto& [c, entry] : table.entries[s].Stored()) {
+            if (c >= table.ColourCount() || !entry.available) continue;
             WriteEntry(xml, table.colours[c], width, height, std::to_string(entry.cost), std::to_string(entry.amount),
                        "No file");
         }

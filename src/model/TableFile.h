@@ -42,7 +42,10 @@ private:
 // Refuses a file whose table the program cannot hold: a stone side outside 1..63 studs (picture slots and the
 // size lookup) or a unity below 1 (every price is divided by it). Called before anything is replaced, so such
 // a file leaves the previous table as it was. Throws PlatformError.
+// It also refuses a table declaring more colours or stone kinds than kMaxTableColours, kMaxTableStones or
+// kMaxTableCells allow (RejectUnholdableTableSize alone checks only that).
 void RejectUnholdableTableValues(const DatasetElements& elements, XmlNode root);
+void RejectUnholdableTableSize(const DatasetElements& elements, XmlNode root);
 
 // Reads the header, the colours and the stones of `root` into `table`, which the caller has reset. Picture
 // names are read when `readPictures` is set or the file is a Lego table; `picturesRead` counts them and every

@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarium {
 
@@ -9,11 +11,37 @@ namespace tessarium {
 // renamed over the target. Throws PlatformError naming the file when any step fails.
 // Work files the program rewrites on every run are scratch: `durable` false skips the flush to disk, which
 // for pictures of hundreds of megabytes is most of the time spent, and keeps the atomic rename.
+// A symbolic link is written through: its final target is replaced (the temporary file lies beside the
+// target) and the link stays. A path that is a folder, a FIFO, a device or a socket is refused.
 void WriteFileAtomic(const std::string& path, std::string_view content, bool durable = true);
 
-// Reads a whole file; throws PlatformError naming the file when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+// The temporary files WriteFileAtomic makes are named "." + target name + ".tessarium-tmp-" + six
+// characters; a process killed while writing leaves one behind. Removes, in `folder` only, every such regular
+// file last changed before `olderThan` (seconds since the epoch; pass the start time of this process so that
+// a save running in another instance is not disturbed). Returns how many were removed; never throws.
+int RemoveStaleTemporaryFiles(const std::string& folder, long long olderThan);
+// The start time of the running process in seconds since the epoch.
+long long ProcessStartTime();
+// The same over several folders (empty names and duplicates are skipped), for files older than this process:
+// what start-up calls.
+int RemoveStaleTemporaryFiles(const std::vector<std::string>& folders);
 
+// Bounds for ReadWholeFile: pictures may be large, text formats (INI, CSV, language and update files) are
+// small, and XML dataset files hold whole mosaics.
+inline constexpr size_t kMaxPictureFileBytes = size_t{1} << 30;
+inline constexpr size_t kMaxXmlFileBytes = size_t{256} << 20;
+inline constexpr size_t kMaxTextFileBytes = size_t{32} << 20;
+
+// Why `path` cannot be read as a file, links followed: "does not exist", "is a folder", "is not a regular
+// file", "is a symbolic link loop" or the system's reason; empty when it is a regular file.
+std::string RegularFileProblem(const std::string& path);
+
+// Reads a whole regular file (links followed) of at most `maxBytes` bytes. Throws PlatformError
+// "Cannot read \"path\": <reason>" when it is missing, not a regular file (a folder, FIFO or device is never
+// opened for reading, so nothing blocks or reads forever), larger than the bound, or fails to read.
+std::string ReadWholeFile(const std::string& path, size_t maxBytes = kMaxPictureFileBytes);
+
+// True only for an existing regular file (links followed).
 bool FileExists(const std::string& path);
 
 }  // namespace tessarium

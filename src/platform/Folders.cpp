@@ -9,9 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 
 #ifndef TESSARIUM_INSTALL_DATADIR
@@ -121,7 +122,14 @@ bool ParseUserDirsLine(const std::string& line, const std::string& key, std::str
 }  // namespace
 
 std::string XdgUserDir(const std::string& configHome, const std::string& home, const std::string& key) {
-    std::ifstream in(JoinPath(configHome, "user-dirs.dirs"));
+    // Through the shared reader: a FIFO or device in place of the file must not block start-up or fill memory.
+    std::string text;
+    try {
+        text = ReadWholeFile(JoinPath(configHome, "user-dirs.dirs"), kMaxTextFileBytes);
+    } catch (const PlatformError&) {
+        return {};
+    }
+    std::istringstream in(text);
     std::string line, value, result;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

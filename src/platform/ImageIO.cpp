@@ -264,12 +264,18 @@ void JpegErrorExit(j_common_ptr info) {
     longjmp(errors->jump, 1);
 }
 
-// Warnings are silent, except the two that mean the picture is incomplete: the data ends early or a segment
-// is cut short. Those are treated as errors, so a truncated file is never shown as a half-grey picture.
+// Warnings are silent, except those that mean the picture is incomplete or damaged: the data ends early, a
+// segment is cut short, or a scan repeats or contradicts the scans before it. Those are treated as errors, so
+// a truncated file is never shown as a half-grey picture, and a file that repeats one scan thousands of times
+// (each repeat costs a pass over the whole picture) is refused at the first repeat.
 void JpegEmitMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     info->err->num_warnings++;
-    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER) JpegErrorExit(info);
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION ||
+        code == JWRN_NOT_SEQUENTIAL) {
+        JpegErrorExit(info);
+    }
 }
 
 void JpegOutputMessage(j_common_ptr) {}
@@ -283,14 +289,65 @@ JpegErrors* InstallJpegErrors(JpegErrors& errors) {
     return &errors;
 }
 
+// Scans of a progressive file: each costs a pass over every block of the picture, and a valid progression
+// may have hundreds, so the number allowed shrinks as the picture grows, within these bounds.
+constexpr int kMinJpegScans = 64, kMaxJpegScans = 500;
+constexpr int64_t kJpegBlockScanBudget = 400'000'000;
+// What the decoder itself may allocate (the coefficients of a progressive picture), beside our own picture.
+constexpr long kJpegLibraryMemory = 1L << 30;
+
+// The decoder's progress hook, with what it needs to stop a read: the library's struct comes first, so the
+// pointer the library holds is a pointer to the whole guard.
+struct JpegScanGuard {
+    jpeg_progress_mgr manager{};
+    int maxScans = kMaxJpegScans;
+    JpegErrors* errors = nullptr;
+};
+
 struct JpegReadJob {
     jpeg_decompress_struct info{};
+    JpegScanGuard scans;
     const unsigned char* data = nullptr;
     size_t size = 0;
     Image image;
     char problem[JMSG_LENGTH_MAX + 64] = {};
     JpegErrors errors;
 };
+
+// Called by the decoder as it works through the data: stops a file with more scans than allowed.
+void JpegProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* guard = reinterpret_cast<JpegScanGuard*>(info->progress);
+    if (info->input_scan_number > guard->maxScans) {
+        std::snprintf(guard->errors->message, sizeof guard->errors->message, "the JPEG file has more than %d scans",
+                      guard->maxScans);
+        longjmp(guard->errors->jump, 1);
+    }
+}
+
+// Empty when `bytes` of data can hold the blocks the header declares, else the reason. Every block of every
+// component costs at least one bit of Huffman code, so a small file declaring a huge picture is damaged or
+// hostile and is refused before anything is allocated. Arithmetic coding has no such floor.
+[[gnu::noinline]] bool JpegDataCanHoldBlocks(char* problem, size_t capacity, const jpeg_decompress_struct& info,
+                                             size_t bytes) {
+    if (info.arith_code) return true;
+    uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        blocks += static_cast<uint64_t>(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    }
+    if (blocks <= static_cast<uint64_t>(bytes) * 8) return true;
+    std::snprintf(problem, capacity, "the file of %zu bytes is too short for a picture of %u x %u", bytes,
+                  static_cast<unsigned>(info.image_width), static_cast<unsigned>(info.image_height));
+    return false;
+}
+
+[[gnu::noinline]] int AllowedJpegScans(const jpeg_decompress_struct& info) {
+    int64_t blocks = 1;
+    for (int c = 0; c < info.num_components; ++c) {
+        blocks += static_cast<int64_t>(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    }
+    return static_cast<int>(std::clamp<int64_t>(kJpegBlockScanBudget / blocks, kMinJpegScans, kMaxJpegScans));
+}
 
 [[gnu::noinline]] bool AllocateImage(Image& image, int width, int height) {
     try {
@@ -312,12 +369,18 @@ bool RunJpegRead(JpegReadJob* job) {
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kJpegLibraryMemory;
+    job->scans.manager.progress_monitor = JpegProgress;
+    job->scans.errors = &job->errors;
+    info.progress = &job->scans.manager;
     jpeg_mem_src(&info, job->data, static_cast<unsigned long>(job->size));
     jpeg_read_header(&info, TRUE);
-    if (!SizeAcceptable(job->problem, sizeof job->problem, info.image_width, info.image_height)) {
+    if (!SizeAcceptable(job->problem, sizeof job->problem, info.image_width, info.image_height) ||
+        !JpegDataCanHoldBlocks(job->problem, sizeof job->problem, info, job->size)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
+    job->scans.maxScans = AllowedJpegScans(info);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : (info.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB);
     jpeg_start_decompress(&info);
@@ -454,6 +517,18 @@ void PngReadData(png_structp png, png_bytep out, size_t length) {
     job->position += length;
 }
 
+// Empty when `bytes` of file can hold the rows the header declares, else the reason. Deflate packs at most
+// 258 bytes into two bits (1032 to 1), so a file that small cannot hold a picture that large: it is refused
+// before the picture is allocated.
+[[gnu::noinline]] bool PngDataCanHoldRows(char* problem, size_t capacity, png_uint_32 width, png_uint_32 height,
+                                          size_t rowBytes, size_t bytes) {
+    const uint64_t raw = static_cast<uint64_t>(height) * (rowBytes + 1);
+    if (raw <= static_cast<uint64_t>(bytes) * 1032 + 65536) return true;
+    std::snprintf(problem, capacity, "the file of %zu bytes is too short for a picture of %u x %u", bytes,
+                  static_cast<unsigned>(width), static_cast<unsigned>(height));
+    return false;
+}
+
 [[gnu::noinline]] bool AllocatePngRows(PngReadJob* job, png_uint_32 width, png_uint_32 height) {
     if (!AllocateImage(job->image, static_cast<int>(width), static_cast<int>(height))) return false;
     try {
@@ -486,6 +561,10 @@ bool RunPngRead(PngReadJob* job) {
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
     if (!SizeAcceptable(job->problem, sizeof job->problem, width, height)) png_error(png, "size");
+    if (!PngDataCanHoldRows(job->problem, sizeof job->problem, width, height, png_get_rowbytes(png, info),
+                            job->size)) {
+        png_error(png, "size");
+    }
     const int colourType = png_get_color_type(png, info), bitDepth = png_get_bit_depth(png, info);
     // Everything becomes 8-bit RGB plus a filler byte of 255, laid out so that the four bytes of a pixel
     // form our 32-bit ARGB value in memory; the picture's own alpha is dropped (pictures are opaque here).
@@ -588,7 +667,10 @@ std::string EncodePng(const Image& image, const std::string& path) {
 }  // namespace
 
 Image ReadImageFile(const std::string& path) {
-    const std::string file = ReadWholeFile(path);
+    return DecodeImageBytes(ReadWholeFile(path, kMaxPictureFileBytes), path);
+}
+
+Image DecodeImageBytes(const std::string& file, const std::string& path) {
     const auto* b = reinterpret_cast<const unsigned char*>(file.data());
     if (file.size() >= 2 && b[0] == 'B' && b[1] == 'M') return DecodeBmp(file, path);
     if (file.size() >= 8 && png_sig_cmp(b, 0, 8) == 0) return DecodePng(file, path);

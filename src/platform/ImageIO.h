@@ -8,7 +8,11 @@ namespace tessarium {
 // Picture files. Reading recognises BMP, JPEG and PNG by their signature, not by the extension. A damaged or
 // truncated file, or one whose dimensions are absurd (above about 200 megapixels), throws PlatformError
 // naming the file. Pixels come back opaque.
+// Refused before anything large is allocated: a header whose size the file is far too short to hold, and a
+// progressive JPEG whose scans repeat or outnumber what the picture's size allows (see ImageIO.cpp).
 Image ReadImageFile(const std::string& path);
+// The same for a file already in memory; `name` stands for the file in messages.
+Image DecodeImageBytes(const std::string& bytes, const std::string& name);
 
 // Writers replace the file atomically (a failed write leaves an existing file untouched) and throw
 // PlatformError naming the file on failure. BMP is 24-bit; JPEG takes a quality of 1..100.

@@ -13,10 +13,11 @@ namespace tessarium {
 
 namespace {
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+// Names compare without regard to case: the lower-cased name is the key of the indexes.
+std::string Folded(const std::string& name) {
+    std::string folded = name;
+    for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return folded;
 }
 
 std::string Trim(const std::string& text) {
@@ -29,8 +30,9 @@ std::string Trim(const std::string& text) {
 }  // namespace
 
 IniFile IniFile::Load(const std::string& path) {
-    if (!FileExists(path)) return {};
-    return Parse(ReadWholeFile(path));
+    // Only a missing file reads as empty; a folder, FIFO or device in its place is refused with the reason.
+    if (RegularFileProblem(path) == "does not exist") return {};
+    return Parse(ReadWholeFile(path, kMaxTextFileBytes));
 }
 
 IniFile IniFile::Parse(const std::string& text) {
@@ -52,37 +54,30 @@ IniFile IniFile::Parse(const std::string& text) {
         if (equals == std::string::npos || current == nullptr) continue;
         std::string key = Trim(trimmed.substr(0, equals));
         std::string value = Trim(trimmed.substr(equals + 1));
-        bool replaced = false;
-        for (auto& entry : current->entries) {
-            if (EqualNoCase(entry.first, key)) {
-                replaced = true;  // the first occurrence wins, as with the classic INI access
-                break;
-            }
+        // The first occurrence wins, as with the classic INI access.
+        if (current->index.emplace(Folded(key), current->entries.size()).second) {
+            current->entries.emplace_back(std::move(key), std::move(value));
         }
-        if (!replaced) current->entries.emplace_back(key, value);
     }
     return ini;
 }
 
 const IniFile::Section* IniFile::FindSection(const std::string& name) const {
-    for (const auto& section : sections_)
-        if (EqualNoCase(section.name, name)) return &section;
-    return nullptr;
+    auto it = sectionIndex_.find(Folded(name));
+    return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 IniFile::Section& IniFile::SectionFor(const std::string& name) {
-    for (auto& section : sections_)
-        if (EqualNoCase(section.name, name)) return section;
-    sections_.push_back(Section{name, {}});
-    return sections_.back();
+    auto [it, added] = sectionIndex_.emplace(Folded(name), sections_.size());
+    if (added) sections_.push_back(Section{name, {}, {}});
+    return sections_[it->second];
 }
 
 const std::string* IniFile::Find(const std::string& section, const std::string& key) const {
     const Section* found = FindSection(section);
     if (!found) return nullptr;
-    for (const auto& entry : found->entries)
-        if (EqualNoCase(entry.first, key)) return &entry.second;
-    return nullptr;
+    auto it = found->index.find(Folded(key));
+    return it == found->index.end() ? nullptr : &found->entries[it->second].second;
 }
 
 bool IniFile::HasSection(const std::string& section) const { return FindSection(section) != nullptr; }
@@ -119,20 +114,18 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
     if (!value || value->empty()) return fallback;
     std::string text = *value;
     std::replace(text.begin(), text.end(), ',', '.');  // accept a decimal comma written by other locales
-    char* end = nullptr;
-    double parsed = std::strtod(text.c_str(), &end);
-    return (end && *end == '\0') ? parsed : fallback;
+    double parsed = 0;
+    return ParseFloat(text, parsed) ? parsed : fallback;
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
     Section& target = SectionFor(section);
-    for (auto& entry : target.entries) {
-        if (EqualNoCase(entry.first, key)) {
-            entry.second = value;
-            return;
-        }
+    auto [it, added] = target.index.emplace(Folded(key), target.entries.size());
+    if (added) {
+        target.entries.emplace_back(key, value);
+    } else {
+        target.entries[it->second].second = value;
     }
-    target.entries.emplace_back(key, value);
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,15 +34,19 @@ public:
     void Save(const std::string& path) const;
 
 private:
+    // Entries keep their file order; the index finds a key (lower-cased) in constant time, so reading a
+    // section of n keys costs n steps, not n squared.
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> entries;
+        std::unordered_map<std::string, size_t> index;
     };
     const Section* FindSection(const std::string& name) const;
     Section& SectionFor(const std::string& name);
     const std::string* Find(const std::string& section, const std::string& key) const;
 
     std::vector<Section> sections_;
+    std::unordered_map<std::string, size_t> sectionIndex_;  // lower-cased name -> position in sections_
 };
 
 }  // namespace tessarium

@@ -52,4 +52,16 @@ bool ParseInt(const std::string& text, int& value) {
     return true;
 }
 
+bool ParseFloat(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(begin, &end);
+    if (end == begin || *end != '\0' || !std::isfinite(parsed)) return false;
+    if (errno == ERANGE && std::fabs(parsed) > 1.0) return false;  // overflow; an underflow to 0 is taken
+    value = parsed;
+    return true;
+}
+
 }  // namespace tessarium

@@ -22,4 +22,9 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // Parses a whole decimal integer (optional sign, digits, nothing else); false when the text is not one.
 bool ParseInt(const std::string& text, int& value);
 
+// Parses a whole decimal number (optional sign, digits with a full stop, optional exponent; what strtod takes
+// in the C locale); false when the text is not one or is not finite: "nan", "inf" and values beyond the range
+// of a double are invalid values, because every later conversion to an integer needs a finite number.
+bool ParseFloat(const std::string& text, double& value);
+
 }  // namespace tessarium

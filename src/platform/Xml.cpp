@@ -186,7 +186,7 @@ XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
 XmlDocument XmlDocument::ParseFile(const std::string& path) {
-    std::string bytes = ReadWholeFile(path);
+    std::string bytes = ReadWholeFile(path, kMaxXmlFileBytes);
     return ParseString(bytes, path);
 }
 

@@ -1,8 +1,9 @@
 #include "shell/DuploCatalogue.h"
 
 #include <cctype>
-#include <fstream>
+#include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 
 namespace tessarium {
@@ -64,8 +65,8 @@ DuploCatalogue DuploCatalogueFrom(const std::vector<std::pair<std::string, std::
 }
 
 DuploCatalogue LoadDuploCatalogueCsv(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PlatformError("Cannot read the parts catalogue \"" + path + "\"");
+    // The shared reader refuses folders, FIFOs and devices and bounds the size before anything is read.
+    std::istringstream in(ReadWholeFile(path, kMaxTextFileBytes));
     std::vector<std::pair<std::string, std::string>> entries;
     std::string line;
     std::vector<std::string> fields;
@@ -83,7 +84,6 @@ DuploCatalogue LoadDuploCatalogueCsv(const std::string& path) {
         if (fields.size() < 2) continue;
         entries.emplace_back(Trimmed(fields[0]), fields[1]);
     }
-    if (in.bad()) throw PlatformError("Cannot read the parts catalogue \"" + path + "\"");
     return DuploCatalogueFrom(entries);
 }
 

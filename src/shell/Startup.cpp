@@ -58,6 +58,9 @@ bool CreateMainWindowState(Session& session, const Folders& folders) {
         ShowError(session, error.what());
         session.tableFile = ResolveTableFile(session.tableFile, session.previousTableFile, session.folders.work);
     }
+    // Saves that an earlier, killed instance left half-written in the folders the program writes to.
+    RemoveStaleTemporaryFiles(
+        {session.folders.work, session.folders.results, JoinPath(session.folders.data, "Settings")});
 
     BuildLanguageMenu(session);
     LoadLanguage(session);

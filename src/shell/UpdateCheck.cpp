@@ -95,7 +95,7 @@ UpdateInfo FetchUpdateInfo(const std::string& informationAddress, const std::str
     options.maxBytes = kInformationLimit;
     options.timeoutSeconds = 60;
     DownloadFile(informationAddress, path, options);
-    return ParseUpdateInfo(ReadWholeFile(path));
+    return ParseUpdateInfo(ReadWholeFile(path, kMaxTextFileBytes));
 }
 
 void DownloadUpdateArchive(const std::string& informationAddress, const UpdateInfo& info,
