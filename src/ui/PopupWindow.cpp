@@ -6,8 +6,7 @@
 namespace tessarium::ui {
 
 PopupWindow::PopupWindow(QWidget* owner, const QString& caption, QSize clientSize)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("PopupForm");
     setWindowTitle(caption);
     SetClientSize(clientSize);

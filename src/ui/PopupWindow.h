@@ -3,8 +3,9 @@
 
 namespace tessarium::ui {
 
-// The program's run-time floating window: a tool window that stays on top of its owner, with a caption and a
-// fixed client size, centred on the owner. The settings panels and the About box are shown in one.
+// The program's run-time floating window: a tool window kept above its owner (its transient child, not above
+// every window, so the program's dialogs open over it), with a caption and a fixed client size, centred on the
+// owner. The settings panels and the About box are shown in one.
 class PopupWindow : public QWidget {
     Q_OBJECT
 public:
