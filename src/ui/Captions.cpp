@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "shell/InterfaceTexts.h"
 #include "shell/Languages.h"
 #include "ui/MainWindow.h"
 
@@ -44,6 +45,14 @@ void MainWindow::ApplyCaptions() {
                                  {"SepLbl", text(TextId::NameSeparator, ":")}}) {
         if (auto* label = findChild<QLabel*>(name)) label->setText(caption);
     }
+    // Captions of the window's own texts.
+    auto window = [this](const char* name, const char* fallback) {
+        return QString::fromStdString(session_.texts.Window(name, fallback));
+    };
+    if (auto* label = findChild<QLabel*>("HorLbl")) label->setText(window(WindowText::Horizontal, "Horizontal") + ":");
+    if (auto* label = findChild<QLabel*>("VerLbl")) label->setText(window(WindowText::Vertical, "Vertical") + ":");
+    if (auto* group = findChild<QGroupBox*>("ColorModeGroup"))
+        group->setTitle(" " + window(WindowText::ColourMode, "Color mode") + " ");
     if (auto* sort = findChild<QAbstractButton*>("SortBox2")) sort->setText(" " + text(TextId::Rgb));
     if (auto* gray = findChild<QComboBox*>("GrayEngineBox")) {
         QSignalBlocker block(gray);

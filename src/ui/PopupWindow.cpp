@@ -1,7 +1,11 @@
 #include "ui/PopupWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace tessarium::ui {
 
@@ -13,7 +17,26 @@ PopupWindow::PopupWindow(QWidget* owner, const QString& caption, QSize clientSiz
     CentreOnOwner();
 }
 
-void PopupWindow::SetClientSize(QSize size) { setFixedSize(size); }
+void PopupWindow::SetClientSize(QSize size) {
+    clientSize_ = size;
+    FitTitle();
+}
+
+void PopupWindow::FitTitle() {
+    // Wide enough for the whole title in the window manager's title bar (with the program's name it adds and
+    // room for the frame's buttons), so the caption is not cut short.
+    QString shown = windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !shown.contains(program)) shown += QString::fromUtf8(" \u2014 ") + program;
+    const QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(shown) + 110;
+    setFixedSize(std::max(clientSize_.width(), titleWidth), clientSize_.height());
+}
+
+void PopupWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange && clientSize_.isValid()) FitTitle();
+}
 
 void PopupWindow::CentreOnOwner() {
     QWidget* owner = parentWidget();

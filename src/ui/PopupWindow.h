@@ -19,6 +19,11 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void FitTitle();
+    QSize clientSize_;
 };
 
 }  // namespace tessarium::ui

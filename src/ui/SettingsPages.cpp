@@ -15,10 +15,18 @@ void SettingsPages::AddPage(const char* pageName, QWidget* panel) {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
-    panel->adjustSize();
-    panel->setFixedSize(panel->sizeHint());
+    FitPanel(panel);
     pages_->addWidget(page);
     entries_.push_back({page, panel});
+}
+
+void SettingsPages::FitPanel(QWidget* panel) {
+    // Free the panel of its last size first: captions of another language need another one.
+    panel->setMinimumSize(0, 0);
+    panel->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (panel->layout()) panel->layout()->invalidate();
+    panel->adjustSize();
+    panel->setFixedSize(panel->sizeHint());
 }
 
 void SettingsPages::ReturnToPage(int index) {
@@ -33,6 +41,7 @@ void SettingsPages::ChangeTab(int index, const QString& caption) {
     if (index < 0 || index >= Count || index >= static_cast<int>(entries_.size())) return;
     ReturnToPage(docked_);
     QWidget* panel = entries_[index].panel;
+    FitPanel(panel);
     const QSize size = panel->size();
     if (popup_) {
         popup_->SetClientSize(size);

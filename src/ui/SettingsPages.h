@@ -35,6 +35,8 @@ public:
     PopupWindow* Popup() const { return popup_; }
 
 private:
+    // Sizes a panel to what its captions need now.
+    static void FitPanel(QWidget* panel);
     void ReturnToPage(int index);
 
     struct Entry {

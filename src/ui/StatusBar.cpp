@@ -1,9 +1,11 @@
 #include "ui/StatusBar.h"
 
 #include <QLabel>
+#include <QToolButton>
 #include <algorithm>
 
 #include "shell/SettingCommands.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/Startup.h"
 
 namespace tessarium::ui {
@@ -24,7 +26,23 @@ QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int s
 StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent), context_(std::move(context)) {
     setObjectName("StatusBar1");
     setSizeGripEnabled(true);
-    PanelLabel(this, "StatusPanel", " Ready", 2);
+    // What the program does or did last (a run's phase, "Cancelled", where a file went), with a button that
+    // opens the folder of the file it names.
+    activity_ = new QLabel(this);
+    activity_->setObjectName("ActivityPanel");
+    activity_->setMinimumWidth(60);
+    activity_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addWidget(activity_, 3);
+    openFolder_ = new QToolButton(this);
+    openFolder_->setObjectName("OpenActivityFolderBtn");
+    openFolder_->setAutoRaise(true);
+    openFolder_->hide();
+    connect(openFolder_, &QToolButton::clicked, this, [this] {
+        const std::string folder = context_.session.view.activityFolder;
+        if (!folder.empty() && context_.session.ui) context_.session.ui->ShellOpen(folder);
+    });
+    addWidget(openFolder_);
+    PanelLabel(this, "StatusPanel", " Ready", 1);
     PanelLabel(this, "DatePanel", "");
     gauge_ = new QProgressBar(this);
     gauge_->setObjectName("ProgGauge");
@@ -33,7 +51,7 @@ StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent
     gauge_->setMaximumHeight(14);
     gauge_->hide();
     addPermanentWidget(gauge_);
-    PanelLabel(this, "SizePanel", "", 2);
+    PanelLabel(this, "SizePanel", "", 1);
     units_ = binder_.Combo(this, "CBMetric", {"Inches", "Metric"}, &unitIndex_, [this] {
         SetUnits(context_.session, unitIndex_ == 1 ? Units::Metric : Units::Inches);
         context_.changed();
@@ -63,11 +81,22 @@ void StatusBar::ShowText(const char* name, const std::string& text) {
 
 void StatusBar::Refresh(RefreshDepth depth) {
     const MainWindowView& v = context_.session.view;
-    ShowText("StatusPanel", v.statusText);
+    // The status at rest ("Ready") in the window's language.
+    const std::string& ready = context_.session.texts.Text(TextId::Ready);
+    ShowText("StatusPanel", v.statusText == " Ready" && !ready.empty() ? " " + ready : v.statusText);
     ShowText("TypePanel", v.tableKindText);
     ShowText("SizePanel", v.sizeText);
     ShowText("Threshold", v.loadText);
     gauge_->setVisible(v.gaugeVisible);
+    const QString activity = QString::fromStdString(v.activityText);
+    if (activity_->text() != activity) {
+        // A long path is elided in the panel; the whole text is its tool tip.
+        activity_->setToolTip(activity);
+        const int room = std::max(60, activity_->width());
+        activity_->setText(activity_->fontMetrics().elidedText(activity, Qt::ElideRight, room));
+    }
+    openFolder_->setText(QString::fromStdString(context_.session.texts.Window(WindowText::OpenFolder, "Open folder")));
+    openFolder_->setVisible(!v.activityFolder.empty() && !context_.session.engine.Busy);
     if (depth == RefreshDepth::Everything) binder_.Refresh();
 }
 

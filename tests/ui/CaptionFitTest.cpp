@@ -1,0 +1,120 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "UiTestSupport.h"
+#include "shell/Languages.h"
+#include "ui/SettingsPages.h"
+
+namespace tessarium::ui::testing {
+namespace {
+
+const QRect kScreen(0, 0, 1280, 720);
+
+// The room a caption needs in its widget, and the room it has; 0 and 0 for widgets without a caption of
+// their own.
+struct CaptionRoom {
+    QString text;
+    int needed = 0;
+    int available = 0;
+};
+
+CaptionRoom RoomOf(QWidget* widget) {
+    CaptionRoom room;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text())) return room;
+        room.text = label->text();
+        room.needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
+        room.available = label->contentsRect().width() - 2 * label->indent() * (label->indent() > 0);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        if (group->title().isEmpty()) return room;
+        room.text = group->title();
+        // The title sits in the frame with some room on either side.
+        room.needed = group->fontMetrics().horizontalAdvance(group->title()) + 16;
+        room.available = group->width();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->text().isEmpty()) return room;
+        room.text = button->text();
+        // The style's own size for the caption (box or frame, padding and text), without a push button's minimum
+        // width, which the style adds for short captions.
+        QSize hint = button->sizeHint();
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            const int textWidth = push->fontMetrics().horizontalAdvance(push->text());
+            hint.setWidth(std::min(hint.width(), textWidth + 12));
+        }
+        room.needed = hint.width();
+        room.available = button->width();
+    }
+    return room;
+}
+
+// Every visible widget of `window`: its caption fits it, and it lies inside the window, which lies inside the
+// screen. Failures name the widget, its caption and the language.
+void CheckWindow(QWidget* window, const std::string& where) {
+    ASSERT_NE(window, nullptr) << where;
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(kScreen.contains(frame)) << where << ": " << window->objectName().toStdString() << " at "
+                                         << frame.x() << "," << frame.y() << " " << frame.width() << " x "
+                                         << frame.height() << " is not inside the 1280 x 720 screen";
+    const QRect inside = window->rect();
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->window() != window) continue;
+        // Widgets inside a scrolled area only have to fit its content, which scrolls.
+        bool scrolled = false;
+        for (QWidget* p = widget->parentWidget(); p && p != window; p = p->parentWidget())
+            scrolled = scrolled || p->inherits("QAbstractScrollArea") || p->objectName() == "qt_scrollarea_viewport";
+        if (scrolled) continue;
+        const std::string name = widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
+        const QRect placed(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(inside.contains(placed))
+            << where << ": " << name << " at " << placed.x() << "," << placed.y() << " " << placed.width() << " x "
+            << placed.height() << " lies outside its window (" << inside.width() << " x " << inside.height() << ")";
+        const CaptionRoom room = RoomOf(widget);
+        EXPECT_LE(room.needed, room.available)
+            << where << ": the caption \"" << room.text.toStdString() << "\" of " << name << " needs "
+            << room.needed << " pixels and has " << room.available;
+    }
+}
+
+class CaptionFitTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+// Every window and popup of the program at 1280 x 720, in every shipped language: captions show whole and
+// nothing lies off the screen or outside its window.
+TEST_P(CaptionFitTest, EveryCaptionFitsAt1280x720) {
+    MainWindow& w = Open();
+    const std::string language = GetParam();
+    const auto& names = w.session().languageNames;
+    const auto found = std::find(names.begin(), names.end(), language);
+    ASSERT_NE(found, names.end()) << language;
+    const QString item = QString("Language_%1").arg(found - names.begin() + 1);
+    auto* action = w.findChild<QAction*>(item);
+    ASSERT_NE(action, nullptr) << item.toStdString();
+    action->trigger();
+    ASSERT_EQ(w.session().language, language);
+    w.FitToArea(kScreen);
+    Settle();
+    CheckWindow(&w, language + " main window");
+
+    SettingsPages& pages = w.settings();
+    for (int panel = 0; panel < SettingsPages::Count; ++panel) {
+        w.ChangeTab(panel);
+        Settle();
+        CheckWindow(pages.Popup(), language + " panel " + pages.Page(panel)->objectName().toStdString());
+    }
+    pages.ClosePopup();
+    w.AboutUs();
+    Settle();
+    CheckWindow(w.findChild<QWidget*>("AboutPopup"), language + " About");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionFitTest, ::testing::Values("English", "Deutsch"));
+
+}  // namespace
+}  // namespace tessarium::ui::testing
