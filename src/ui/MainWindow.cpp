@@ -68,6 +68,17 @@ void MainWindow::FitToScreen() {
     FitToArea(shown ? shown->availableGeometry() : QRect(0, 0, 1280, 800));
 }
 
+void MainWindow::KeepOnScreen() {
+    // A panel that needed more room for a moment (a long status text, the gauge) makes the window wider, and
+    // windows do not shrink back by themselves: once the room is free again it goes back inside the screen.
+    if (isMaximized() || isFullScreen() || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    const int room = area.width() - 8;
+    if (width() <= room || minimumSizeHint().width() > room) return;
+    resize(room, height());
+    if (x() + width() > area.right()) move(area.left() + std::max(0, (area.width() - width() - 8) / 2), y());
+}
+
 void MainWindow::FitToArea(const QRect& area) {
     // 1280 x 800 where the area has room, else the area less the frame a window manager adds, centred.
     const QSize frame(8, 32);

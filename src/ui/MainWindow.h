@@ -78,6 +78,7 @@ private:
     // Window construction (MainWindow.cpp, MainMenu.cpp).
     void BuildWindow();
     void FitToScreen();
+    void KeepOnScreen();
     void BuildMenus();
     void ShowMenus();
     void ShowRecentPictures();

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPixmap>
@@ -24,6 +27,18 @@ void Settle() {
 
 bool Save(QWidget* widget, const QString& path) {
     if (!widget) return false;
+    if (auto* main = qobject_cast<QMainWindow*>(widget)) {
+        // What sets the window's smallest width, for windows that come out wider than their screen.
+        std::printf("%s: %d x %d, smallest %d (central %d, status bar %d)\n", qPrintable(QFileInfo(path).fileName()),
+                    main->width(), main->height(), main->minimumSizeHint().width(),
+                    main->centralWidget() ? main->centralWidget()->minimumSizeHint().width() : 0,
+                    main->statusBar() ? main->statusBar()->minimumSizeHint().width() : 0);
+        if (main->statusBar()) {
+            for (QWidget* part : main->statusBar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (part->isVisible())
+                    std::printf("  %s %d\n", qPrintable(part->objectName()), part->minimumSizeHint().width());
+        }
+    }
     const bool saved = widget->grab().save(path);
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;

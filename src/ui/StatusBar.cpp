@@ -1,5 +1,6 @@
 #include "ui/StatusBar.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <algorithm>
@@ -30,9 +31,12 @@ StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent
     // opens the folder of the file it names.
     activity_ = new QLabel(this);
     activity_->setObjectName("ActivityPanel");
+    // It takes the room the other panels leave and never widens the window: a long text is cut at its end.
+    activity_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     activity_->setMinimumWidth(60);
     activity_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     addWidget(activity_, 3);
+    activity_->installEventFilter(this);
     openFolder_ = new QToolButton(this);
     openFolder_->setObjectName("OpenActivityFolderBtn");
     openFolder_->setAutoRaise(true);
@@ -89,15 +93,26 @@ void StatusBar::Refresh(RefreshDepth depth) {
     ShowText("Threshold", v.loadText);
     gauge_->setVisible(v.gaugeVisible);
     const QString activity = QString::fromStdString(v.activityText);
-    if (activity_->text() != activity) {
-        // A long path is elided in the panel; the whole text is its tool tip.
+    if (activityText_ != activity) {
+        activityText_ = activity;
         activity_->setToolTip(activity);
-        const int room = std::max(60, activity_->width());
-        activity_->setText(activity_->fontMetrics().elidedText(activity, Qt::ElideRight, room));
+        ShowActivity();
     }
     openFolder_->setText(QString::fromStdString(context_.session.texts.Window(WindowText::OpenFolder, "Open folder")));
     openFolder_->setVisible(!v.activityFolder.empty() && !context_.session.engine.Busy);
     if (depth == RefreshDepth::Everything) binder_.Refresh();
+}
+
+void StatusBar::ShowActivity() {
+    // A text longer than the panel is cut at its end, for the panel's size now; the whole text is its tool tip.
+    const int room = std::max(20, activity_->contentsRect().width());
+    const QString shown = activity_->fontMetrics().elidedText(activityText_, Qt::ElideRight, room);
+    if (activity_->text() != shown) activity_->setText(shown);
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == activity_ && event->type() == QEvent::Resize) ShowActivity();
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void StatusBar::ShowDateTime() {

@@ -22,14 +22,19 @@ public:
     QProgressBar* Gauge() const { return gauge_; }
     void Refresh(RefreshDepth depth);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowDateTime();
+    void ShowActivity();
     void ShowText(const char* name, const std::string& text);
 
     WindowContext context_;
     ControlBinder binder_;
     QProgressBar* gauge_ = nullptr;
     QLabel* activity_ = nullptr;
+    QString activityText_;                 // the whole activity text; the panel may show it cut
     QToolButton* openFolder_ = nullptr;
     QComboBox* units_ = nullptr;
     int unitIndex_ = 1;                    // the unit list: 0 "Inches", 1 "Metric"

@@ -76,6 +76,14 @@ void CheckWindow(QWidget* window, const std::string& where) {
         EXPECT_TRUE(inside.contains(placed))
             << where << ": " << name << " at " << placed.x() << "," << placed.y() << " " << placed.width() << " x "
             << placed.height() << " lies outside its window (" << inside.width() << " x " << inside.height() << ")";
+        // Nor may it stick out of the widget that holds it (a group box, a panel): that part is cut off.
+        QWidget* holder = widget->parentWidget();
+        if (holder && holder != window) {
+            EXPECT_TRUE(holder->rect().contains(widget->geometry()))
+                << where << ": " << name << " sticks out of " << holder->objectName().toStdString() << " ("
+                << widget->geometry().right() << " > " << holder->rect().right() << " or "
+                << widget->geometry().bottom() << " > " << holder->rect().bottom() << ")";
+        }
         const CaptionRoom room = RoomOf(widget);
         EXPECT_LE(room.needed, room.available)
             << where << ": the caption \"" << room.text.toStdString() << "\" of " << name << " needs "
@@ -101,6 +109,21 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAt1280x720) {
     w.FitToArea(kScreen);
     Settle();
     CheckWindow(&w, language + " main window");
+
+    // With a mosaic made (the status bar names the files it saved) and with the gauge of a run showing.
+    ASSERT_TRUE(w.UsePicture(Photo("rocket.jpg")));
+    w.MosaicBtnClick();
+    Settle();
+    ASSERT_FALSE(w.session().view.activityText.empty());
+    w.FitToArea(kScreen);
+    Settle();
+    CheckWindow(&w, language + " main window after a run");
+    w.session().view.gaugeVisible = true;
+    w.SyncFromSession(false);
+    Settle();
+    CheckWindow(&w, language + " main window during a run");
+    w.session().view.gaugeVisible = false;
+    w.SyncFromSession(false);
 
     SettingsPages& pages = w.settings();
     for (int panel = 0; panel < SettingsPages::Count; ++panel) {
