@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
 
@@ -13,8 +14,62 @@ namespace tessarium::ui {
 
 namespace {
 
-QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int stretch = 0) {
-    auto* label = new QLabel(text, bar);
+// A status panel. One that may shrink never makes the window wider than its screen: it asks for the room of its
+// whole text but makes do with a few characters; a text longer than the room it gets is cut at its end (the
+// whole text is its tool tip) and shown whole again once the panel has the room. One that may not (the table's
+// name) always shows its whole text.
+class PanelText : public QLabel {
+public:
+    PanelText(const QString& text, bool shrinks, QWidget* parent)
+        : QLabel(text, parent), whole_(text), shrinks_(shrinks) {
+        setToolTip(text);
+    }
+
+    void SetWhole(const QString& text) {
+        if (text == whole_) return;
+        whole_ = text;
+        setToolTip(text);
+        Elide();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override {
+        const QSize hint = QLabel::sizeHint();
+        return {fontMetrics().horizontalAdvance(whole_) + Chrome(), hint.height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QSize hint = QLabel::minimumSizeHint();
+        return {shrinks_ ? std::min(sizeHint().width(), kSmallest) : sizeHint().width(), hint.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    static constexpr int kSmallest = 48;   // room for a few characters and the "..."
+    int Chrome() const { return 2 * frameWidth() + 2 * margin() + 2 * std::max(0, indent()); }
+    void Elide() {
+        if (!shrinks_) {
+            if (text() != whole_) setText(whole_);
+            return;
+        }
+        const int room = std::max(0, contentsRect().width() - 2 * margin() - 2 * std::max(0, indent()));
+        const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, room);
+        if (text() != shown) setText(shown);
+    }
+
+    QString whole_;
+    bool shrinks_;
+};
+
+enum class Shrinks : bool { No, Yes };
+
+QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int stretch = 0,
+                   Shrinks shrinks = Shrinks::Yes) {
+    auto* label = new PanelText(text, shrinks == Shrinks::Yes, bar);
     label->setObjectName(name);
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
@@ -46,7 +101,7 @@ StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent
         if (!folder.empty() && context_.session.ui) context_.session.ui->ShellOpen(folder);
     });
     addWidget(openFolder_);
-    PanelLabel(this, "StatusPanel", " Ready", 1);
+    PanelLabel(this, "StatusPanel", " Ready", 1, Shrinks::No);
     PanelLabel(this, "DatePanel", "");
     gauge_ = new QProgressBar(this);
     gauge_->setObjectName("ProgGauge");
@@ -78,9 +133,7 @@ StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent
 }
 
 void StatusBar::ShowText(const char* name, const std::string& text) {
-    auto* label = findChild<QLabel*>(name);
-    const QString shown = QString::fromStdString(text);
-    if (label && label->text() != shown) label->setText(shown);
+    if (auto* panel = dynamic_cast<PanelText*>(findChild<QLabel*>(name))) panel->SetWhole(QString::fromStdString(text));
 }
 
 void StatusBar::Refresh(RefreshDepth depth) {
@@ -118,12 +171,13 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
 void StatusBar::ShowDateTime() {
     if (auto* date = findChild<QLabel*>("DatePanel")) {
         const std::string text = DateTimeText();
-        date->setText(QString::fromStdString(text));
         // The width DatePanelWidth gives for the text, or more where the font needs it.
-        const int needed = date->fontMetrics().horizontalAdvance(date->text()) + 2 * date->frameWidth() + 16;
+        const int needed =
+            date->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * date->frameWidth() + 16;
         date->setFixedWidth(std::max(DatePanelWidth(text), needed));
+        ShowText("DatePanel", text);
     }
-    if (auto* ram = findChild<QLabel*>("RAMPanel")) ram->setText(QString::fromStdString(RamPanelText()));
+    ShowText("RAMPanel", RamPanelText());
 }
 
 }  // namespace tessarium::ui

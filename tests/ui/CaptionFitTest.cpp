@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -7,6 +8,9 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTextDocument>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <algorithm>
 
 #include "UiTestSupport.h"
@@ -91,6 +95,52 @@ void CheckWindow(QWidget* window, const std::string& where) {
     }
 }
 
+// Runs the mosaic command of `w` and checks the window at every turn of the message loop while the run goes
+// on (the gauge and the phase texts show): it must neither be nor have to be wider than the screen, since a
+// panel that asks for more room widens the window at once and it does not narrow again by itself. With
+// `cancelAfter` > 0 the run is cancelled at that turn with the gauge showing. Questions are answered Yes and
+// warnings taken as read.
+void RunWatched(MainWindow& w, const std::string& where, int cancelAfter) {
+    const int room = w.width();
+    int turns = 0, widest = 0, widestNeeded = 0;
+    bool cancelled = false;
+    std::string widestWhen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+            else box->accept();
+            return;
+        }
+        if (!w.session().engine.Busy) return;
+        ++turns;
+        const int width = w.frameGeometry().width();
+        const int needed = w.minimumSizeHint().width();
+        if (width > widest || needed > widestNeeded) {
+            widestWhen = w.session().view.activityText + (w.session().view.gaugeVisible ? " (gauge shown)" : "");
+        }
+        widest = std::max(widest, width);
+        widestNeeded = std::max(widestNeeded, needed);
+        if (cancelAfter > 0 && !cancelled && turns >= cancelAfter && w.session().view.gaugeVisible) {
+            cancelled = true;
+            w.MosaicBtnClick();
+        }
+    });
+    watch.start();
+    w.MosaicBtnClick();
+    Settle();
+    watch.stop();
+    EXPECT_GT(turns, 0) << where << ": the run never let the message loop turn";
+    if (cancelAfter > 0) {
+        EXPECT_TRUE(cancelled) << where << ": the run ended before its gauge showed";
+    }
+    EXPECT_LE(widest, kScreen.width()) << where << ": the window grew to " << widest << " pixels at \""
+                                       << widestWhen << "\"";
+    EXPECT_LE(widestNeeded, room) << where << ": the window needed " << widestNeeded << " of its " << room
+                                  << " pixels at \"" << widestWhen << "\"";
+}
+
 class CaptionFitTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
 
 // Every window and popup of the program at 1280 x 720, in every shipped language: captions show whole and
@@ -112,7 +162,9 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAt1280x720) {
 
     // With a mosaic made (the status bar names the files it saved) and with the gauge of a run showing.
     ASSERT_TRUE(w.UsePicture(Photo("rocket.jpg")));
-    w.MosaicBtnClick();
+    w.FitToArea(kScreen);
+    Settle();
+    RunWatched(w, language + " small run", 0);
     Settle();
     ASSERT_FALSE(w.session().view.activityText.empty());
     w.FitToArea(kScreen);
@@ -124,6 +176,20 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAt1280x720) {
     CheckWindow(&w, language + " main window during a run");
     w.session().view.gaugeVisible = false;
     w.SyncFromSession(false);
+
+    // A large mosaic (long size and memory texts), cancelled while its gauge and phase show, with the folder
+    // button of the last run's files still in the status bar when it starts.
+    auto* across = w.findChild<QSpinBox*>("HorSize");
+    ASSERT_NE(across, nullptr);
+    const int smallAcross = across->value();
+    across->setValue(1296);
+    Settle();
+    CheckWindow(&w, language + " main window before a large run");
+    RunWatched(w, language + " large run", 5);
+    Settle();
+    CheckWindow(&w, language + " main window after a cancelled large run");
+    across->setValue(smallAcross);
+    Settle();
 
     SettingsPages& pages = w.settings();
     for (int panel = 0; panel < SettingsPages::Count; ++panel) {
