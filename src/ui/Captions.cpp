@@ -10,6 +10,8 @@
 #include "shell/InterfaceTexts.h"
 #include "shell/Languages.h"
 #include "ui/MainWindow.h"
+#include "ui/SettingsPages.h"
+#include "ui/SettingsPanels.h"
 
 namespace tessarium::ui {
 
@@ -59,6 +61,12 @@ void MainWindow::ApplyCaptions() {
         gray->clear();
         for (const std::string& item : GrayEngineItems(session_.texts)) gray->addItem(QString::fromStdString(item));
         gray->setCurrentIndex(static_cast<int>(session_.controls.grayEngine));
+    }
+    // A settings panel shown now is measured and placed again for its new captions at once.
+    if (settingsPanels_) {
+        SettingsPages& pages = settings();
+        pages.LanguageChanged();
+        if (pages.PopupShown() && pages.Popup() && pages.Popup()->isVisible()) ChangeTab(pages.DockedPanel());
     }
 }
 

@@ -43,6 +43,20 @@ void PopupWindow::CentreOnOwner() {
     QRect area = owner ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
     if (area.isEmpty()) return;
     move(area.center() - QPoint(width() / 2, height() / 2));
+    KeepOnScreen();
+}
+
+void PopupWindow::KeepOnScreen() {
+    // A popup that grew (longer captions) or whose owner moved may reach past the screen's free area: it is
+    // moved back in, its top left corner first when it is larger than the area.
+    QWidget* owner = parentWidget();
+    const QScreen* shown = owner && owner->screen() ? owner->screen() : screen();
+    if (!shown) return;
+    const QRect area = shown->availableGeometry();
+    const QSize frame = frameGeometry().size().expandedTo(size());
+    const int x = std::max(area.left(), std::min(pos().x(), area.left() + area.width() - frame.width()));
+    const int y = std::max(area.top(), std::min(pos().y(), area.top() + area.height() - frame.height()));
+    if (QPoint(x, y) != pos()) move(x, y);
 }
 
 void PopupWindow::closeEvent(QCloseEvent* event) {

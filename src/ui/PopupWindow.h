@@ -12,7 +12,10 @@ public:
     PopupWindow(QWidget* owner, const QString& caption, QSize clientSize);
 
     void SetClientSize(QSize size);
+    // Centres the popup on its owner, inside the free area of the owner's screen.
     void CentreOnOwner();
+    // Moves the popup back inside the free area of the owner's screen where it reaches past it.
+    void KeepOnScreen();
 
 signals:
     void closed();

@@ -154,6 +154,14 @@ TEST_P(CaptionFitTest, EveryCaptionFitsAt1280x720) {
     const QString item = QString("Language_%1").arg(found - names.begin() + 1);
     auto* action = w.findChild<QAction*>(item);
     ASSERT_NE(action, nullptr) << item.toStdString();
+    // Every settings panel is shown (and so sized and placed) in the language the window starts in before the
+    // switch: the switch has to measure their captions and place their popups again.
+    for (int panel = 0; panel < SettingsPages::Count; ++panel) {
+        w.ChangeTab(panel);
+        Settle();
+    }
+    w.settings().ClosePopup();
+    Settle();
     action->trigger();
     ASSERT_EQ(w.session().language, language);
     w.FitToArea(kScreen);
