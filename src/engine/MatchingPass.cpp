@@ -26,10 +26,10 @@ void RunMatchingPass(const Image& source, const MainControls& controls, EngineSt
     const Accuracy accuracy = controls.accuracy;
     const int a = Subsampling(accuracy);
     if (accuracy == Accuracy::M) {
-        const Image prepared = PreparePassPicture(source, controls, state, selection, a, !controls.wall, hooks);
+        const Image prepared = PreparePassPicture(source, controls, state, selection, a, !controls.wall, hooks, progress);
         MatchPassM(prepared, table, controls.includeHue, grid, progress);
     } else {
-        const Image prepared = PreparePassPicture(source, controls, state, selection, a, true, hooks);
+        const Image prepared = PreparePassPicture(source, controls, state, selection, a, true, hooks, progress);
         MatchPassBlocks(prepared, a, WindowRadius(accuracy), PassFilter(controls), table, grid, progress);
     }
 }

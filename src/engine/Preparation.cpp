@@ -5,6 +5,7 @@
 
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "platform/PumpedWork.h"
 
 namespace tessarium {
 
@@ -50,7 +51,8 @@ ResampleFilter PassFilter(const MainControls& controls) {
 }
 
 Image PreparePassPicture(const Image& source, const MainControls& controls, EngineState& state,
-                         CropSelection& selection, int subsampling, bool crop, const PreparationHooks& hooks) {
+                         CropSelection& selection, int subsampling, bool crop, const PreparationHooks& hooks,
+                         Progress& progress) {
     Image picture = (controls.photoFilter && hooks.filter) ? hooks.filter(source) : source;
     if (crop) {
         AutoCropSelection(picture, controls, state, selection);
@@ -60,7 +62,13 @@ Image PreparePassPicture(const Image& source, const MainControls& controls, Engi
     }
     if (picture.Empty()) throw PlatformError("There is no picture to make a mosaic from");
     if (state.W <= 0 || state.H <= 0) throw PlatformError("The mosaic size must be at least 1 x 1 studs");
-    picture = Resample(picture, subsampling * state.W, subsampling * state.H, PassFilter(controls));
+    // The resample of a large mosaic (6480 x 6480 pixels at 1296 studs and X) takes a good part of a second: it
+    // runs on a worker while the calling thread keeps the message loop turning. The result is the same.
+    const int width = subsampling * state.W, height = subsampling * state.H;
+    const ResampleFilter filter = PassFilter(controls);
+    picture = RunWhilePumping(progress, [&picture, width, height, filter](const std::atomic<bool>&) {
+        return Resample(picture, width, height, filter);
+    });
     if (hooks.engine) hooks.engine(picture);
     return picture;
 }

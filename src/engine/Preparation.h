@@ -4,6 +4,7 @@
 #include "model/Controls.h"
 #include "model/EngineState.h"
 #include "platform/Image.h"
+#include "platform/Progress.h"
 #include "platform/Resample.h"
 
 namespace tessarium {
@@ -40,8 +41,9 @@ ResampleFilter PassFilter(const MainControls& controls);
 // Prepares the picture of a matching pass from the source picture: copy (through the filter hook when
 // photoFilter is checked), crop (when `crop`), resample to subsampling*W x subsampling*H with PassFilter,
 // then the engine hook. subsampling is 1 for pass M, 3 for H and 5 for X. W and H are re-read from the
-// size spin edits into `state`.
+// size spin edits into `state`. `progress` has the message loop turn while the resample runs.
 Image PreparePassPicture(const Image& source, const MainControls& controls, EngineState& state,
-                         CropSelection& selection, int subsampling, bool crop, const PreparationHooks& hooks = {});
+                         CropSelection& selection, int subsampling, bool crop, const PreparationHooks& hooks = {},
+                         Progress& progress = Progress::None());
 
 }  // namespace tessarium

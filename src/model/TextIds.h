@@ -8,6 +8,11 @@ namespace tessarium {
 enum class TextId {
     // Main window: buttons, check boxes and radio buttons.
     CreateMosaic = 1,
+    PrintMosaic = 2,
+    OpenVideo = 3,
+    ExitMenu = 42,           // "Exit" in the File menu
+    PrintSpecialMenu = 83,   // "Print special" in the File menu
+    Ready = 89,              // the status panel at rest
     MinimizeUseOf1x1 = 4,
     MinisteckCostOptions = 5,
     ShowCost = 6,

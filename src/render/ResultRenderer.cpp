@@ -8,6 +8,7 @@
 #include "platform/ImageIO.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "platform/PumpedWork.h"
 #include "platform/Resample.h"
 
 namespace tessarium {
@@ -119,9 +120,10 @@ Image CheckerBoard(int width, int height, int multiplier, int studsAcross, int s
 }
 
 void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& context,
-                     const std::string& workFolder) {
+                     const std::string& workFolder, const std::atomic<bool>* stop) {
     const int m = context.Multiplier;
     RequireMultiplier(m);
+    auto stopped = [stop] { return stop != nullptr && stop->load(); };
 
     Image work = CheckerBoard(result.width, result.height, m, grid.W, grid.H);
     WriteScratchBmpFile(work, WorkPath(workFolder, kCheckerStudsFile));
@@ -130,6 +132,7 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
         const Image texture = Resample(context.AllDuploParts ? DupTexture() : NopTexture(), m, m,
                                        ResampleFilter::Nearest);
         for (int j = 0; j < grid.H; ++j) {
+            if (stopped()) return;
             for (int i = 0; i < grid.W; ++i) {
                 const BrickCell& cell = grid.At(i, j);
                 if (!IsBrickOrigin(cell)) continue;
@@ -137,11 +140,13 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
                     for (int u = i; u < i + cell.studhor; ++u) DrawImage(work, texture, u * m, v * m);
             }
         }
+        if (stopped()) return;
         WriteScratchBmpFile(work, WorkPath(workFolder, kStudsFile));
 
+        if (stopped()) return;
         if (context.studs3D) BlendLayer(result, work, BlendMode::Multiply, 255);
 
-        if (context.WriteBuilderSheet) {
+        if (context.WriteBuilderSheet && !stopped()) {
             const Image builder = Resample(work, context.BuilderStudPixels * grid.W,
                                            BuilderRowHeight(context) * grid.H, ResampleFilter::Draft);
             WriteScratchBmpFile(builder, WorkPath(workFolder, kBuilderStudsFile));
@@ -152,9 +157,12 @@ void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& 
     WriteScratchBmpFile(work, WorkPath(workFolder, kSheetStudsFile));
 }
 
-void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder) {
-    DrawBrickLayout(result, grid, context);
-    DrawStudOverlay(result, grid, context, workFolder);
+void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder,
+                Progress& progress) {
+    RunWhilePumping(progress, [&](const std::atomic<bool>& stop) {
+        DrawBrickLayout(result, grid, context);
+        DrawStudOverlay(result, grid, context, workFolder, &stop);
+    });
 }
 
 Image OpaqueCopy(const Image& image) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "model/ColourTable.h"
@@ -6,6 +7,7 @@
 #include "model/EngineState.h"
 #include "model/BrickGrid.h"
 #include "platform/Image.h"
+#include "platform/Progress.h"
 
 namespace tessarium {
 
@@ -62,10 +64,15 @@ Image CheckerBoard(int width, int height, int multiplier, int studsAcross, int s
 // blank sheet are written, because the builder window reads those two in wall mode as well and must not find
 // a stale or missing file. Throws PlatformError when a work file cannot be written.
 void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& context,
-                     const std::string& workFolder);
+                     const std::string& workFolder, const std::atomic<bool>* stop = nullptr);
 
 // The whole result drawing: the brick layout, then the stud overlay.
-void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder);
+//
+// The drawing runs on a worker thread while this thread lets `progress` pump the message loop, so a window
+// stays responsive through the largest results. Once `progress` reports Cancelled the overlay stops at its next
+// row or step: the result then holds the whole brick layout, without (all of) its studs.
+void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder,
+                Progress& progress = Progress::None());
 
 // The 24-bit picture shown in the result view: the same pixels with alpha forced to 255.
 Image OpaqueCopy(const Image& image);

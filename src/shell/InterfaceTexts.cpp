@@ -33,6 +33,17 @@ void InterfaceTexts::Load(const std::string& languageFile) {
     for (int k = 1; k <= kInterfaceTextCount; ++k) texts_[k] = ini.ReadString("interface", std::to_string(k), "");
     for (TextId id : kLeadingSpace) texts_[Key(id)] = " " + texts_[Key(id)];
     for (TextId id : kTabCaption) texts_[Key(id)] = "  " + texts_[Key(id)] + " ";
+    window_.clear();
+    if (ini.HasSection("window")) {
+        for (const char* name : kWindowTextNames) {
+            if (ini.HasKey("window", name)) window_[name] = ini.ReadString("window", name, "");
+        }
+    }
+}
+
+std::string InterfaceTexts::Window(const std::string& name, const std::string& fallback) const {
+    auto found = window_.find(name);
+    return found == window_.end() || found->second.empty() ? fallback : found->second;
 }
 
 void InterfaceTexts::Set(TextId id, const std::string& text) {

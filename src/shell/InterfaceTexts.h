@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <map>
 #include <string>
 
 #include "model/TextIds.h"
@@ -7,6 +8,34 @@
 namespace tessarium {
 
 constexpr int kInterfaceTextCount = 350;
+
+// Names of the texts of section "window" of a language file (see InterfaceTexts::Window).
+namespace WindowText {
+inline constexpr const char* PhaseMatching = "PhaseMatching";     // a run's phases in the status bar
+inline constexpr const char* PhaseFitting = "PhaseFitting";
+inline constexpr const char* PhaseDrawing = "PhaseDrawing";
+inline constexpr const char* PhaseSaving = "PhaseSaving";
+inline constexpr const char* RunDone = "RunDone";
+inline constexpr const char* RunCancelled = "RunCancelled";
+inline constexpr const char* SavedTo = "SavedTo";                 // "%s" is the path
+inline constexpr const char* OpenFolder = "OpenFolder";
+inline constexpr const char* NeedsMosaic = "NeedsMosaic";         // hint on commands that need a mosaic
+inline constexpr const char* NeedsIdle = "NeedsIdle";             // hint on commands a run holds back
+inline constexpr const char* OutOfDate = "OutOfDate";             // the result no longer matches the settings
+inline constexpr const char* ConfirmLargeRun = "ConfirmLargeRun"; // "%d" times the studs of the last run
+inline constexpr const char* Zoom = "Zoom";
+inline constexpr const char* Horizontal = "Horizontal";           // the size panel's "Horizontal:"
+inline constexpr const char* Vertical = "Vertical";
+inline constexpr const char* ColourMode = "ColourMode";           // the colour filters' mode group
+inline constexpr const char* EmptySource = "EmptySource";         // the picture view before a picture is open
+inline constexpr const char* EmptyResult = "EmptyResult";         // the result view before a mosaic is made
+}  // namespace WindowText
+inline constexpr const char* kWindowTextNames[] = {
+    WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
+    WindowText::RunDone,       WindowText::RunCancelled, WindowText::SavedTo,      WindowText::OpenFolder,
+    WindowText::NeedsMosaic,   WindowText::NeedsIdle,    WindowText::OutOfDate,    WindowText::ConfirmLargeRun,
+    WindowText::Zoom,          WindowText::Horizontal,   WindowText::Vertical,     WindowText::ColourMode,
+    WindowText::EmptySource,   WindowText::EmptyResult};
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is
 // empty.
@@ -21,8 +50,15 @@ public:
     // 1..350 gives an empty text.
     const std::string& TextOfKey(int key) const;
 
+    // The texts the window adds to the numbered ones (status messages, hints on disabled controls, phases of
+    // a run): section "window" of the language file, by the names of kWindowTextNames. A name the file lacks
+    // gives `fallback`.
+    std::string Window(const std::string& name, const std::string& fallback) const;
+    void SetWindow(const std::string& name, const std::string& text) { window_[name] = text; }
+
 private:
     std::array<std::string, kInterfaceTextCount + 1> texts_{};
+    std::map<std::string, std::string> window_;
 };
 
 }  // namespace tessarium

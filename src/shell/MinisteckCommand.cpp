@@ -4,6 +4,7 @@
 #include "render/MinisteckDrawing.h"
 #include "render/ResultRenderer.h"
 #include "layout/MinisteckFitting.h"
+#include "platform/PumpedWork.h"
 #include "shell/MosaicPipeline.h"
 
 namespace tessarium {
@@ -35,7 +36,12 @@ void RunMinisteckFitting(MosaicRun& run) {
         FitMinisteck(session.mosaic, session.census, run.table, options, random, work, run.progress);
     if (!fit.completed) return;
 
-    if (c.studs3D && !engine.Iterating) DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work);
+    if (c.studs3D && !engine.Iterating) {
+        // On a worker while the window keeps pumping: the overlay of a large mosaic takes seconds.
+        RunWhilePumping(run.progress, [&](const std::atomic<bool>& stop) {
+            DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work, &stop);
+        });
+    }
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = 100;

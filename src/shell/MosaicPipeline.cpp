@@ -16,6 +16,7 @@
 #include "layout/BrickFitting.h"
 #include "layout/BrickLayout.h"
 #include "platform/Numeric.h"
+#include "platform/PumpedWork.h"
 #include "shell/DuploPath.h"
 #include "shell/LibraryClassification.h"
 #include "shell/MinisteckCommand.h"
@@ -27,6 +28,12 @@
 namespace tessarium {
 
 namespace {
+
+// Names the phase a run is in for the status bar; the next pump shows it.
+void ShowPhase(Session& session, const char* name, const char* fallback) {
+    session.view.activityText = session.texts.Window(name, fallback);
+    session.view.activityFolder.clear();
+}
 
 bool HasStoneOfWidth(const ColourTable& table, int width) {
     for (const Stone& stone : table.stones)
@@ -110,7 +117,12 @@ void AutoSave(MosaicRun& run) {
     Session& session = run.session;
     const MainControls& c = session.controls;
     if (!c.autoSave) return;
-    AutoSaveResult(OpaqueCopy(session.resultImage), session.resultBase, c.saveJpeg, c.saveBmp);
+    ShowPhase(session, WindowText::PhaseSaving, "Saving the result...");
+    // Encoding a large result takes seconds: the files are written on a worker while the window keeps pumping.
+    RunWhilePumping(run.progress, [&result = session.resultImage, base = session.resultBase, jpeg = c.saveJpeg,
+                                   bmp = c.saveBmp](const std::atomic<bool>&) {
+        AutoSaveResult(OpaqueCopy(result), base, jpeg, bmp);
+    });
     if (c.saveWorkbook) WritePartsListFor(session, run.table, session.resultBase);
     session.view.showSavedMosaicEnabled = true;
     session.view.showSavedWorkbookEnabled = true;
@@ -298,8 +310,9 @@ void FinishFitting(MosaicRun& run, Bookkeeping books) {
 
 void DrawRunResult(MosaicRun& run) {
     Session& session = run.session;
+    ShowPhase(session, WindowText::PhaseDrawing, "Drawing the result...");
     RenderContext context = RenderContextFor(session, run.table);
-    DrawResult(session.resultImage, session.bricks, context, session.folders.work);
+    DrawResult(session.resultImage, session.bricks, context, session.folders.work, run.progress);
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
@@ -325,6 +338,7 @@ RenderContext RenderContextFor(const Session& session) { return RenderContextFor
 
 void RunMatchingPass(MosaicRun& run) {
     Session& session = run.session;
+    ShowPhase(session, WindowText::PhaseMatching, "Matching colours...");
     RunMatchingPass(session.sourcePicture, session.controls, session.engine, session.crop, run.table,
                     session.mosaic, run.progress, PreparationHooksFor(session, run.table, run.progress));
 }
@@ -347,6 +361,7 @@ void RunThresholds(MosaicRun& run, const std::function<void()>& fit) {
 void RunCensusAndFitting(MosaicRun& run) {
     Session& session = run.session;
     EngineState& engine = session.engine;
+    ShowPhase(session, WindowText::PhaseFitting, "Fitting bricks...");
     session.census = TakeStudCensus(session.mosaic, run.table.ColourCount());
     if (run.progress.Cancelled()) return;
     if (session.controls.library != Library::Lego) {

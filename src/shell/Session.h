@@ -27,6 +27,10 @@ struct MainWindowView {
     std::string estimatedCostText;        // estimated cost
     std::string coloursUsedText;          // number of colours used
     std::string statusText = " Ready";
+    // What the program is doing or did last, for the status bar: the phase of a run, "Cancelled", where a file
+    // was written.
+    std::string activityText;
+    std::string activityFolder;           // the folder of the file the activity text names; empty for none
     std::string tableKindText;            // table kind: "Lego", "Lego 2+", "Duplo", "MInisteck"
     std::string sizeText;                 // physical size and memory estimate
     std::string loadText = "100%";        // load label

@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QMenu>
 
+#include "shell/InterfaceTexts.h"
 #include "shell/Languages.h"
 #include "ui/MainWindow.h"
+#include "ui/SettingsPages.h"
+#include "ui/SettingsPanels.h"
 
 namespace tessarium::ui {
 
@@ -44,12 +47,26 @@ void MainWindow::ApplyCaptions() {
                                  {"SepLbl", text(TextId::NameSeparator, ":")}}) {
         if (auto* label = findChild<QLabel*>(name)) label->setText(caption);
     }
+    // Captions of the window's own texts.
+    auto window = [this](const char* name, const char* fallback) {
+        return QString::fromStdString(session_.texts.Window(name, fallback));
+    };
+    if (auto* label = findChild<QLabel*>("HorLbl")) label->setText(window(WindowText::Horizontal, "Horizontal") + ":");
+    if (auto* label = findChild<QLabel*>("VerLbl")) label->setText(window(WindowText::Vertical, "Vertical") + ":");
+    if (auto* group = findChild<QGroupBox*>("ColorModeGroup"))
+        group->setTitle(" " + window(WindowText::ColourMode, "Color mode") + " ");
     if (auto* sort = findChild<QAbstractButton*>("SortBox2")) sort->setText(" " + text(TextId::Rgb));
     if (auto* gray = findChild<QComboBox*>("GrayEngineBox")) {
         QSignalBlocker block(gray);
         gray->clear();
         for (const std::string& item : GrayEngineItems(session_.texts)) gray->addItem(QString::fromStdString(item));
         gray->setCurrentIndex(static_cast<int>(session_.controls.grayEngine));
+    }
+    // A settings panel shown now is measured and placed again for its new captions at once.
+    if (settingsPanels_) {
+        SettingsPages& pages = settings();
+        pages.LanguageChanged();
+        if (pages.PopupShown() && pages.Popup() && pages.Popup()->isVisible()) ChangeTab(pages.DockedPanel());
     }
 }
 

@@ -49,7 +49,9 @@ ColourColumn::ColourColumn(WindowContext context, QWidget* parent) : QWidget(par
     mosaicButton_ = Button(this, "MosaicBtn", "Create mosaic");
     mosaicButton_->setMinimumHeight(36);
     layout->addWidget(mosaicButton_);
-    setFixedWidth(210);
+    // At least 210 pixels, wider where a language's captions need it.
+    setMinimumWidth(210);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     context_.commands.Bind(this);
 }
 

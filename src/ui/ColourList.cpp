@@ -57,6 +57,11 @@ public:
 
         QRect swatch = option.rect.adjusted(option.rect.height() + 4, 1, -1, -1);
         painter->fillRect(swatch, colour);
+        // A mid-grey outline keeps black and white swatches visible on dark and light skins alike.
+        painter->save();
+        painter->setPen(QColor(128, 128, 128));
+        painter->drawRect(swatch.adjusted(0, 0, -1, -1));
+        painter->restore();
         if (option.state & QStyle::State_Selected) {
             painter->setPen(QPen(option.palette.highlight().color(), 2));
             painter->drawRect(swatch.adjusted(1, 1, -1, -1));

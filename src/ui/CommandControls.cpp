@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "shell/InterfaceTexts.h"
+
 namespace tessarium::ui {
 
 const std::vector<CommandControl>& CommandControlTable() {
@@ -65,7 +67,7 @@ const CommandControl* EntryFor(const QString& name, int& index) {
 
 }  // namespace
 
-CommandControls::CommandControls(Session& session, const CommandSet& commands, std::function<void()> afterRun)
+CommandControls::CommandControls(Session& session, const CommandSet& commands, AfterRun afterRun)
     : session_(session), commands_(commands), afterRun_(std::move(afterRun)) {}
 
 void CommandControls::Bind(QObject* root) {
@@ -98,8 +100,9 @@ CommandId CommandControls::CurrentId(const Bound& bound) const {
 }
 
 CommandResult CommandControls::Run(CommandId id, const CommandArguments& arguments) {
+    if (beforeRun_ && !beforeRun_(id)) return CommandResult::Cancelled();
     CommandResult result = commands_.Run(session_, id, arguments);
-    if (afterRun_) afterRun_();
+    if (afterRun_) afterRun_(id, result);
     return result;
 }
 
@@ -121,14 +124,43 @@ bool CommandControls::Trigger(const QString& name) {
     return true;
 }
 
+QString CommandControls::DisabledHint() const {
+    const InterfaceTexts& t = session_.texts;
+    if (session_.engine.Busy)
+        return QString::fromStdString(t.Window(WindowText::NeedsIdle, "Available when the running mosaic is finished"));
+    if (!session_.engine.MosaicExists)
+        return QString::fromStdString(t.Window(WindowText::NeedsMosaic, "Create a mosaic first"));
+    return QString();
+}
+
 void CommandControls::Refresh() {
+    const QString why = DisabledHint();
     for (const Bound& bound : bound_) {
         if (!bound.control) continue;
         const bool enabled = commands_.IsEnabled(session_, CurrentId(bound));
-        if (auto* action = qobject_cast<QAction*>(bound.control)) {
+        // A disabled control says what enables it; an enabled one shows its own hint again. A hint that differs
+        // from the one shown here last was set by the captions of a language: it becomes the control's own.
+        QObject* control = bound.control.data();
+        auto hint = [&](const QString& current) {
+            if (current != control->property("shownHint").toString() || !control->property("ownHint").isValid())
+                control->setProperty("ownHint", current);
+            const QString own = control->property("ownHint").toString();
+            const QString shown = enabled || why.isEmpty() ? own : own.isEmpty() ? why : own + "\n" + why;
+            control->setProperty("shownHint", shown);
+            return shown;
+        };
+        if (auto* action = qobject_cast<QAction*>(control)) {
             action->setEnabled(enabled);
-        } else if (auto* widget = qobject_cast<QWidget*>(bound.control)) {
+            if (action->menu() == nullptr) {
+                // A QAction without a tool tip of its own reports its text.
+                const QString current = action->toolTip() == action->text() ? QString() : action->toolTip();
+                const QString shown = hint(current);
+                if (current != shown) action->setToolTip(shown);
+            }
+        } else if (auto* widget = qobject_cast<QWidget*>(control)) {
             widget->setEnabled(enabled);
+            const QString shown = hint(widget->toolTip());
+            if (widget->toolTip() != shown) widget->setToolTip(shown);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -29,15 +30,19 @@ struct CommandControl {
 const std::vector<CommandControl>& CommandControlTable();
 
 // Binds the window's menu items and buttons to the commands of the table: a click runs the command through the
-// command set, then `afterRun` shows the session again; Refresh enables every bound control exactly when its
-// command can run.
+// command set, then `afterRun` (told which command ran and how it ended) shows the session again; Refresh
+// enables every bound control exactly when its command can run.
 class CommandControls {
 public:
-    CommandControls(Session& session, const CommandSet& commands, std::function<void()> afterRun);
+    using AfterRun = std::function<void(CommandId, const CommandResult&)>;
+    CommandControls(Session& session, const CommandSet& commands, AfterRun afterRun);
 
     // Binds `root` and the actions, buttons and submenus below it that the table names. Controls bound before
     // are left as they are, so a rebuilt menu can be bound again.
     void Bind(QObject* root);
+
+    // Asked before a command runs from a control; false leaves it unrun (the user declined a question).
+    void SetBeforeRun(std::function<bool(CommandId)> beforeRun) { beforeRun_ = std::move(beforeRun); }
 
     // Runs a command as a click on its control does.
     CommandResult Run(CommandId id, const CommandArguments& arguments = {});
@@ -53,11 +58,14 @@ private:
         int index = -1;        // the index argument of a numbered item
     };
     CommandId CurrentId(const Bound& bound) const;
+    // Why commands are disabled now (a run is busy, no mosaic yet); empty when neither.
+    QString DisabledHint() const;
     void RunBound(const QObject* control);
 
     Session& session_;
     const CommandSet& commands_;
-    std::function<void()> afterRun_;
+    AfterRun afterRun_;
+    std::function<bool(CommandId)> beforeRun_;
     std::vector<Bound> bound_;
 };
 

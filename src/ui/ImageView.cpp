@@ -1,6 +1,8 @@
 #include "ui/ImageView.h"
 
+#include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
@@ -23,14 +25,18 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         if (image.isNull()) return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 1.0);
         const QRect exposed = event->rect();
-        // Only the part of the picture under the exposed rectangle is scaled.
-        QRectF source(exposed.left() / scale, exposed.top() / scale, exposed.width() / scale,
-                      exposed.height() / scale);
-        source = source.adjusted(-1, -1, 1, 1).intersected(QRectF(image.rect()));
-        QRectF target(source.left() * scale, source.top() * scale, source.width() * scale, source.height() * scale);
-        painter.drawImage(target, image, source);
+        if (scale < 1.0) {
+            // Shrunk pictures are drawn from a copy averaged down to the view's size once per picture and
+            // size: sampling a few source pixels per view pixel gives a moire of the stud grid.
+            if (shrunk_.size() != size() || shrunkFrom_ != image.cacheKey()) {
+                shrunk_ = image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                shrunkFrom_ = image.cacheKey();
+            }
+            painter.drawImage(exposed, shrunk_, exposed);
+        } else {
+            DrawScaled(painter, exposed);
+        }
         if (!selection.isEmpty()) {
             QRectF r(selection.left() * scale, selection.top() * scale, selection.width() * scale,
                      selection.height() * scale);
@@ -40,10 +46,22 @@ protected:
             painter.drawRect(r.adjusted(0, 0, -1, -1));
         }
     }
+    void DrawScaled(QPainter& painter, const QRect& exposed) {
+        // Only the part of the picture under the exposed rectangle is scaled.
+        QRectF source(exposed.left() / scale, exposed.top() / scale, exposed.width() / scale,
+                      exposed.height() / scale);
+        source = source.adjusted(-1, -1, 1, 1).intersected(QRectF(image.rect()));
+        QRectF target(source.left() * scale, source.top() * scale, source.width() * scale, source.height() * scale);
+        painter.drawImage(target, image, source);
+    }
     // Mouse events go on to the view, which reports them in view coordinates.
     void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
     void mouseMoveEvent(QMouseEvent* event) override { event->ignore(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->ignore(); }
+
+private:
+    QImage shrunk_;
+    qint64 shrunkFrom_ = 0;
 };
 
 ImageView::ImageView(Mode mode, QWidget* parent) : QScrollArea(parent), mode_(mode), canvas_(new ImageCanvas(this)) {
@@ -60,6 +78,20 @@ ImageView::ImageView(Mode mode, QWidget* parent) : QScrollArea(parent), mode_(mo
     Relayout();
 }
 
+void ImageView::SetEmptyText(const QString& text) {
+    if (emptyLabel_ && emptyLabel_->text() == text) return;
+    if (!emptyLabel_) {
+        emptyLabel_ = new QLabel(viewport());
+        emptyLabel_->setObjectName(objectName() + "EmptyLbl");
+        emptyLabel_->setAlignment(Qt::AlignCenter);
+        emptyLabel_->setWordWrap(true);
+        emptyLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        emptyLabel_->setStyleSheet("QLabel { color: palette(light); }");
+    }
+    emptyLabel_->setText(text);
+    Relayout();
+}
+
 void ImageView::SetImage(const QImage& image) {
     ++picturesSet_;
     canvas_->image = image;
@@ -71,36 +103,58 @@ const QImage& ImageView::Picture() const { return canvas_->image; }
 
 void ImageView::SetZoom(int percent) {
     zoom_ = std::max(1, percent);
+    fitted_ = false;
     Relayout();
 }
 
-int ImageView::Zoom() const { return mode_ == Mode::Fit ? FitZoom() : zoom_; }
+void ImageView::FitWhole() {
+    fitted_ = true;
+    zoom_ = FitZoom();
+    Relayout();
+}
+
+void ImageView::ZoomAbout(int percent, QPoint viewPos) {
+    const double before = canvas_->scale;
+    const QPointF point = QPointF(viewPos - canvas_->pos()) / (before > 0 ? before : 1.0);
+    SetZoom(percent);
+    const double after = canvas_->scale;
+    horizontalScrollBar()->setValue(static_cast<int>(std::lround(point.x() * after - viewPos.x())));
+    verticalScrollBar()->setValue(static_cast<int>(std::lround(point.y() * after - viewPos.y())));
+}
+
+int ImageView::Zoom() const { return mode_ == Mode::Fit || fitted_ ? FitZoom() : zoom_; }
+
+double ImageView::FitScale() const {
+    const QImage& image = canvas_->image;
+    if (image.isNull()) return 1.0;
+    // The room without scroll bars: a picture that fits needs none.
+    const QSize view = mode_ == Mode::Fit ? viewport()->size() : maximumViewportSize();
+    const double z = std::min(static_cast<double>(view.width()) / image.width(),
+                              static_cast<double>(view.height()) / image.height());
+    return z > 0 ? z : 1.0;
+}
 
 int ImageView::FitZoom() const {
-    const QImage& image = canvas_->image;
-    if (image.isNull()) return 100;
-    const QSize view = viewport()->size();
-    double z = std::min(static_cast<double>(view.width()) / image.width(),
-                        static_cast<double>(view.height()) / image.height());
-    return std::max(1, static_cast<int>(std::lround(100.0 * z)));
+    if (canvas_->image.isNull()) return 100;
+    return std::max(1, static_cast<int>(std::floor(100.0 * FitScale() + 1e-9)));
 }
 
 void ImageView::Relayout() {
     const QImage& image = canvas_->image;
+    if (emptyLabel_) {
+        emptyLabel_->setGeometry(viewport()->rect().adjusted(12, 12, -12, -12));
+        emptyLabel_->setVisible(image.isNull());
+    }
     if (image.isNull()) {
         canvas_->resize(0, 0);
         return;
     }
-    double scale = zoom_ / 100.0;
-    if (mode_ == Mode::Fit) {
-        const QSize view = viewport()->size();
-        scale = std::min(static_cast<double>(view.width()) / image.width(),
-                         static_cast<double>(view.height()) / image.height());
-        if (scale <= 0) scale = 1.0;
-    }
+    const double scale = mode_ == Mode::Fit || fitted_ ? FitScale() : zoom_ / 100.0;
     canvas_->scale = scale;
-    canvas_->resize(std::max(1, static_cast<int>(std::lround(image.width() * scale))),
-                    std::max(1, static_cast<int>(std::lround(image.height() * scale))));
+    // A picture fitted into scroll bars is rounded down to whole pixels, so it never needs one.
+    const double w = image.width() * scale, h = image.height() * scale;
+    canvas_->resize(std::max(1, static_cast<int>(fitted_ ? std::floor(w + 1e-6) : std::lround(w))),
+                    std::max(1, static_cast<int>(fitted_ ? std::floor(h + 1e-6) : std::lround(h))));
     canvas_->update();
 }
 
@@ -121,7 +175,19 @@ QRect ImageView::Selection() const { return canvas_->selection; }
 
 void ImageView::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
-    if (mode_ == Mode::Fit) Relayout();
+    if (mode_ == Mode::Fit || fitted_ || emptyLabel_) Relayout();
+}
+
+void ImageView::wheelEvent(QWheelEvent* event) {
+    if (mode_ != Mode::Zoom || !(event->modifiers() & Qt::ControlModifier)) {
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    wheelRest_ += event->angleDelta().y();
+    const int steps = wheelRest_ / 120;
+    wheelRest_ %= 120;
+    if (steps != 0) emit zoomWheel(steps, event->position().toPoint());
+    event->accept();
 }
 
 void ImageView::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QScrollArea>
 
+class QLabel;
+
 namespace tessarium::ui {
 
 class ImageCanvas;
@@ -26,18 +28,29 @@ public:
     // Zoom mode: the zoom in percent (at least 1). Fit mode: the zoom that fills the view.
     void SetZoom(int percent);
     int Zoom() const;
-    // The zoom that fits the whole picture into the view, rounded to whole percent.
+    // The zoom that fits the whole picture into the view (without scroll bars), in whole percent rounded down.
     int FitZoom() const;
+    // Zoom mode: shows the whole picture at the exact scale that fits the view, also after the view is resized,
+    // until SetZoom; no scroll bar appears and no row or column is cut.
+    void FitWhole();
+    bool Fitted() const { return fitted_; }
+    // Zoom mode: the zoom in percent with the picture point under `viewPos` staying where it is.
+    void ZoomAbout(int percent, QPoint viewPos);
 
     // Where the picture's top-left corner lies in view coordinates (negative when scrolled away).
     QPoint PictureOrigin() const;
     // The picture pixel under a point of the view.
     QPoint PicturePixelAt(const QPoint& viewPos) const;
 
+    // The text shown in the middle of the view while it has no picture (what to do to get one).
+    void SetEmptyText(const QString& text);
+
     void SetSelection(const QRect& pictureRect);   // an empty rectangle hides it
     QRect Selection() const;
 
 signals:
+    // Ctrl + wheel: `steps` notches (positive away from the user) at `viewPos`.
+    void zoomWheel(int steps, QPoint viewPos);
     void mousePressed(QPoint viewPos, Qt::MouseButton button);
     void mouseMoved(QPoint viewPos, Qt::MouseButtons buttons);
     void mouseReleased(QPoint viewPos, Qt::MouseButton button);
@@ -47,13 +60,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    double FitScale() const;
     void Relayout();
 
     Mode mode_;
     ImageCanvas* canvas_;
+    QLabel* emptyLabel_ = nullptr;
     int zoom_ = 100;
+    bool fitted_ = false;
+    int wheelRest_ = 0;        // wheel angle not yet worth a notch
     int picturesSet_ = 0;
 };
 

@@ -60,7 +60,9 @@ LeftColumn::LeftColumn(WindowContext context, std::function<void(int panel)> sho
     auto* mosLbl = new QLabel("Tessarium \u00A9", this);
     mosLbl->setObjectName("MosLbl");
     layout->addWidget(mosLbl);
-    setFixedWidth(132);
+    // At least 132 pixels, wider where a language's captions need it.
+    setMinimumWidth(kMinimumWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     context_.commands.Bind(this);
 }
 
@@ -76,8 +78,12 @@ void LeftColumn::Refresh(RefreshDepth depth) {
 
 bool LeftColumn::ToggleFold() {
     folded_ = !folded_;
-    if (unfoldedWidth_ <= 0) unfoldedWidth_ = width();
-    setFixedWidth(folded_ ? 5 : unfoldedWidth_);
+    if (folded_) {
+        setFixedWidth(5);
+    } else {
+        setMinimumWidth(kMinimumWidth);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+    }
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->setVisible(!folded_);
     // The Ministeck price button shows only for Ministeck.
     ministeckPriceButton_->setVisible(!folded_ && context_.session.view.costTabVisible);

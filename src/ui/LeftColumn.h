@@ -27,7 +27,7 @@ private:
     QLabel* brickChart_ = nullptr;
     QWidget* ministeckPriceButton_ = nullptr;
     bool folded_ = false;
-    int unfoldedWidth_ = 0;
+    static constexpr int kMinimumWidth = 132;
 };
 
 }  // namespace tessarium::ui

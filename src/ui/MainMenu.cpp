@@ -18,6 +18,7 @@ namespace {
 QMenu* Menu(QMenuBar* bar, const char* name, const QString& title) {
     QMenu* menu = bar->addMenu(title);
     menu->setObjectName(name);
+    menu->setToolTipsVisible(true);   // a disabled item says what enables it
     menu->menuAction()->setObjectName(QString(name) + "Action");
     return menu;
 }
@@ -25,6 +26,7 @@ QMenu* Menu(QMenuBar* bar, const char* name, const QString& title) {
 QMenu* SubMenu(QMenu* parent, const char* name, const QString& title) {
     QMenu* menu = parent->addMenu(title);
     menu->setObjectName(name);
+    menu->setToolTipsVisible(true);
     menu->menuAction()->setObjectName(QString(name) + "Action");
     return menu;
 }

@@ -1,9 +1,13 @@
 #include "ui/MainWindow.h"
 
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <algorithm>
 
 #include "ui/ColourColumn.h"
 #include "ui/CommandControls.h"
@@ -41,21 +45,48 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), host_(std::make_unique<QtUiHost>(this)), commands_(CommandSet::Standard()) {
     setObjectName("TForm1");
     setWindowTitle("Tessarium");
-    resize(1280, 800);
+    FitToScreen();
     session_.ui = host_.get();
     CommandDisplays displays;
     displays.ministeckOverview = [this](const MinisteckOverviewModel& model) { ShowMinisteckOverview(model); };
     displays.printOptions = [this] { ShowPrintOptions(); };
     for (std::shared_ptr<const Command>& command : WindowCommands(std::move(displays)))
         commands_.Add(std::move(command));
-    commandControls_ = std::make_unique<CommandControls>(session_, commands_, [this] { AfterCommand(); });
+    commandControls_ = std::make_unique<CommandControls>(
+        session_, commands_, [this](CommandId id, const CommandResult& result) { AfterCommand(id, result); });
     host_->SetBeforePump([this] { SyncFromSession(false); });
+    commandControls_->SetBeforeRun([this](CommandId id) { return id != CommandId::CreateMosaic || ConfirmLargeRun(); });
     FormCreate();
 }
 
 MainWindow::~MainWindow() { session_.ui = nullptr; }
 
 SettingsPages& MainWindow::settings() { return settingsPanels_->Pages(); }
+
+void MainWindow::FitToScreen() {
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    FitToArea(shown ? shown->availableGeometry() : QRect(0, 0, 1280, 800));
+}
+
+void MainWindow::KeepOnScreen() {
+    // A panel that needed more room for a moment (a long status text, the gauge) makes the window wider, and
+    // windows do not shrink back by themselves: once the room is free again it goes back inside the screen.
+    if (isMaximized() || isFullScreen() || !screen()) return;
+    const QRect area = screen()->availableGeometry();
+    const int room = area.width() - 8;
+    if (width() <= room || minimumSizeHint().width() > room) return;
+    resize(room, height());
+    if (x() + width() > area.right()) move(area.left() + std::max(0, (area.width() - width() - 8) / 2), y());
+}
+
+void MainWindow::FitToArea(const QRect& area) {
+    // 1280 x 800 where the area has room, else the area less the frame a window manager adds, centred.
+    const QSize frame(8, 32);
+    const QSize size(std::min(1280, area.width() - frame.width()), std::min(800, area.height() - frame.height()));
+    resize(size);
+    move(area.topLeft() + QPoint(std::max(0, (area.width() - size.width() - frame.width()) / 2),
+                                 std::max(0, (area.height() - size.height() - frame.height()) / 2)));
+}
 
 void MainWindow::BuildWindow() {
     const WindowContext context{session_, *commandControls_, [this] { SyncFromSession(); }};
@@ -98,7 +129,13 @@ void MainWindow::BuildWindow() {
 void MainWindow::SyncFromSession(bool pictures) {
     const RefreshDepth depth = pictures ? RefreshDepth::Everything : RefreshDepth::Labels;
     // The captions of a new language first: the parts then write the labels the commands set over them.
-    if (pictures) ShowMenus();
+    if (pictures) {
+        ShowMenus();
+        // The title names the open picture.
+        const QString picture = QFileInfo(QString::fromStdString(session_.sourceFile)).fileName();
+        const QString title = picture.isEmpty() ? QString("Tessarium") : picture + " - Tessarium";
+        if (windowTitle() != title) setWindowTitle(title);
+    }
     commandControls_->Refresh();
     leftColumn_->Refresh(depth);
     sourceView_->Refresh(depth);

@@ -65,6 +65,10 @@ public:
     // colour list and the settings (without it only labels, captions and enabled states, as during a run).
     void SyncFromSession(bool pictures = true);
 
+    // Size and place of a new window: 1280 x 800, or `area` (a screen's free area) less a window manager's
+    // frame where that is smaller, centred in it. FitToScreen does it for the window's screen.
+    void FitToArea(const QRect& area);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +77,8 @@ protected:
 private:
     // Window construction (MainWindow.cpp, MainMenu.cpp).
     void BuildWindow();
+    void FitToScreen();
+    void KeepOnScreen();
     void BuildMenus();
     void ShowMenus();
     void ShowRecentPictures();
@@ -83,12 +89,22 @@ private:
     // Start-up and closing (WindowLifecycle.cpp).
     void FormCreate();
     void FormActivate();
+    void InstallShippedTables(const Folders& folders);
     void StartInternetCheck();
     void ShowInternetCheck(bool available);
     void ApplyCaptions();
 
-    // After a command: shows the session, and closes the window when a close waited for the run.
-    void AfterCommand();
+    // After a command: says how a run ended, drops the clicks and keys that queued up while a run kept the
+    // window busy (they were meant for a window that no longer looks that way), shows the session, and closes
+    // the window when a close waited for the run.
+    void AfterCommand(CommandId id, const CommandResult& result);
+    void DiscardQueuedInput();
+    // Before Create mosaic: asks when the mosaic would have ten times the studs of the last one built.
+    bool ConfirmLargeRun();
+    // The status bar names the files a finished run saved and offers their folder.
+    void ShowRunWrites();
+    // The status bar names the file "Save mosaic" or "Save project" wrote and offers its folder.
+    void ShowSaved(CommandId id);
     // The windows some commands show (Commands.cpp).
     void ShowMinisteckOverview(const MinisteckOverviewModel& model);
     void ShowPrintOptions();
@@ -120,6 +136,8 @@ private:
     std::string captionsLanguage_;         // the language whose captions the window shows
 
     bool activated_ = false;
+    int pumpsShown_ = 0;           // the host's pump count when the window last came to rest
+    long long lastRunStuds_ = 0;   // studs of the last mosaic built, 0 before the first
     bool closeAfterRun_ = false;
     InternetCheck internetCheck_;   // cancelled with the window, so its result never reaches a closed one
 };

@@ -1,5 +1,6 @@
 #include "ui/QtUiHost.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -64,6 +65,17 @@ QString QtFileFilter(const std::string& filter) {
     return entries.join(";;");
 }
 
+QWidget* QtUiHost::DialogParent() const {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* active = QApplication::activeWindow();
+    // Only windows of this program's main window (its popups and dialogs) or the main window itself; a
+    // window of another owner does not carry our dialogs.
+    for (QWidget* w = active; w; w = w->parentWidget()) {
+        if (w == owner_) return active;
+    }
+    return owner_;
+}
+
 Answer QtUiHost::ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) {
     QMessageBox::Icon icon = QMessageBox::Information;
     switch (kind) {
@@ -74,7 +86,7 @@ Answer QtUiHost::ShowMessage(MessageKind kind, const std::string& text, MessageB
     }
     const bool yesNo = buttons == MessageButtons::YesNo;
     QMessageBox box(icon, QCoreApplication::applicationName(), Q(text),
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, owner_);
+                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, DialogParent());
     box.setObjectName("MessageDlg");
     box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
     const int result = box.exec();
@@ -83,7 +95,7 @@ Answer QtUiHost::ShowMessage(MessageKind kind, const std::string& text, MessageB
 }
 
 bool QtUiHost::AskText(const std::string& caption, const std::string& prompt, std::string& value) {
-    QInputDialog dialog(owner_);
+    QInputDialog dialog(DialogParent());
     dialog.setObjectName("InputDlg");
     dialog.setWindowTitle(Q(caption));
     dialog.setLabelText(Q(prompt));
@@ -94,7 +106,7 @@ bool QtUiHost::AskText(const std::string& caption, const std::string& prompt, st
 }
 
 bool QtUiHost::ChooseOpenFile(const FileDialogRequest& request, std::string& path) {
-    QString chosen = QFileDialog::getOpenFileName(owner_, Q(request.title), StartPath(request),
+    QString chosen = QFileDialog::getOpenFileName(DialogParent(), Q(request.title), StartPath(request),
                                                   QtFileFilter(request.filter));
     if (chosen.isEmpty()) return false;
     path = chosen.toStdString();
@@ -104,7 +116,7 @@ bool QtUiHost::ChooseOpenFile(const FileDialogRequest& request, std::string& pat
 bool QtUiHost::ChooseSaveFile(const FileDialogRequest& request, std::string& path) {
     QString selected;
     const QString filter = QtFileFilter(request.filter);
-    QString chosen = QFileDialog::getSaveFileName(owner_, Q(request.title), StartPath(request), filter, &selected);
+    QString chosen = QFileDialog::getSaveFileName(DialogParent(), Q(request.title), StartPath(request), filter, &selected);
     if (chosen.isEmpty()) return false;
     // A name typed without an extension gets the one of the chosen filter, as the callers strip it again.
     const QString suffix = DefaultSuffix(selected.isEmpty() ? filter : selected);
@@ -115,7 +127,7 @@ bool QtUiHost::ChooseSaveFile(const FileDialogRequest& request, std::string& pat
 
 bool QtUiHost::ChooseColour(const std::string& title, Argb& colour) {
     const QColor start(RedOf(colour), GreenOf(colour), BlueOf(colour));
-    const QColor chosen = QColorDialog::getColor(start, owner_, Q(title));
+    const QColor chosen = QColorDialog::getColor(start, DialogParent(), Q(title));
     if (!chosen.isValid()) return false;
     colour = MakeArgb(chosen.red(), chosen.green(), chosen.blue());
     return true;
@@ -132,6 +144,7 @@ void QtUiHost::SetProgress(int maximum, int value) {
 }
 
 void QtUiHost::Pump() {
+    ++pumps_;
     if (beforePump_) beforePump_();
     QCoreApplication::processEvents();
 }

@@ -35,9 +35,17 @@ public:
     void Pump() override;
     bool ShellOpen(const std::string& target) override;
 
+    // The window a dialog opens over: the modal dialog or window the user works in (a settings popup, the
+    // print options), else the main window. A dialog parented to it is its transient child, which window
+    // managers keep above it.
+    QWidget* DialogParent() const;
+    // How often the message loop was let run so far.
+    int Pumps() const { return pumps_; }
+
 private:
     QPointer<QWidget> owner_;
     QPointer<QProgressBar> gauge_;
+    int pumps_ = 0;
     std::function<void()> beforePump_;
     std::function<bool(const std::string&)> shellOpener_;
 };

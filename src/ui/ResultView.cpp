@@ -5,6 +5,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "shell/InterfaceTexts.h"
 
 #include "render/FollowMe.h"
 #include "render/ResultRenderer.h"
@@ -26,6 +30,19 @@ ResultView::ResultView(WindowContext context, QWidget* parent) : QWidget(parent)
     connect(view_, &ImageView::mouseReleased, this, [this] { dragging_ = false; });
     layout->addWidget(view_, 1);
 
+    staleLabel_ = new QLabel(view_->viewport());
+    staleLabel_->setObjectName("StaleLbl");
+    staleLabel_->setAutoFillBackground(true);
+    staleLabel_->setFrameShape(QFrame::Box);
+    staleLabel_->setMargin(3);
+    QPalette stalePalette = staleLabel_->palette();
+    stalePalette.setColor(QPalette::Window, QColor(255, 243, 196));
+    stalePalette.setColor(QPalette::WindowText, QColor(90, 69, 0));
+    staleLabel_->setPalette(stalePalette);
+    staleLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    staleLabel_->move(6, 6);
+    staleLabel_->hide();
+
     brickLabel_ = new QLabel(view_->viewport());
     brickLabel_->setObjectName("BrickLbl");
     brickLabel_->setAutoFillBackground(true);
@@ -41,6 +58,10 @@ ResultView::ResultView(WindowContext context, QWidget* parent) : QWidget(parent)
     zoomBar_->setValue(100);
     connect(zoomBar_, &QSlider::valueChanged, this, &ResultView::ZoomBarChange);
     bar->addWidget(zoomBar_, 1);
+    zoomLabel_ = new QLabel(this);
+    zoomLabel_->setObjectName("ZoomLbl");
+    bar->addWidget(zoomLabel_);
+    connect(view_, &ImageView::zoomWheel, this, &ResultView::WheelZoom);
     auto* zoom100 = new QPushButton("100%", this);
     zoom100->setObjectName("Zoom100Btn");
     connect(zoom100, &QPushButton::clicked, this, [this] { ZoomToFit(false); });
@@ -54,10 +75,44 @@ ResultView::ResultView(WindowContext context, QWidget* parent) : QWidget(parent)
     layout->addLayout(bar);
 }
 
+namespace {
+
+// What a result was made from, as far as the window can tell: the picture, the size and the matching choices.
+QString ResultInputs(const Session& s) {
+    const MainControls& c = s.controls;
+    return QString("%1|%2x%3|%4|%5|%6|%7|%8")
+        .arg(QString::fromStdString(s.sourceFile))
+        .arg(c.studsAcross)
+        .arg(c.studsDown)
+        .arg(static_cast<int>(c.library))
+        .arg(static_cast<int>(c.accuracy))
+        .arg(c.includeHue)
+        .arg(c.wall)
+        .arg(QString::fromStdString(s.tableFile));
+}
+
+}  // namespace
+
 void ResultView::Refresh(RefreshDepth depth) {
     if (depth != RefreshDepth::Everything) return;
     binder_.Refresh();
-    if (shown_.Take(context_.session.versions).result) ShowResultPicture();
+    const Session& s = context_.session;
+    if (shown_.Take(s.versions).result) {
+        ShowResultPicture();
+        resultInputs_ = ResultInputs(s);
+    }
+    view_->SetEmptyText(QString::fromStdString(
+        s.texts.Window(WindowText::EmptyResult, "The mosaic appears here: Create mosaic makes it")));
+    // A result whose picture, size or matching choices changed since it was made is marked out of date.
+    const bool stale = s.engine.MosaicExists && view_->HasPicture() && !resultInputs_.isEmpty() &&
+                       resultInputs_ != ResultInputs(s);
+    if (stale) {
+        staleLabel_->setText(QString::fromStdString(
+            s.texts.Window(WindowText::OutOfDate, "Out of date: Create mosaic builds the new settings")));
+        staleLabel_->adjustSize();
+        staleLabel_->raise();
+    }
+    staleLabel_->setVisible(stale);
 }
 
 bool ResultView::eventFilter(QObject* watched, QEvent* event) {
@@ -71,28 +126,58 @@ bool ResultView::eventFilter(QObject* watched, QEvent* event) {
 void ResultView::ZoomBarChange(int position) {
     view_->SetZoom(position);
     brickLabel_->hide();
+    ShowZoom();
+}
+
+void ResultView::ShowZoom() {
+    const std::string caption = context_.session.texts.Window(WindowText::Zoom, "Zoom");
+    zoomLabel_->setText(QString("%1: %2%").arg(QString::fromStdString(caption)).arg(view_->Zoom()));
 }
 
 void ResultView::ZoomToFit(bool fit) {
     MainWindowView& v = context_.session.view;
-    if (fit) v.fitZoom = view_->FitZoom();
-    const int zoom = fit ? v.fitZoom : 100;
-    if (zoom > zoomBar_->maximum()) zoomBar_->setMaximum(zoom);
-    zoomBar_->setValue(zoom);
-    ZoomBarChange(zoom);
+    if (!fit) {
+        if (100 > zoomBar_->maximum()) zoomBar_->setMaximum(100);
+        zoomBar_->setValue(100);
+        ZoomBarChange(100);
+        return;
+    }
+    // The exact scale that shows the whole picture; the bar shows it in whole percent.
+    view_->FitWhole();
+    v.fitZoom = view_->FitZoom();
+    QSignalBlocker block(zoomBar_);
+    if (v.fitZoom > zoomBar_->maximum()) zoomBar_->setMaximum(v.fitZoom);
+    zoomBar_->setValue(v.fitZoom);
+    brickLabel_->hide();
+    ShowZoom();
+}
+
+void ResultView::WheelZoom(int steps, QPoint viewPos) {
+    if (!view_->HasPicture()) return;
+    // A quarter more or less per notch, at least one percent, up to 800 %.
+    double zoom = view_->Zoom();
+    for (int i = 0; i < std::abs(steps); ++i) zoom = steps > 0 ? zoom * 1.25 : zoom / 1.25;
+    const int percent = std::clamp(static_cast<int>(std::lround(zoom)), 1, 800);
+    if (percent == view_->Zoom()) return;
+    QSignalBlocker block(zoomBar_);
+    if (percent > zoomBar_->maximum()) zoomBar_->setMaximum(percent);
+    zoomBar_->setValue(percent);
+    view_->ZoomAbout(percent, viewPos);
+    brickLabel_->hide();
+    ShowZoom();
 }
 
 void ResultView::ShowResultPicture() {
     const Image& result = context_.session.resultImage;
     MainWindowView& v = context_.session.view;
     view_->SetImage(ToQImage(result));
-    // A new result is shown whole: the zoom that fits it, on a bar that reaches its maximum.
-    const int fitZoom = FitZoom(view_->viewport()->width(), view_->viewport()->height(), result.width, result.height);
-    v.fitZoom = fitZoom > 0 ? fitZoom : 100;
+    // A new result is shown whole, at the exact scale that fits it, on a bar that reaches its maximum.
+    view_->FitWhole();
+    v.fitZoom = view_->FitZoom();
     QSignalBlocker block(zoomBar_);
     zoomBar_->setMaximum(std::max(v.zoomBarMaximum, v.fitZoom));
     zoomBar_->setValue(v.fitZoom);
-    view_->SetZoom(v.fitZoom);
+    ShowZoom();
 }
 
 void ResultView::Pressed(QPoint pos, Qt::MouseButton button) {

@@ -27,6 +27,9 @@ protected:
 private:
     void ZoomBarChange(int position);
     void ZoomToFit(bool fit);
+    // Ctrl + wheel: zooms by `steps` notches about the point under the mouse.
+    void WheelZoom(int steps, QPoint viewPos);
+    void ShowZoom();
     void ShowResultPicture();
     void Pressed(QPoint pos, Qt::MouseButton button);
     void Moved(QPoint pos);
@@ -37,7 +40,10 @@ private:
     ShownVersions shown_;
     ImageView* view_ = nullptr;
     QSlider* zoomBar_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
     QLabel* brickLabel_ = nullptr;
+    QLabel* staleLabel_ = nullptr;   // "out of date" over a result the settings no longer match
+    QString resultInputs_;           // what the shown result was made from
     bool dragging_ = false;
     QPoint dragStartMouse_, dragStartScroll_;
 };

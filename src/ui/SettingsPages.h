@@ -29,12 +29,17 @@ public:
     // ChangeTab: shows settings panel `index` (below Count) in the popup under `caption`.
     void ChangeTab(int index, const QString& caption);
     void ClosePopup();
+    // After the captions changed language: the popup is centred on its owner again when it is next shown (each
+    // panel measures its captions whenever it is shown).
+    void LanguageChanged();
 
     int DockedPanel() const { return docked_; }
     bool PopupShown() const { return popupShown_; }
     PopupWindow* Popup() const { return popup_; }
 
 private:
+    // Sizes a panel to what its captions need now.
+    static void FitPanel(QWidget* panel);
     void ReturnToPage(int index);
 
     struct Entry {
@@ -47,6 +52,8 @@ private:
     QPointer<PopupWindow> popup_;
     int docked_ = -1;
     bool popupShown_ = false;
+    QRect ownerPlace_;          // where the owner was when the popup was last placed
+    bool placeAgain_ = false;   // the popup is centred on its owner again when it is next shown
 };
 
 }  // namespace tessarium::ui

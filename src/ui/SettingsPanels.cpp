@@ -127,12 +127,12 @@ QWidget* SettingsPanels::BuildSizePanel() {
 
     QGroupBox* size = Group(panel, "GroupBox2", " Mosaic size ");
     auto* grid = new QGridLayout(size);
-    grid->addWidget(Label(size, nullptr, "Horizontal:"), 0, 0);
+    grid->addWidget(Label(size, "HorLbl", "Horizontal:"), 0, 0);
     grid->addWidget(binder_.Spin(size, "HorSize", 16, 1296, &c.studsAcross, [this] { OnSizeChange(SizeSource::HorSize); }),
                     0, 1);
     grid->addWidget(Label(size, "Label3", "studs"), 0, 2);
     grid->addWidget(Label(size, "Label7", "16 - 1296 studs"), 0, 3);
-    grid->addWidget(Label(size, nullptr, "Vertical:"), 1, 0);
+    grid->addWidget(Label(size, "VerLbl", "Vertical:"), 1, 0);
     grid->addWidget(binder_.Spin(size, "VerSize", 16, 1296, &c.studsDown, [this] { OnSizeChange(SizeSource::VerSize); }),
                     1, 1);
     grid->addWidget(Label(size, "Label2", "studs"), 1, 2);

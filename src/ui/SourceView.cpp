@@ -2,6 +2,7 @@
 
 #include "platform/Folders.h"
 #include "platform/Numeric.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/SelectionCommands.h"
 #include "ui/ImageConvert.h"
 
@@ -36,6 +37,8 @@ void SourceView::Refresh(RefreshDepth depth) {
                                                                   FileNameWithoutFolder(s.sourceFile).c_str(),
                                                                   source.width, source.height)));
     }
+    SetEmptyText(QString::fromStdString(
+        s.texts.Window(WindowText::EmptySource, "No picture yet: File > New picture opens one")));
     if (!selecting_) SetSelection(SelectionRect(s.crop));
 }
 

@@ -1,17 +1,75 @@
 #include "ui/StatusBar.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QToolButton>
 #include <algorithm>
 
 #include "shell/SettingCommands.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/Startup.h"
 
 namespace tessarium::ui {
 
 namespace {
 
-QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int stretch = 0) {
-    auto* label = new QLabel(text, bar);
+// A status panel. One that may shrink never makes the window wider than its screen: it asks for the room of its
+// whole text but makes do with a few characters; a text longer than the room it gets is cut at its end (the
+// whole text is its tool tip) and shown whole again once the panel has the room. One that may not (the table's
+// name) always shows its whole text.
+class PanelText : public QLabel {
+public:
+    PanelText(const QString& text, bool shrinks, QWidget* parent)
+        : QLabel(text, parent), whole_(text), shrinks_(shrinks) {
+        setToolTip(text);
+    }
+
+    void SetWhole(const QString& text) {
+        if (text == whole_) return;
+        whole_ = text;
+        setToolTip(text);
+        Elide();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override {
+        const QSize hint = QLabel::sizeHint();
+        return {fontMetrics().horizontalAdvance(whole_) + Chrome(), hint.height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QSize hint = QLabel::minimumSizeHint();
+        return {shrinks_ ? std::min(sizeHint().width(), kSmallest) : sizeHint().width(), hint.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    static constexpr int kSmallest = 48;   // room for a few characters and the "..."
+    int Chrome() const { return 2 * frameWidth() + 2 * margin() + 2 * std::max(0, indent()); }
+    void Elide() {
+        if (!shrinks_) {
+            if (text() != whole_) setText(whole_);
+            return;
+        }
+        const int room = std::max(0, contentsRect().width() - 2 * margin() - 2 * std::max(0, indent()));
+        const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, room);
+        if (text() != shown) setText(shown);
+    }
+
+    QString whole_;
+    bool shrinks_;
+};
+
+enum class Shrinks : bool { No, Yes };
+
+QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int stretch = 0,
+                   Shrinks shrinks = Shrinks::Yes) {
+    auto* label = new PanelText(text, shrinks == Shrinks::Yes, bar);
     label->setObjectName(name);
     label->setFrameShape(QFrame::StyledPanel);
     label->setFrameShadow(QFrame::Sunken);
@@ -24,7 +82,26 @@ QLabel* PanelLabel(QStatusBar* bar, const char* name, const QString& text, int s
 StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent), context_(std::move(context)) {
     setObjectName("StatusBar1");
     setSizeGripEnabled(true);
-    PanelLabel(this, "StatusPanel", " Ready", 2);
+    // What the program does or did last (a run's phase, "Cancelled", where a file went), with a button that
+    // opens the folder of the file it names.
+    activity_ = new QLabel(this);
+    activity_->setObjectName("ActivityPanel");
+    // It takes the room the other panels leave and never widens the window: a long text is cut at its end.
+    activity_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    activity_->setMinimumWidth(60);
+    activity_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    addWidget(activity_, 3);
+    activity_->installEventFilter(this);
+    openFolder_ = new QToolButton(this);
+    openFolder_->setObjectName("OpenActivityFolderBtn");
+    openFolder_->setAutoRaise(true);
+    openFolder_->hide();
+    connect(openFolder_, &QToolButton::clicked, this, [this] {
+        const std::string folder = context_.session.view.activityFolder;
+        if (!folder.empty() && context_.session.ui) context_.session.ui->ShellOpen(folder);
+    });
+    addWidget(openFolder_);
+    PanelLabel(this, "StatusPanel", " Ready", 1, Shrinks::No);
     PanelLabel(this, "DatePanel", "");
     gauge_ = new QProgressBar(this);
     gauge_->setObjectName("ProgGauge");
@@ -33,7 +110,7 @@ StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent
     gauge_->setMaximumHeight(14);
     gauge_->hide();
     addPermanentWidget(gauge_);
-    PanelLabel(this, "SizePanel", "", 2);
+    PanelLabel(this, "SizePanel", "", 1);
     units_ = binder_.Combo(this, "CBMetric", {"Inches", "Metric"}, &unitIndex_, [this] {
         SetUnits(context_.session, unitIndex_ == 1 ? Units::Metric : Units::Inches);
         context_.changed();
@@ -56,30 +133,51 @@ StatusBar::StatusBar(WindowContext context, QWidget* parent) : QStatusBar(parent
 }
 
 void StatusBar::ShowText(const char* name, const std::string& text) {
-    auto* label = findChild<QLabel*>(name);
-    const QString shown = QString::fromStdString(text);
-    if (label && label->text() != shown) label->setText(shown);
+    if (auto* panel = dynamic_cast<PanelText*>(findChild<QLabel*>(name))) panel->SetWhole(QString::fromStdString(text));
 }
 
 void StatusBar::Refresh(RefreshDepth depth) {
     const MainWindowView& v = context_.session.view;
-    ShowText("StatusPanel", v.statusText);
+    // The status at rest ("Ready") in the window's language.
+    const std::string& ready = context_.session.texts.Text(TextId::Ready);
+    ShowText("StatusPanel", v.statusText == " Ready" && !ready.empty() ? " " + ready : v.statusText);
     ShowText("TypePanel", v.tableKindText);
     ShowText("SizePanel", v.sizeText);
     ShowText("Threshold", v.loadText);
     gauge_->setVisible(v.gaugeVisible);
+    const QString activity = QString::fromStdString(v.activityText);
+    if (activityText_ != activity) {
+        activityText_ = activity;
+        activity_->setToolTip(activity);
+        ShowActivity();
+    }
+    openFolder_->setText(QString::fromStdString(context_.session.texts.Window(WindowText::OpenFolder, "Open folder")));
+    openFolder_->setVisible(!v.activityFolder.empty() && !context_.session.engine.Busy);
     if (depth == RefreshDepth::Everything) binder_.Refresh();
+}
+
+void StatusBar::ShowActivity() {
+    // A text longer than the panel is cut at its end, for the panel's size now; the whole text is its tool tip.
+    const int room = std::max(20, activity_->contentsRect().width());
+    const QString shown = activity_->fontMetrics().elidedText(activityText_, Qt::ElideRight, room);
+    if (activity_->text() != shown) activity_->setText(shown);
+}
+
+bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == activity_ && event->type() == QEvent::Resize) ShowActivity();
+    return QStatusBar::eventFilter(watched, event);
 }
 
 void StatusBar::ShowDateTime() {
     if (auto* date = findChild<QLabel*>("DatePanel")) {
         const std::string text = DateTimeText();
-        date->setText(QString::fromStdString(text));
         // The width DatePanelWidth gives for the text, or more where the font needs it.
-        const int needed = date->fontMetrics().horizontalAdvance(date->text()) + 2 * date->frameWidth() + 16;
+        const int needed =
+            date->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * date->frameWidth() + 16;
         date->setFixedWidth(std::max(DatePanelWidth(text), needed));
+        ShowText("DatePanel", text);
     }
-    if (auto* ram = findChild<QLabel*>("RAMPanel")) ram->setText(QString::fromStdString(RamPanelText()));
+    ShowText("RAMPanel", RamPanelText());
 }
 
 }  // namespace tessarium::ui

@@ -43,8 +43,7 @@ void RunWhileResponsive(const std::function<void()>& work, const std::function<v
 }  // namespace
 
 UpdateWindow::UpdateWindow(QWidget* owner, Session& session)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       session_(session) {
     setObjectName("UpdateForm");
     setWindowTitle(QString::fromStdString(Text(TextId::TessariumUpdate, "Tessarium update")));

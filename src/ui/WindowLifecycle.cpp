@@ -1,5 +1,7 @@
 // Start-up (window creation and first activation) and closing of the main window.
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QShowEvent>
 #include <cstdlib>
 #include <ctime>
@@ -27,11 +29,24 @@ void MainWindow::FormCreate() {
         // Without its work folder the program still starts; commands that need it report their own errors.
         host_->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
     }
+    InstallShippedTables(folders);
     CreateMainWindowState(session_, folders);
     ApplySkin(session_.skinIndex);
     RebuildLanguageMenu();
     ApplyCaptions();
     SyncFromSession();
+}
+
+void MainWindow::InstallShippedTables(const Folders& folders) {
+    // The colour tables that come with the program go into the user's colour tables folder (made when missing),
+    // where "Open table" starts; a table the user already has there is left as it is.
+    if (folders.colourTables.empty() || folders.program.empty()) return;
+    const QDir shipped(QString::fromStdString(folders.program + "/ColourTables"));
+    const QDir target(QString::fromStdString(folders.colourTables));
+    if (!QDir().mkpath(target.path())) return;
+    for (const QString& name : shipped.entryList({"*.xml"}, QDir::Files)) {
+        if (!target.exists(name)) QFile::copy(shipped.filePath(name), target.filePath(name));
+    }
 }
 
 void MainWindow::FormActivate() {

@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include <fstream>
+#include <string>
+
 namespace tessarium::ui::testing {
 
 namespace {
@@ -27,6 +30,15 @@ public:
 QApplication& TestApplication() {
     if (!application) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // The off-screen platform's own screen is 800 x 600; the tests show the window on a 1600 x 1000 desktop,
+        // where it opens at its full 1280 x 800.
+        if (std::string(std::getenv("QT_QPA_PLATFORM")) == "offscreen") {
+            static ::tessarium::testing::TempFolder configFolder;
+            const std::string config = configFolder.File("screen.json");
+            std::ofstream(config) << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1600,)"
+                                  << R"( "height": 1000, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        }
         application = new QApplication(argc, argv);
         QApplication::setApplicationName("Tessarium");
     }
