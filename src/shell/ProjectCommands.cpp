@@ -80,17 +80,11 @@ void ApplyWallOfProject(Session& session, bool wall) {
 bool ReadProject(Session& session, const std::string& path) {
     // Opening is all or nothing: the project is first read into copies and its picture read, and the session
     // takes the project over only when all of it can be used. Until then nothing of the session changes.
-    ColourTable table;
-    MainControls controls = session.controls;
-    std::string source = session.sourceFile;
-    BrickGrid storedGrid;
-    DatasetReadContext context{table, controls, source, storedGrid, nullptr};
-    DatasetReadResult check;
-    try {
-        ReadDataset(path, context, check);
-    } catch (const PlatformError& error) {
-        return Refuse(session, error.what());
-    }
+    DatasetCopy copy;
+    if (!ReadDatasetCopy(session, path, copy)) return false;
+    const DatasetReadResult& check = copy.result;
+    const MainControls& controls = copy.controls;
+    const std::string& source = copy.source;
     if (check.mandatoryMissing) return Refuse(session, kDatasetReadErrorMessage);
     if (check.hasSettings) {
         for (const auto& [element, value] : {std::pair{"horsize", RoundHalfEven(controls.studsAcross)},

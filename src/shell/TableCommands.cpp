@@ -23,24 +23,6 @@ std::string MissingPicturesMessage(const Session& session, const std::vector<std
 // The mosaic of the previous table is over: no project stores its (emptied) bricks any more.
 void EndMosaic(Session& session) { session.engine.MosaicExists = false; }
 
-// Reads `path` into copies of the table and settings, leaving the session as it is; shows the reader's
-// message and returns false when the file cannot be read.
-bool TableReadable(Session& session, const std::string& path) {
-    ColourTable table;
-    MainControls controls = session.controls;
-    std::string source = session.sourceFile;
-    BrickGrid storedGrid;
-    DatasetReadContext context{table, controls, source, storedGrid, nullptr};
-    DatasetReadResult result;
-    try {
-        ReadDataset(path, context, result);
-    } catch (const PlatformError& error) {
-        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
-        return false;
-    }
-    return true;
-}
-
 void ApplyLibrarySelection(MainControls& controls, LibrarySelection library) {
     if (library == LibrarySelection::Lego) {
         controls.library = Library::Lego;
@@ -55,6 +37,19 @@ std::string TableStatusText(const std::string& label, const std::string& path) {
     std::string name = std::filesystem::path(path).filename().string();
     if (name.size() >= 4) name.erase(name.size() - 4);
     return label + ": " + name;
+}
+
+bool ReadDatasetCopy(Session& session, const std::string& path, DatasetCopy& copy) {
+    copy.controls = session.controls;
+    copy.source = session.sourceFile;
+    DatasetReadContext context{copy.table, copy.controls, copy.source, copy.storedGrid, nullptr};
+    try {
+        ReadDataset(path, context, copy.result);
+    } catch (const PlatformError& error) {
+        session.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
+        return false;
+    }
+    return true;
 }
 
 bool ReadTableFile(Session& session, const std::string& path) {
@@ -130,7 +125,8 @@ bool OpenTable(Session& session, const std::string& path) {
     // A table that cannot be read does not become the current one: it is read into copies first, so a file that
     // fails half way leaves the table, the settings and the names as they were, and the configuration keeps
     // naming the table in use.
-    if (!TableReadable(session, path)) return false;
+    DatasetCopy copy;
+    if (!ReadDatasetCopy(session, path, copy)) return false;
     if (!ReadTableFile(session, path)) return false;
     session.previousTableFile = session.tableFile;
     session.tableFile = path;

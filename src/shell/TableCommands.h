@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "outputs/Dataset.h"
 #include "shell/Session.h"
 
 namespace tessarium {
@@ -12,6 +13,18 @@ namespace tessarium {
 // be read (the previous table is still in place when it could not be parsed at all). Outside the opening of a
 // project, a read that replaced the table ends the current mosaic (engine.MosaicExists), whose bricks it
 // emptied.
+// A dataset file read into copies of the session's table, settings, picture path and stored bricks.
+struct DatasetCopy {
+    ColourTable table;
+    MainControls controls;
+    std::string source;
+    BrickGrid storedGrid;
+    DatasetReadResult result;
+};
+// Reads `path` into `copy`, leaving the session as it is; shows the reader's message and returns false when the
+// file cannot be read.
+bool ReadDatasetCopy(Session& session, const std::string& path, DatasetCopy& copy);
+
 bool ReadTableFile(Session& session, const std::string& path);
 
 // Reads `tableFile`, falling back to `previousTableFile` and then to the built-in table in the work folder when

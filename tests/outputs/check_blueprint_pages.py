@@ -16,10 +16,10 @@ import sys
 
 from xlsread import Checker
 
-spec = json.load(open(sys.argv[1]))
+layout = json.load(open(sys.argv[1]))
 pdf, work = sys.argv[2], sys.argv[3]
 check = Checker("blueprint pages")
-W, H, PH, PV, I, M = (spec[k] for k in ("W", "H", "PH", "PV", "I", "M"))
+W, H, PH, PV, I, M = (layout[k] for k in ("W", "H", "PH", "PV", "I", "M"))
 SCALE = 2  # 144 pixels per inch: two pixels a point
 
 
@@ -47,7 +47,7 @@ def near(got, want, tolerance=6):
 
 wrong = []
 margin_ink = []
-for number, page in enumerate(spec["pages"], start=1):
+for number, page in enumerate(layout["pages"], start=1):
     image = render(number)
     fc, fr = page["firstColumn"], page["firstRow"]
     columns, rows = min(PH, W - fc), min(PV, H - fr)
@@ -55,7 +55,7 @@ for number, page in enumerate(spec["pages"], start=1):
         for j in range(fc, fc + columns):
             x = (M + (j - fc + 0.5) * I) * SCALE
             y = (M + (k - fr + 0.85) * I) * SCALE
-            want = tuple(spec["studs"][k * W + j])
+            want = tuple(layout["studs"][k * W + j])
             got = pixel(image, x, y)
             if not near(got, want):
                 wrong.append("page %d stud (%d, %d): got %s, want %s" % (number, j + 1, k + 1, got, want))
