@@ -28,6 +28,8 @@
 #include "shell/BlueprintCommand.h"
 #include "shell/Command.h"
 #include "shell/DuploCatalogue.h"
+#include "model/BrickLinkData.h"
+#include "outputs/WantedList.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/PictureCommands.h"
 #include "shell/PrepCommands.h"
@@ -83,6 +85,10 @@ constexpr const char* kUsage =
     "  --strip-price X       Ministeck: price of a strip of 1 x 1 pieces (default 0.15)\n"
     "  --seed N              Ministeck: seed of the random lay, for a layout that repeats (default: the clock)\n"
     "  --catalogue FILE      BrickLink parts list (CSV: partId,category,...) that tells Duplo parts apart\n"
+    "  --bricklink DIR       folder of the four BrickLink data files (catalogue, part colours, colours, prices):\n"
+    "                        its catalogue tells Duplo parts apart and its prices fill the wanted list\n"
+    "                        (default for --wanted-list: the BrickLink data shipped with the program)\n"
+    "  --wanted-list FILE    write the BrickLink wanted list (XML upload form) of the mosaic's parts to FILE\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 cancelled (a question\n"
     "answered No).\n";
 
@@ -110,6 +116,7 @@ struct Options {
     std::optional<std::string> setPrice, stripPrice;
     std::optional<int64_t> seed;
     std::string catalogue;
+    std::string bricklink, wantedList;
 };
 
 // Exit codes of the mosaic command.
@@ -284,6 +291,8 @@ Options Parse(int argc, char** argv) {
                 throw UsageError("--seed needs a whole number of 0 or more, not \"" + v + "\"");
             o.seed = seed;
         } else if (arg == "--catalogue" || arg == "--catalog") o.catalogue = value();
+        else if (arg == "--bricklink") o.bricklink = value();
+        else if (arg == "--wanted-list") o.wantedList = value();
         else if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
         else if (o.picture.empty()) o.picture = arg;
         else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
@@ -471,6 +480,18 @@ int Run(const Options& o) {
         std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" %s\n", o.table.c_str(), problem.c_str());
         return kExitFailed;
     }
+    if (!o.bricklink.empty() || !o.wantedList.empty()) {
+        // The BrickLink data: the folder given, else the data shipped with the program.
+        const std::string folder = o.bricklink.empty() ? session.folders.program + "/BrickLink" : o.bricklink;
+        BrickLinkReadReport report;
+        session.bricklink.data = ReadBrickLinkData(folder, report);
+        for (const std::string& error : report.errors) std::fprintf(stderr, "tessarium-cli: %s\n", error.c_str());
+        if (!report.errors.empty()) return kExitFailed;
+        for (const std::string& name : report.missing)
+            std::fprintf(stderr, "tessarium-cli: note: the BrickLink data in \"%s\" has no %s\n", folder.c_str(),
+                         name.c_str());
+        if (!o.bricklink.empty()) session.duploCatalogue = DuploCatalogueFrom(session.bricklink.data);
+    }
     if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
     if (!ReadTableFile(session, session.tableFile)) return kExitFailed;
     session.startupComplete = true;
@@ -517,6 +538,20 @@ int Run(const Options& o) {
     // The shell's Save project command asks for a name in the data folder; the command line names the file.
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
+    if (!o.wantedList.empty()) {
+        if (!FillSingleExportGrid(session.bricklink.wantedRows, session.table, session.usage,
+                                  session.bricklink.data, session.engine.MosaicExists)) {
+            std::fprintf(stderr, "tessarium-cli: no mosaic, so no wanted list\n");
+            return kExitFailed;
+        }
+        WriteWantedList(o.wantedList, session.bricklink.wantedRows);
+        int priced = 0;
+        for (const WantedRow& row : session.bricklink.wantedRows) priced += row.maxPrice.empty() ? 0 : 1;
+        std::printf("wanted list %s, %zu items (%d with a maximum price from the price guide%s%s)\n",
+                    o.wantedList.c_str(), session.bricklink.wantedRows.size(), priced,
+                    session.bricklink.data.samplePrices ? ": " : "",
+                    session.bricklink.data.samplePrices ? kSamplePricesNote : "");
+    }
     if (o.pdf) {
         // "Print special", then the panel's Print with the page size and paper asked for.
         PrintSpecial(session);

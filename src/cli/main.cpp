@@ -12,7 +12,9 @@ void PrintUsage() {
                  "commands:\n"
                  "  mosaic [PICTURE] [options]   make a mosaic (see 'tessarium-cli mosaic --help')\n"
                  "  table FILE|--builtin [--write OUT]\n"
-                 "                               read a colour table, list it, optionally write it back\n");
+                 "                               read a colour table, list it, optionally write it back\n"
+                 "  bricklink import|show|table|install ...\n"
+                 "                               BrickLink data (see 'tessarium-cli bricklink --help')\n");
 }
 
 }  // namespace
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     std::string command = argv[1];
     if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
     if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
+    if (command == "bricklink") return tessarium::cli::RunBrickLinkCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "tessarium-cli: unknown command \"%s\"\n", command.c_str());
     PrintUsage();
     return 2;

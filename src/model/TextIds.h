@@ -271,6 +271,15 @@ enum class TextId {
     HelpPageCannotBeOpened = 348,
     UpdateInformationUnreadable = 349,
     NoUpdateAddress = 350,
+    // BrickLink data update, wanted list and colour-table builder texts.
+    NoNewerDatabase = 150,
+    BrickLinkDatabaseUpdated = 300,
+    NewerDatabaseAvailable = 301,
+    PartsIn = 307,
+    ColoursWord = 308,
+    CreateColourTableCaption = 309,
+    NameOfNewColourTable = 310,
+    WantedListWritten = 330,
 };
 
 }  // namespace tessarium

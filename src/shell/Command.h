@@ -34,6 +34,10 @@ enum class CommandId {
     Help,
     Undo,
     Redo,
+    // BrickLink: the wanted-list export panel and its "Create Export xml file" (argument: the file, empty for
+    // the results folder).
+    ExportWantedList,
+    WriteWantedList,
 };
 
 // What a command changed, so a window redraws only that.

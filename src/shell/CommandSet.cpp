@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "shell/BrickLinkCommands.h"
 #include "shell/Session.h"
 #include "shell/StandardCommands.h"
 
@@ -10,6 +11,7 @@ namespace tessarium {
 CommandSet CommandSet::Standard() {
     CommandSet set;
     for (std::shared_ptr<const Command>& command : StandardCommands()) set.Add(std::move(command));
+    for (std::shared_ptr<const Command>& command : BrickLinkCommands()) set.Add(std::move(command));
     return set;
 }
 

@@ -92,6 +92,7 @@ bool ReadConfiguration(Session& session) {
     c.guidelines = ini.ReadBool(kSettings, "ShowGuides", false);
     session.catalogueVersion = ini.ReadString(kSettings, "Catalogue", "1.4.5.25");
     session.updateAddress = ini.ReadString(kUpdate, "Address", session.updateAddress);
+    session.bricklink.updateAddress = ini.ReadString(kUpdate, "BrickLinkAddress", session.bricklink.updateAddress);
 
     session.configuredPictures.clear();
     for (int i = 1; i <= kRecentPictureLimit; ++i)
@@ -155,6 +156,7 @@ void WriteConfiguration(Session& session) {
     ini.WriteBool(kSettings, "ShowGuides", c.guidelines);
     ini.WriteString(kSettings, "Catalogue", session.catalogueVersion);
     ini.WriteString(kUpdate, "Address", session.updateAddress);
+    ini.WriteString(kUpdate, "BrickLinkAddress", session.bricklink.updateAddress);
 
     const int count = std::min(kRecentPictureLimit, static_cast<int>(session.recentPictures.size()));
     for (int i = 1; i <= count; ++i) ini.WriteString(kFiles, RecentPictureKey(i), session.recentPictures[i - 1]);

@@ -64,6 +64,13 @@ DuploCatalogue DuploCatalogueFrom(const std::vector<std::pair<std::string, std::
     return catalogue;
 }
 
+DuploCatalogue DuploCatalogueFrom(const BrickLinkData& data) {
+    DuploCatalogue catalogue;
+    for (const CatalogueEntry& entry : data.catalogue)
+        if (IsDuploCategory(entry.category)) ++catalogue[entry.partId];
+    return catalogue;
+}
+
 DuploCatalogue LoadDuploCatalogueCsv(const std::string& path) {
     // The shared reader refuses folders, FIFOs and devices and bounds the size before anything is read.
     std::istringstream in(ReadWholeFile(path, kMaxTextFileBytes));

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/BrickLinkData.h"
 #include "shell/LibraryClassification.h"
 
 namespace tessarium {
@@ -15,6 +16,9 @@ bool IsDuploCategory(const std::string& category);
 // The Duplo catalogue of the library classification from (part number, category) entries: how many entries
 // with a Duplo category carry each part number (several equal entries count several times).
 DuploCatalogue DuploCatalogueFrom(const std::vector<std::pair<std::string, std::string>>& entries);
+
+// The Duplo catalogue of the loaded BrickLink catalogue: its entries' part numbers and categories.
+DuploCatalogue DuploCatalogueFrom(const BrickLinkData& data);
 
 // Reads a catalogue list in comma-separated form with a header line whose first two columns are the part number
 // and the category (BrickLink's parts list as "partId,category,name,..."); fields may be quoted with double

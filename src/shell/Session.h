@@ -11,6 +11,7 @@
 #include "platform/Folders.h"
 #include "platform/Image.h"
 #include "shell/UiHost.h"
+#include "shell/BrickLinkState.h"
 #include "shell/Command.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LibraryClassification.h"
@@ -110,6 +111,7 @@ struct Session {
     std::string tableFile, previousTableFile;
     std::string currency = "EUR";
     DuploCatalogue duploCatalogue;        // Duplo part numbers of the BrickLink catalogue
+    BrickLinkState bricklink;             // BrickLink data files, their update and the wanted list
 
     EngineState engine;
     MosaicGrid mosaic;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "shell/BrickLinkCommands.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/Startup.h"
@@ -54,8 +55,12 @@ void MainWindow::FormActivate() {
     steps.applyLibraryType = [this] { ApplyLibraryType(session_); };
     steps.showMinisteckCostRange = [this] { MinisteckCostRange(session_); };
     steps.startInternetCheck = [this] { StartInternetCheck(); };
-    // The BrickLink data and the BrickLink overview feed the BrickLink panels, which the window does not have
-    // yet; their steps stay empty until it does.
+    // The BrickLink data files: the shipped ones go into the Settings folder on a first start, then all four
+    // are read (the Duplo catalogue comes from them).
+    steps.loadBrickLinkData = [this] {
+        InstallShippedBrickLinkData(session_.folders);
+        LoadBrickLinkData(session_);
+    };
     FirstActivation(session_, steps);
     for (const auto& [control, hint] : ControlHints(session_.texts)) {
         if (auto* widget = findChild<QWidget*>(QString::fromStdString(control)))

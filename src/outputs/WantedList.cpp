@@ -1,0 +1,195 @@
+#include "outputs/WantedList.h"
+
+#include <cctype>
+#include <map>
+
+#include "platform/AtomicFile.h"
+#include "platform/Numeric.h"
+#include "platform/Xml.h"
+
+namespace tessarium {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// A price as BrickLink takes it: digits, at most one separator ("." or ","), at most four decimals, above 0.
+bool NormalisePrice(const std::string& text, std::string& price) {
+    std::string out;
+    int digitsBefore = 0, digitsAfter = 0;
+    bool separator = false;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            out += ch;
+            (separator ? digitsAfter : digitsBefore)++;
+        } else if ((ch == '.' || ch == ',') && !separator) {
+            separator = true;
+            out += '.';
+        } else {
+            return false;
+        }
+    }
+    if (digitsBefore == 0 && digitsAfter == 0) return false;
+    if (separator && digitsAfter == 0) return false;
+    if (digitsAfter > 4 || digitsBefore > 9) return false;
+    if (out.find_first_of("123456789") == std::string::npos) return false;   // 0, 0.00
+    if (digitsBefore == 0) out = "0" + out;
+    price = out;
+    return true;
+}
+
+}  // namespace
+
+const char* WantedColumnTitle(WantedColumn column) {
+    switch (column) {
+        case WantedColumn::MaxPrice: return "MxPrice";
+        case WantedColumn::MinQty: return "MinQty";
+        case WantedColumn::Condition: return "Cond'n";
+        case WantedColumn::Remarks: return "Remarks";
+        case WantedColumn::Notify: return "Notify";
+    }
+    return "";
+}
+
+const std::string& WantedCell(const WantedRow& row, WantedColumn column) {
+    switch (column) {
+        case WantedColumn::MaxPrice: return row.maxPrice;
+        case WantedColumn::MinQty: return row.minQty;
+        case WantedColumn::Condition: return row.condition;
+        case WantedColumn::Remarks: return row.remarks;
+        case WantedColumn::Notify: return row.notify;
+    }
+    return row.remarks;
+}
+
+bool SetWantedCell(WantedRow& row, WantedColumn column, const std::string& typed, std::string& reason) {
+    const std::string text = Trimmed(typed);
+    std::string value = text;
+    if (!text.empty()) {
+        switch (column) {
+            case WantedColumn::MaxPrice:
+                if (!NormalisePrice(text, value)) {
+                    reason = "The maximum price must be a number above 0 with at most four decimals, like 0.25";
+                    return false;
+                }
+                break;
+            case WantedColumn::MinQty: {
+                int quantity = 0;
+                const bool digits = text.find_first_not_of("0123456789") == std::string::npos;
+                if (!digits || text.size() > 7 || !ParseInt(text, quantity) || quantity < 1) {
+                    reason = "The quantity must be a whole number from 1 to 9999999";
+                    return false;
+                }
+                value = std::to_string(quantity);
+                break;
+            }
+            case WantedColumn::Condition:
+                value = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+                if (text.size() != 1 || (value != "N" && value != "U" && value != "X")) {
+                    reason = "The condition must be N (new), U (used) or X (either)";
+                    return false;
+                }
+                break;
+            case WantedColumn::Notify:
+                value = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+                if (text.size() != 1 || (value != "Y" && value != "N")) {
+                    reason = "Notify must be Y or N";
+                    return false;
+                }
+                break;
+            case WantedColumn::Remarks:
+                for (char ch : text)
+                    if (static_cast<unsigned char>(ch) < 0x20) {
+                        reason = "Remarks cannot hold control characters";
+                        return false;
+                    }
+                if (text.size() > 255) {
+                    reason = "Remarks can be at most 255 characters long";
+                    return false;
+                }
+                break;
+        }
+    }
+    switch (column) {
+        case WantedColumn::MaxPrice: row.maxPrice = value; break;
+        case WantedColumn::MinQty: row.minQty = value; break;
+        case WantedColumn::Condition: row.condition = value; break;
+        case WantedColumn::Remarks: row.remarks = value; break;
+        case WantedColumn::Notify: row.notify = value; break;
+    }
+    return true;
+}
+
+bool FillSingleExportGrid(std::vector<WantedRow>& rows, const ColourTable& table, const UsageMatrix& usage,
+                          const BrickLinkData& data, bool mosaicExists) {
+    if (!mosaicExists) return false;
+    std::map<std::pair<std::string, int>, std::string> remarks;
+    for (const WantedRow& row : rows) remarks[{row.itemId, row.colorId}] = row.remarks;
+    std::vector<WantedRow> filled;
+    const int stones = std::min(table.StoneCount(), usage.Stones());
+    const int colours = std::min(table.ColourCount(), usage.Colours());
+    for (int s = 0; s < stones; ++s) {
+        for (int c = 0; c < colours; ++c) {
+            if (usage.At(s, c) <= 0) continue;
+            WantedRow row;
+            row.itemId = table.stones[s].ID;
+            row.colorId = table.colours[c].number;
+            row.amount = usage.At(s, c);
+            const int price = data.FindPrice(row.itemId, row.colorId);
+            if (price >= 0) {
+                const PriceEntry& p = data.prices[price];
+                row.lots = p.usedlots;
+                row.qty = p.usedqty;
+                row.min = p.usedmin;
+                row.avg = p.usedavg;
+                row.qtyavg = p.usedqtyavg;
+                row.max = p.usedmax;
+            }
+            std::string reason;
+            if (!SetWantedCell(row, WantedColumn::MaxPrice, row.avg, reason)) row.maxPrice.clear();
+            row.minQty = std::to_string(row.amount);
+            if (auto it = remarks.find({row.itemId, row.colorId}); it != remarks.end()) row.remarks = it->second;
+            filled.push_back(std::move(row));
+        }
+    }
+    rows = std::move(filled);
+    return true;
+}
+
+std::string WantedListText(const std::vector<WantedRow>& rows) {
+    std::string out = "<INVENTORY>\r\n";
+    auto element = [&out](const char* name, const std::string& text) {
+        out += "    <";
+        out += name;
+        out += '>';
+        out += XmlEscape(text);
+        out += "</";
+        out += name;
+        out += ">\r\n";
+    };
+    for (const WantedRow& row : rows) {
+        out += "  <ITEM>\r\n";
+        element("ITEMTYPE", "P");
+        element("ITEMID", row.itemId);
+        element("COLOR", std::to_string(row.colorId));
+        if (!row.maxPrice.empty()) element("MAXPRICE", row.maxPrice);
+        if (!row.minQty.empty()) element("MINQTY", row.minQty);
+        if (!row.condition.empty()) element("CONDITION", row.condition);
+        if (!row.remarks.empty()) element("REMARKS", row.remarks);
+        if (!row.notify.empty()) element("NOTIFY", row.notify);
+        out += "  </ITEM>\r\n";
+    }
+    out += "</INVENTORY>\r\n";
+    return out;
+}
+
+void WriteWantedList(const std::string& path, const std::vector<WantedRow>& rows) {
+    WriteFileAtomic(path, WantedListText(rows));
+}
+
+}  // namespace tessarium

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "model/BrickLinkData.h"
+#include "outputs/BrickLinkFiles.h"
+#include "platform/AtomicFile.h"
+#include "platform/PlatformError.h"
+#include "shell/BrickLinkCommands.h"
+#include "shell/DatabaseUpdate.h"
+#include "shell/SessionFixture.h"
+#include "shell/UpdateTestServer.h"
+#include "support/ZipFixture.h"
+
+namespace tessarium::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+BrickLinkData SmallData(const std::string& category) {
+    BrickLinkData data;
+    data.catalogue = {{"3024", category, 26, "Plate 1 x 1", 1, 1, 0}};
+    data.colours = {{11, "Black", "212121", 33, 33, 33}};
+    data.partColours = {{"3024", 11, 0}};
+    data.prices.resize(1);
+    data.prices[0].partId = "3024";
+    data.prices[0].color = "11";
+    data.prices[0].usedavg = "0.05";
+    return data;
+}
+
+std::vector<ZipEntrySpec> FilesOf(const BrickLinkData& data) {
+    return {{kBrickLinkCatalogueFile, BrickLinkCatalogueText(data)},
+            {kBrickLinkPartsFile, BrickLinkPartColoursText(data)},
+            {kBrickLinkColoursFile, BrickLinkColoursText(data)},
+            {kBrickLinkPricesFile, BrickLinkPricesText(data)}};
+}
+
+std::set<std::string> Tree(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+class DatabaseUpdate : public SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        settings = BrickLinkSettingsFolder(session.folders);
+        fs::create_directories(settings);
+        WriteBrickLinkFiles(settings, SmallData("Old"));
+        before = Tree(root);
+        session.catalogueVersion = "1.4.5.25";
+        session.bricklink.updateAddress = server.Address("/bl/info.ini");
+    }
+
+    std::string Archive(const std::vector<ZipEntrySpec>& entries) {
+        const std::string path = (root / "archive.zip").string();
+        MakeZip(path, entries);
+        std::string bytes = ReadWholeFile(path);
+        fs::remove(path);
+        return bytes;
+    }
+
+    void Serve(const std::string& archive, const std::string& version = "1.4.6.1") {
+        server.Serve("/bl/info.ini", {200, "[update]\nversion=" + version + "\narchive=db.zip\n"});
+        server.Serve("/bl/db.zip", {200, archive});
+    }
+
+    std::string Category() {
+        BrickLinkReadReport report;
+        return ReadBrickLinkData(settings, report).catalogue.at(0).category;
+    }
+
+    // A failed update: says why, leaves the old files and adds nothing anywhere in the test's folders.
+    void ExpectRefused(const char* what, const char* reason) {
+        ASSERT_TRUE(CheckForBrickLinkUpdate(session)) << what;
+        try {
+            StartDatabaseUpdate(session);
+            ADD_FAILURE() << what << ": installed";
+        } catch (const PlatformError& error) {
+            EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << what << ": " << error.what();
+        }
+        EXPECT_EQ(Category(), "Old") << what;
+        EXPECT_EQ(Tree(root), before) << what;
+        EXPECT_FALSE(fs::exists(root / "evil")) << what;
+        EXPECT_EQ(session.catalogueVersion, "1.4.5.25") << what;
+        EXPECT_FALSE(session.bricklink.updateInstalled) << what;
+    }
+
+    LocalHttpServer server;
+    std::string settings;
+    std::set<std::string> before;
+};
+
+TEST_F(DatabaseUpdate, AGoodArchiveReplacesTheFourFilesAndIsReadAgain) {
+    Serve(Archive(FilesOf(SmallData("DUPLO, Brick"))));
+    ASSERT_TRUE(CheckForBrickLinkUpdate(session));
+    EXPECT_EQ(session.bricklink.webVersion, "1.4.6.1");
+    StartDatabaseUpdate(session);
+    EXPECT_EQ(Category(), "DUPLO, Brick");
+    EXPECT_EQ(session.catalogueVersion, "1.4.6.1");
+    EXPECT_TRUE(session.bricklink.updateInstalled);
+    EXPECT_EQ(session.bricklink.data.catalogue.at(0).category, "DUPLO, Brick");
+    EXPECT_EQ(session.duploCatalogue.count("3024"), 1u);
+    EXPECT_EQ(Tree(root), before);   // the same files, nothing left over
+    // Installed: the check finds nothing more to do until the program starts again.
+    EXPECT_FALSE(CheckForBrickLinkUpdate(session));
+    EXPECT_THROW(StartDatabaseUpdate(session), PlatformError);
+}
+
+TEST_F(DatabaseUpdate, NoNewerVersionMeansNoDownload) {
+    Serve(Archive(FilesOf(SmallData("New"))), "1.4.5.25");
+    EXPECT_FALSE(CheckForBrickLinkUpdate(session));
+    EXPECT_THROW(StartDatabaseUpdate(session), PlatformError);
+    EXPECT_EQ(Category(), "Old");
+    session.bricklink.updateAddress.clear();
+    EXPECT_THROW(CheckForBrickLinkUpdate(session), PlatformError);
+}
+
+TEST_F(DatabaseUpdate, BadArchivesLeaveTheOldFilesUntouched) {
+    const std::string good = Archive(FilesOf(SmallData("New")));
+    std::string damaged = good;
+    for (size_t i = 60; i < 90; ++i) damaged[i] = static_cast<char>(damaged[i] ^ 0x33);
+
+    Serve(good.substr(0, good.size() * 2 / 3));
+    ExpectRefused("truncated download", "archive");
+    Serve(damaged);
+    ExpectRefused("corrupt archive", "archive");
+    std::vector<ZipEntrySpec> evil = FilesOf(SmallData("New"));
+    evil.push_back({"../evil", "x"});
+    Serve(Archive(evil));
+    ExpectRefused("entry ../evil", "leaves its folder");
+    std::vector<ZipEntrySpec> deeper = FilesOf(SmallData("New"));
+    deeper.push_back({"../../evil", "x"});
+    Serve(Archive(deeper));
+    ExpectRefused("entry ../../evil", "leaves its folder");
+    std::vector<ZipEntrySpec> link = FilesOf(SmallData("New"));
+    link[0] = {kBrickLinkCatalogueFile, "/etc/passwd", true};
+    Serve(Archive(link));
+    ExpectRefused("catalogue as a link", "symbolic link");
+    std::vector<ZipEntrySpec> missing = FilesOf(SmallData("New"));
+    missing.pop_back();
+    Serve(Archive(missing));
+    ExpectRefused("no price file", kBrickLinkPricesFile);
+    std::vector<ZipEntrySpec> unreadable = FilesOf(SmallData("New"));
+    unreadable[1].data = "<parts><part id=\"3024\"><color>black</color></part></parts>";
+    Serve(Archive(unreadable));
+    ExpectRefused("part colour that is not a number", "damaged file");
+    server.Serve("/bl/db.zip", {404, "gone"});
+    ExpectRefused("missing archive", "db.zip");
+}
+
+}  // namespace
+}  // namespace tessarium::testing
