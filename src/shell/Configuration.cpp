@@ -156,7 +156,9 @@ void WriteConfiguration(Session& session) {
     ini.WriteBool(kSettings, "ShowGuides", c.guidelines);
     ini.WriteString(kSettings, "Catalogue", session.catalogueVersion);
     ini.WriteString(kUpdate, "Address", session.updateAddress);
-    ini.WriteString(kUpdate, "BrickLinkAddress", session.bricklink.updateAddress);
+    // Only when set: a configuration without BrickLink updates stays as earlier versions wrote it.
+    if (!session.bricklink.updateAddress.empty())
+        ini.WriteString(kUpdate, "BrickLinkAddress", session.bricklink.updateAddress);
 
     const int count = std::min(kRecentPictureLimit, static_cast<int>(session.recentPictures.size()));
     for (int i = 1; i <= count; ++i) ini.WriteString(kFiles, RecentPictureKey(i), session.recentPictures[i - 1]);

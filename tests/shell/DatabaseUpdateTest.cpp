@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "shell/BrickLinkCommands.h"
+#include "shell/Configuration.h"
 #include "shell/DatabaseUpdate.h"
 #include "shell/SessionFixture.h"
 #include "shell/UpdateTestServer.h"
@@ -152,6 +153,26 @@ TEST_F(DatabaseUpdate, BadArchivesLeaveTheOldFilesUntouched) {
     ExpectRefused("part colour that is not a number", "damaged file");
     server.Serve("/bl/db.zip", {404, "gone"});
     ExpectRefused("missing archive", "db.zip");
+}
+
+}  // namespace
+}  // namespace tessarium::testing
+
+namespace tessarium::testing {
+namespace {
+
+TEST_F(SessionTest, TheUpdateAddressIsAConfigurationSettingWrittenOnlyWhenSet) {
+    WriteConfiguration(session);
+    EXPECT_EQ(ReadWholeFile(ConfigurationPath(session.folders)).find("BrickLinkAddress"), std::string::npos);
+    session.bricklink.updateAddress = "http://127.0.0.1:8/bricklink/info.ini";
+    WriteConfiguration(session);
+    Session again;
+    again.folders = session.folders;
+    again.ui = &ui;
+    ASSERT_TRUE(ReadConfiguration(again));
+    EXPECT_EQ(again.bricklink.updateAddress, "http://127.0.0.1:8/bricklink/info.ini");
+    Session fresh;
+    EXPECT_TRUE(fresh.bricklink.updateAddress.empty());
 }
 
 }  // namespace
