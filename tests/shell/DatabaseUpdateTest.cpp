@@ -153,6 +153,9 @@ TEST_F(DatabaseUpdate, BadArchivesLeaveTheOldFilesUntouched) {
     ExpectRefused("part colour that is not a number", "damaged file");
     server.Serve("/bl/db.zip", {404, "gone"});
     ExpectRefused("missing archive", "db.zip");
+    // The connection closes before the announced length arrived: the download itself fails.
+    server.Serve("/bl/db.zip", {200, good.substr(0, good.size() / 2), static_cast<long long>(good.size())});
+    ExpectRefused("interrupted download", "db.zip");
 }
 
 }  // namespace

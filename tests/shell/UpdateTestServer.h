@@ -20,6 +20,9 @@ public:
     struct Response {
         int status = 200;
         std::string body;
+        // The Content-Length announced; -1 announces the body's size. A larger figure makes the connection
+        // close early, as an interrupted download does.
+        long long announcedLength = -1;
     };
 
     LocalHttpServer() {
@@ -83,7 +86,9 @@ private:
             if (it != responses_.end()) response = it->second;
         }
         std::string head = "HTTP/1.0 " + std::to_string(response.status) + " X\r\nContent-Length: " +
-                           std::to_string(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+                           std::to_string(response.announcedLength >= 0 ? static_cast<size_t>(response.announcedLength)
+                                                                      : response.body.size()) +
+                           "\r\nConnection: close\r\n\r\n";
         Send(client, head);
         Send(client, response.body);
     }
