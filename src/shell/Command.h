@@ -34,6 +34,7 @@ enum class CommandId {
     Help,
     Undo,
     Redo,
+    ShowBuilder,           // the builder window, its colour layers built first after each run
 };
 
 // What a command changed, so a window redraws only that.
