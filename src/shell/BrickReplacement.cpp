@@ -134,6 +134,9 @@ public:
         if (!applied_) return;
         oldCost_ = s.engine.EstimatedCost;
         oldCostText_ = s.view.estimatedCostText;
+        oldColourUsed_ = s.colourUsed;
+        oldUsedCount_ = s.engine.UsedColourCount;
+        oldColoursText_ = s.view.coloursUsedText;
         oldTitle_ = s.view.builderTitle;
         SaveResultRegion();
         Apply(newColour_);
@@ -143,6 +146,7 @@ public:
         s.usage.At(brick_.stone, brick_.colour) -= 1;
         s.usage.At(brick_.stone, newColour_) += 1;
         RedrawResultBrick(s, brick_.originColumn, brick_.originRow);
+        RecountColours();
         ShowCost(s);
         Raise();
     }
@@ -158,6 +162,9 @@ public:
         RestoreResultRegion();
         s.view.estimatedCostText = oldCostText_;
         s.view.builderTitle = oldTitle_;
+        s.colourUsed = oldColourUsed_;
+        s.engine.UsedColourCount = oldUsedCount_;
+        s.view.coloursUsedText = oldColoursText_;
         Raise();
     }
 
@@ -171,6 +178,22 @@ private:
         const BrickCell& cell = s.bricks.At(brick_.originColumn, brick_.originRow);
         return cell.color == colour && cell.studhor == brick_.studhor && cell.studver == brick_.studver &&
                brick_.stone < s.usage.Stones() && newColour_ < s.usage.Colours() && brick_.colour < s.usage.Colours();
+    }
+
+    // The colours the layout uses after the change: a new colour may come in, the old one may be gone. The colour
+    // list's checks stay as they are, since they choose the colours the next run may match.
+    void RecountColours() {
+        Session& s = session_;
+        const int N = s.usage.Colours();
+        s.colourUsed.assign(static_cast<size_t>(N), 0);
+        int used = 0;
+        for (int c = 0; c < N; ++c) {
+            for (int st = 0; st < s.usage.Stones(); ++st)
+                if (s.usage.At(st, c) > 0) s.colourUsed[static_cast<size_t>(c)] = 1;
+            used += s.colourUsed[static_cast<size_t>(c)];
+        }
+        s.engine.UsedColourCount = used;
+        s.view.coloursUsedText = Format("%d", used);
     }
 
     void Apply(int colour) {
@@ -223,6 +246,9 @@ private:
     int newColour_;
     std::string caption_;
     bool applied_ = false;
+    std::vector<int> oldColourUsed_;
+    int oldUsedCount_ = 0;
+    std::string oldColoursText_;
     float oldCost_ = 0;
     std::string oldCostText_, oldTitle_;
     Image saved_;

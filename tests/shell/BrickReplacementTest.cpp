@@ -23,7 +23,9 @@ struct Snapshot {
     std::vector<int> bricks, builder, usage;
     uint32_t costBits = 0;
     std::vector<Argb> result;
-    std::string costText, title;
+    std::string costText, title, coloursText;
+    std::vector<int> colourUsed;
+    int usedColours = 0;
 
     static Snapshot Of(const Session& s) {
         Snapshot p;
@@ -35,6 +37,9 @@ struct Snapshot {
         p.result = s.resultImage.pixels;
         p.costText = s.view.estimatedCostText;
         p.title = s.view.builderTitle;
+        p.coloursText = s.view.coloursUsedText;
+        p.colourUsed = s.colourUsed;
+        p.usedColours = s.engine.UsedColourCount;
         return p;
     }
     bool operator==(const Snapshot&) const = default;
@@ -208,6 +213,8 @@ TEST_F(BrickReplacement, SavedProjectReopensWithTheReplacement) {
     EXPECT_EQ(reopened.usage, saved.usage);
     EXPECT_FLOAT_EQ(other.engine.EstimatedCost, session.engine.EstimatedCost);
     EXPECT_EQ(other.builder.At(brick.column, brick.row).color, newColour);
+    EXPECT_EQ(other.engine.UsedColourCount, session.engine.UsedColourCount) << "the colours used are counted anew";
+    EXPECT_EQ(other.colourUsed, session.colourUsed);
 }
 
 TEST_F(BrickReplacement, StudsWithoutABrickAndOtherLibrariesAreNotReplaced) {
