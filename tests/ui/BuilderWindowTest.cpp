@@ -46,7 +46,13 @@ protected:
     void Run(MainWindow& w) {
         QTimer pump;
         QObject::connect(&pump, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+            // Messages are accepted; the wall question is answered Yes.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            }
         });
         pump.start(0);
         QTest::mouseClick(Find<QPushButton>("MosaicBtn"), Qt::LeftButton);
