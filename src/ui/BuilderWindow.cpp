@@ -102,7 +102,7 @@ void BuilderViewer::mousePressEvent(QMouseEvent* event) {
 BuilderWindow::BuilderWindow(QWidget* owner, Session& session, const CommandSet& commands,
                              std::function<void()> changed)
     : QWidget(owner, Qt::Window), session_(session), commands_(commands), changed_(std::move(changed)) {
-    setObjectName("TForm3");
+    setObjectName("BuilderWindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromStdString(session_.view.builderTitle.empty() ? "Tessarium - Mosaic Builder"
                                                                               : session_.view.builderTitle));
