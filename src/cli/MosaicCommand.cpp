@@ -26,6 +26,8 @@
 #include "engine/MosaicSize.h"
 #include "platform/Blend.h"
 #include "shell/BlueprintCommand.h"
+#include "shell/BrickReplacement.h"
+#include "shell/BuilderCommands.h"
 #include "shell/Command.h"
 #include "shell/DuploCatalogue.h"
 #include "model/BrickLinkData.h"
@@ -76,6 +78,9 @@ constexpr const char* kUsage =
     "  --unit metric|inch    paper of the blueprint: A4 (metric, the default) or US Letter (inch)\n"
     "  --save-project FILE   save the project (table, settings and bricks) after the run\n"
     "  --open-project FILE   open a project and rebuild its mosaic from the stored bricks\n"
+    "  --replace X,Y=COLOUR  with --open-project: give the brick covering stud X,Y (1-based column and row)\n"
+    "                        the colour COLOUR (number or name) before saving; repeatable, applied in order\n"
+    "  --psd FILE            write the builder's colour layers as a layered PSD file\n"
     "  --yes                 answer Yes to confirmations (the wall question)\n"
     "  --library lego|ministeck   the library type (default: as the table says)\n"
     "  --mini-1x1            Ministeck: minimise the use of 1 x 1 pieces\n"
@@ -117,6 +122,12 @@ struct Options {
     std::optional<int64_t> seed;
     std::string catalogue;
     std::string bricklink, wantedList;
+    std::string psd;                      // --psd: the builder's layers
+    struct Replacement {
+        int column, row;                  // 1-based
+        std::string colour;
+    };
+    std::vector<Replacement> replacements;
 };
 
 // Exit codes of the mosaic command.
@@ -267,6 +278,17 @@ Options Parse(int argc, char** argv) {
             else throw UsageError("--unit takes metric or inch, not \"" + u + "\"");
         } else if (arg == "--save-project") o.saveProject = value();
         else if (arg == "--open-project") o.openProject = value();
+        else if (arg == "--psd") o.psd = value();
+        else if (arg == "--replace") {
+            const std::string r = value();
+            const size_t comma = r.find(','), equals = r.find('=');
+            int x = 0, y = 0;
+            if (comma == std::string::npos || equals == std::string::npos || equals < comma ||
+                !ParseInt(r.substr(0, comma), x) || !ParseInt(r.substr(comma + 1, equals - comma - 1), y) || x < 1 ||
+                y < 1 || equals + 1 >= r.size())
+                throw UsageError("--replace needs X,Y=COLOUR with a 1-based stud column and row, not \"" + r + "\"");
+            o.replacements.push_back({x, y, r.substr(equals + 1)});
+        }
         else if (arg == "--yes") o.yes = true;
         else if (arg == "--library") {
             std::string l = Folded(value());
@@ -297,6 +319,8 @@ Options Parse(int argc, char** argv) {
         else if (o.picture.empty()) o.picture = arg;
         else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
     }
+    if (!o.replacements.empty() && o.openProject.empty())
+        throw UsageError("--replace changes the bricks of an opened project: it needs --open-project");
     if (o.gray && o.dither) throw UsageError("--gray and --dither exclude each other: choose one engine");
     if (o.mix && !o.dither) throw UsageError("--mix is the share of the dithered picture: it needs --dither");
     if (!o.openProject.empty() && o.ministeck)
@@ -535,6 +559,25 @@ int Run(const Options& o) {
         const CommandResult made = commands.Run(session, CommandId::CreateMosaic);
         if (!made.Done()) return ExitCodeOf(made, "the mosaic");
     }
+    // Brick replacements, as the builder's "Apply" makes them, before the project is saved.
+    for (const Options::Replacement& r : o.replacements) {
+        int colour = -1, number = 0;
+        for (int c = 0; c < session.table.ColourCount() && colour < 0; ++c) {
+            const BrickColour& candidate = session.table.colours[static_cast<size_t>(c)];
+            if ((ParseInt(r.colour, number) && candidate.number == number) || candidate.name == r.colour) colour = c;
+        }
+        if (colour < 0) {
+            std::fprintf(stderr, "tessarium-cli: --replace: the table has no colour \"%s\"\n", r.colour.c_str());
+            return kExitFailed;
+        }
+        if (!ReplaceBrick(session, r.column - 1, r.row - 1, colour)) {
+            std::fprintf(stderr, "tessarium-cli: --replace %d,%d=%s was not applied\n", r.column, r.row,
+                         r.colour.c_str());
+            return kExitFailed;
+        }
+        std::printf("replaced the brick at %d,%d with %s\n", r.column, r.row,
+                    session.table.colours[static_cast<size_t>(colour)].name.c_str());
+    }
     // The shell's Save project command asks for a name in the data folder; the command line names the file.
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
@@ -551,6 +594,14 @@ int Run(const Options& o) {
                     o.wantedList.c_str(), session.bricklink.wantedRows.size(), priced,
                     session.bricklink.data.samplePrices ? ": " : "",
                     session.bricklink.data.samplePrices ? kSamplePricesNote : "");
+    }
+    if (!o.psd.empty()) {
+        if (!BuilderAvailable(session)) {
+            std::fprintf(stderr, "tessarium-cli: --psd: the run left no brick layout to draw\n");
+            return kExitFailed;
+        }
+        if (!SaveBuilderPsd(session, o.psd)) return kExitFailed;
+        std::printf("builder layers %s\n", o.psd.c_str());
     }
     if (o.pdf) {
         // "Print special", then the panel's Print with the page size and paper asked for.

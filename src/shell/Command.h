@@ -38,6 +38,7 @@ enum class CommandId {
     // the results folder).
     ExportWantedList,
     WriteWantedList,
+    ShowBuilder,           // the builder window, its colour layers built first after each run
 };
 
 // What a command changed, so a window redraws only that.

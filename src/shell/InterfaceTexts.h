@@ -29,13 +29,18 @@ inline constexpr const char* Vertical = "Vertical";
 inline constexpr const char* ColourMode = "ColourMode";           // the colour filters' mode group
 inline constexpr const char* EmptySource = "EmptySource";         // the picture view before a picture is open
 inline constexpr const char* EmptyResult = "EmptyResult";         // the result view before a mosaic is made
+// Builder window: brick replacement and the layered picture.
+inline constexpr const char* OutOfStock = "OutOfStock";           // "%d" left, "%s" stone and colour
+inline constexpr const char* ReplaceBrick = "ReplaceBrick";       // the undo caption of a replacement
+inline constexpr const char* PsdTooLarge = "PsdTooLarge";         // "%d" x "%d" pixels, "%d" the limit
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
     WindowText::RunDone,       WindowText::RunCancelled, WindowText::SavedTo,      WindowText::OpenFolder,
     WindowText::NeedsMosaic,   WindowText::NeedsIdle,    WindowText::OutOfDate,    WindowText::ConfirmLargeRun,
     WindowText::Zoom,          WindowText::Horizontal,   WindowText::Vertical,     WindowText::ColourMode,
-    WindowText::EmptySource,   WindowText::EmptyResult};
+    WindowText::EmptySource,   WindowText::EmptyResult,
+    WindowText::OutOfStock,    WindowText::ReplaceBrick, WindowText::PsdTooLarge};
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is
 // empty.

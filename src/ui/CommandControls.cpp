@@ -37,6 +37,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"ResetColorsBtn", CommandId::ResetColours},
         {"CostBtn", CommandId::ShowCost},
         {"AmountBtn", CommandId::ShowAmount},
+        {"BuilderBtn", CommandId::ShowBuilder},
         {"FilterShape", CommandId::ChooseFilterColour},
         {"PrintBtn", CommandId::PrintBlueprint},
         {"CancelBtn", CommandId::ClosePrintSpecial},

@@ -11,6 +11,7 @@
 #include "shell/Startup.h"
 #include "ui/CommandControls.h"
 #include "ui/MainWindow.h"
+#include "ui/BuilderWindow.h"
 #include "ui/MinisteckOverviewWindow.h"
 #include "ui/PrintOptionsDialog.h"
 
@@ -80,6 +81,7 @@ void MainWindow::AfterCommand(CommandId id, const CommandResult& result) {
         }
     }
     if (result.Done() && (id == CommandId::SaveMosaic || id == CommandId::SaveProject)) ShowSaved(id);
+    if (builderHost_) builderHost_->AfterCommand(id);
     SyncFromSession(!session_.engine.Busy);
     if (!session_.engine.Busy) KeepOnScreen();
     // A close asked for during a run waits until the run has let go of the window.

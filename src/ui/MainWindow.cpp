@@ -9,6 +9,8 @@
 #include <QSplitter>
 #include <algorithm>
 
+#include "shell/BuilderCommands.h"
+#include "ui/BuilderWindow.h"
 #include "ui/ColourColumn.h"
 #include "ui/CommandControls.h"
 #include "ui/LeftColumn.h"
@@ -52,6 +54,8 @@ MainWindow::MainWindow(QWidget* parent)
     displays.printOptions = [this] { ShowPrintOptions(); };
     for (std::shared_ptr<const Command>& command : WindowCommands(std::move(displays)))
         commands_.Add(std::move(command));
+    builderHost_ = std::make_unique<BuilderWindowHost>(this, session_, commands_, [this] { SyncFromSession(); });
+    commands_.Add(MakeShowBuilderCommand([this](Session&) { return builderHost_->ShowBuilder(); }));
     commandControls_ = std::make_unique<CommandControls>(
         session_, commands_, [this](CommandId id, const CommandResult& result) { AfterCommand(id, result); });
     host_->SetBeforePump([this] { SyncFromSession(false); });

@@ -27,6 +27,7 @@ class SettingsPanels;
 class SourceView;
 class StatusBar;
 class UpdateWindow;
+class BuilderWindowHost;
 
 // The main window. It holds the program's Session and its commands and composes the parts that show the
 // session, each binding its own controls and redrawing from the session's versions: the left column
@@ -44,6 +45,7 @@ public:
     QtUiHost& host() { return *host_; }
     SettingsPages& settings();
     const CommandSet& commands() const { return commands_; }
+    BuilderWindowHost* builderHost() const { return builderHost_.get(); }
 
     // The mosaic button: "Create mosaic", or Cancel while a run is active.
     void MosaicBtnClick();
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<QtUiHost> host_;
     CommandSet commands_;
     std::unique_ptr<CommandControls> commandControls_;
+    std::unique_ptr<BuilderWindowHost> builderHost_;   // the builder window, re-created per run
 
     LeftColumn* leftColumn_ = nullptr;
     QLabel* foldLeftLabel_ = nullptr;

@@ -251,6 +251,35 @@ expect_exit 0 duplo "$cli" mosaic "$work/chelsea.bmp" --table "$tables/Duplo.xml
 expect_line duplo '^48 x 32 studs'
 grep -q 'Some, but not all, stones' "$work/duplo.err" || fail "duplo: no warning about the mixed table"
 
+# ---- Builder: brick replacement and the layered picture ------------------------------------------------------
+
+# Two replacements on the opened project, saved; the saved project re-opens with them and the cost moved.
+expect_exit 0 replaced "$cli" mosaic --open-project "$work/p.xml" --replace 1,1=Black --replace 20,10=White \
+    --save-project "$work/replaced.xml" --out "$work/replaced"
+expect_line replaced '^replaced the brick at 1,1 with Black$'
+expect_line replaced '^replaced the brick at 20,10 with White$'
+expect_exit 0 reopenreplaced "$cli" mosaic --open-project "$work/replaced.xml" --out "$work/reopenreplaced"
+studs() { grep -E '^[0-9]+ x [0-9]+ studs' "$work/$1.out" | sed -E 's/; result .*//'; }
+[ "$(studs replaced)" = "$(studs reopenreplaced)" ] ||
+    fail "reopenreplaced: $(studs reopenreplaced) differs from $(studs replaced)"
+[ "$(studs replaced)" != "$(studs reopen)" ] || fail "replaced: the cost did not change"
+cmp -s "$work/p.xml" "$work/replaced.xml" && fail "replaced: the saved project did not change"
+expect_exit 2 replacenoproject "$cli" mosaic "$work/chelsea.bmp" --replace 1,1=Black
+expect_exit 2 replacebad "$cli" mosaic --open-project "$work/p.xml" --replace 1=Black
+expect_exit 1 replacenocolour "$cli" mosaic --open-project "$work/p.xml" --replace 1,1=Mauve --out "$work/nocolour"
+# The builder's layers as a PSD that ImageMagick reads: the merged picture, the background and a layer per colour.
+expect_exit 0 psd "$cli" mosaic "$work/chelsea.bmp" --width 24 --psd "$work/layers.psd" --out "$work/psd"
+expect_line psd '^builder layers '
+if command -v identify >/dev/null; then
+    layers=$(identify "$work/layers.psd" 2>/dev/null | wc -l)
+    colours=$(sed -nE 's/^24 x [0-9]+ studs, ([0-9]+) colours used.*/\1/p' "$work/psd.out")
+    [ "$layers" -eq $((colours + 2)) ] || fail "psd: identify lists $layers pictures, expected $((colours + 2))"
+    identify -format '%w x %h\n' "$work/layers.psd" 2>/dev/null | head -1 | grep -qx '384 x [0-9]*' ||
+        fail "psd: the picture is not 24 x 16 = 384 pixels wide"
+else
+    fail "psd: ImageMagick's identify is missing (scripts/setup installs it)"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "outputs/Dataset.h"
+#include "render/ResultRenderer.h"
+#include "shell/BrickReplacement.h"
+#include "shell/BuilderCommands.h"
+#include "shell/Command.h"
+#include "shell/MosaicPipeline.h"
+#include "shell/PictureCommands.h"
+#include "shell/ProjectCommands.h"
+#include "shell/SessionFixture.h"
+#include "shell/Startup.h"
+#include "shell/TableCommands.h"
+
+namespace tessarium::testing {
+namespace {
+
+// Everything a replacement touches, to compare before and after byte for byte.
+struct Snapshot {
+    std::vector<int> bricks, builder, usage;
+    uint32_t costBits = 0;
+    std::vector<Argb> result;
+    std::string costText, title, coloursText;
+    std::vector<int> colourUsed;
+    int usedColours = 0;
+
+    static Snapshot Of(const Session& s) {
+        Snapshot p;
+        for (const BrickCell& c : s.bricks.cells) p.bricks.insert(p.bricks.end(), {c.color, c.studhor, c.studver});
+        for (const BuilderCell& c : s.builder.cells)
+            p.builder.insert(p.builder.end(), {c.color, c.studhor, c.studver, c.originColumn, c.originRow});
+        p.usage = s.usage.grid.cells;
+        std::memcpy(&p.costBits, &s.engine.EstimatedCost, sizeof p.costBits);
+        p.result = s.resultImage.pixels;
+        p.costText = s.view.estimatedCostText;
+        p.title = s.view.builderTitle;
+        p.coloursText = s.view.coloursUsedText;
+        p.colourUsed = s.colourUsed;
+        p.usedColours = s.engine.UsedColourCount;
+        return p;
+    }
+    bool operator==(const Snapshot&) const = default;
+};
+
+class BrickReplacement : public SessionTest {
+protected:
+    // A run of a 20-stud mosaic with four colours whose stones cost differently per colour.
+    void RunMosaic() {
+        ColourTable table = MakeTable({{"White", 242, 243, 242},
+                                       {"Black", 27, 42, 52},
+                                       {"Red", 196, 40, 27},
+                                       {"Blue", 13, 105, 171}});
+        for (size_t s = 0; s < table.entries.size(); ++s)
+            for (size_t c = 0; c < table.colours.size(); ++c)
+                table.entries[s][c].cost = static_cast<int>(3 + 7 * s + 11 * c);
+        UseTable(session, table);
+        const std::string file = (root / "data" / "replace.xml").string();
+        WriteDatasetLego(file, false,
+                         DatasetWriteContext{session.table, session.controls, session.sourceFile, session.bricks, 0, 0,
+                                             false});
+        ASSERT_TRUE(OpenTable(session, file));
+        session.sourceFile = Photo("rocket.jpg");
+        session.controls.studsAcross = 20;
+        LoadPicture(session);
+        session.resultBase = (root / "results" / "rocket").string();
+        ASSERT_TRUE(commands.Run(session, CommandId::CreateMosaic).Done());
+        ASSERT_TRUE(BuilderAvailable(session));
+    }
+
+    // The first brick of more than one stud (scanning rows), as a stud inside it that is not its origin, whose
+    // stone kind the run also laid in another colour; that colour is `other`.
+    BuilderBrick LargeBrick(int* other = nullptr) {
+        for (int j = 0; j < session.builder.H; ++j)
+            for (int i = 0; i < session.builder.W; ++i) {
+                const BuilderCell& cell = session.builder.At(i, j);
+                if (cell.studhor * cell.studver <= 1 || (cell.originColumn == i && cell.originRow == j)) continue;
+                const BuilderBrick brick = BrickAt(session, i, j);
+                for (int c = 0; c < session.table.ColourCount() && brick.stone >= 0; ++c)
+                    if (c != brick.colour && session.usage.At(brick.stone, c) > 0) {
+                        if (other) *other = c;
+                        return brick;
+                    }
+            }
+        return {};
+    }
+
+    const CommandSet commands = CommandSet::Standard();
+};
+
+TEST_F(BrickReplacement, ACaseTableOfColoursCountsAndCosts) {
+    RunMosaic();
+    int newColour = -1;
+    const BuilderBrick brick = LargeBrick(&newColour);
+    ASSERT_TRUE(brick.valid);
+    ASSERT_GE(brick.stone, 0);
+    const int oldColour = brick.colour;
+    int otherColour = 0;
+    while (otherColour == oldColour || otherColour == newColour) ++otherColour;
+
+    enum class Stock { Unlimited, NotAvailable, UsedUp, OneLeft };
+    struct Case {
+        const char* name;
+        Stock stock;
+        bool replaced;
+        const char* message;   // part of the message shown, "" for none
+    };
+    for (const Case& c : {Case{"same size in the new colour, unlimited", Stock::Unlimited, true, ""},
+                          Case{"not available in the new colour", Stock::NotAvailable, false, "Not available"},
+                          Case{"stock used up", Stock::UsedUp, false, "Only 0 left"},
+                          Case{"one left in stock", Stock::OneLeft, true, ""}}) {
+        SCOPED_TRACE(c.name);
+        RunMosaic();
+        ASSERT_EQ(BrickAt(session, brick.column, brick.row).colour, oldColour);
+        StoneColour& entry = session.table.Entry(brick.stone, newColour);
+        const int usedBefore = session.usage.At(brick.stone, newColour);
+        switch (c.stock) {
+            case Stock::Unlimited: entry.amount = 0; break;
+            case Stock::NotAvailable: entry.available = false; break;
+            case Stock::UsedUp: entry.amount = usedBefore; break;
+            case Stock::OneLeft: entry.amount = usedBefore + 1; break;
+        }
+        ASSERT_GT(usedBefore, 0) << "the new colour has stones of this kind, so a stock can be used up";
+        const Snapshot before = Snapshot::Of(session);
+        const int oldCount = session.usage.At(brick.stone, oldColour);
+        const float oldCost = session.engine.EstimatedCost;
+        const ReplacementOffer offer = OfferFor(session, brick, newColour);
+        const auto undoVersion = session.undo.Version();
+        EXPECT_EQ(offer.accepted, c.replaced);
+        ui.messages.clear();
+
+        EXPECT_EQ(ReplaceBrick(session, brick.column, brick.row, newColour), c.replaced);
+        if (!c.replaced) {
+            EXPECT_TRUE(Snapshot::Of(session) == before) << "a refused replacement changes nothing";
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_NE(ui.messages[0].text.find(c.message), std::string::npos) << ui.messages[0].text;
+            EXPECT_EQ(session.undo.Version(), undoVersion) << "no undo step";
+            continue;
+        }
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(session.usage.At(brick.stone, oldColour), oldCount - 1);
+        EXPECT_EQ(session.usage.At(brick.stone, newColour), usedBefore + 1);
+        EXPECT_EQ(session.usage.At(brick.stone, otherColour), before.usage[session.usage.grid.Index(otherColour, brick.stone)]);
+        const float expectedCost = oldCost - static_cast<float>(session.table.Entry(brick.stone, oldColour).cost) +
+                                   static_cast<float>(session.table.Entry(brick.stone, newColour).cost);
+        EXPECT_EQ(session.engine.EstimatedCost, expectedCost);
+        EXPECT_EQ(session.bricks.At(brick.originColumn, brick.originRow).color, newColour);
+        for (int j = brick.originRow; j < brick.originRow + brick.studver; ++j)
+            for (int i = brick.originColumn; i < brick.originColumn + brick.studhor; ++i)
+                EXPECT_EQ(session.builder.At(i, j).color, newColour) << i << ", " << j;
+        EXPECT_NE(session.view.builderTitle, before.title) << "the builder's title shows the new estimate";
+        // The result picture is what a whole new drawing of the changed layout gives.
+        Image redrawn;
+        TempFolder work;
+        DrawResult(redrawn, session.bricks, RenderContextFor(session), work.Path());
+        EXPECT_TRUE(redrawn.pixels == session.resultImage.pixels) << "the replaced brick is drawn as a run draws it";
+        // The stock of the new colour is now used up for the "one left" case.
+        if (c.stock == Stock::OneLeft) {
+            EXPECT_FALSE(OfferFor(session, brick, newColour).accepted);
+        }
+    }
+}
+
+TEST_F(BrickReplacement, UndoAndRedoGiveByteIdenticalStates) {
+    RunMosaic();
+    const BuilderBrick brick = LargeBrick();
+    ASSERT_TRUE(brick.valid);
+    const Snapshot before = Snapshot::Of(session);
+    int colour = (brick.colour + 1) % session.table.ColourCount();
+    ASSERT_TRUE(ReplaceBrick(session, brick.column, brick.row, colour));
+    const Snapshot once = Snapshot::Of(session);
+    ASSERT_TRUE(ReplaceBrick(session, brick.column, brick.row, (colour + 1) % session.table.ColourCount()));
+    const Snapshot twice = Snapshot::Of(session);
+    EXPECT_FALSE(once == before);
+    EXPECT_FALSE(twice == once);
+
+    ASSERT_TRUE(commands.Run(session, CommandId::Undo).Done());
+    EXPECT_TRUE(Snapshot::Of(session) == once);
+    ASSERT_TRUE(commands.Run(session, CommandId::Undo).Done());
+    EXPECT_TRUE(Snapshot::Of(session) == before);
+    ASSERT_TRUE(commands.Run(session, CommandId::Redo).Done());
+    EXPECT_TRUE(Snapshot::Of(session) == once);
+    ASSERT_TRUE(commands.Run(session, CommandId::Redo).Done());
+    EXPECT_TRUE(Snapshot::Of(session) == twice);
+
+    // A new run lays its bricks afresh: a step recorded on the former layout leaves the new one alone.
+    ASSERT_TRUE(commands.Run(session, CommandId::CreateMosaic).Done());
+    const Snapshot fresh = Snapshot::Of(session);
+    if (commands.IsEnabled(session, CommandId::Undo)) (void)commands.Run(session, CommandId::Undo);
+    EXPECT_TRUE(Snapshot::Of(session) == fresh);
+}
+
+TEST_F(BrickReplacement, SavedProjectReopensWithTheReplacement) {
+    RunMosaic();
+    const BuilderBrick brick = LargeBrick();
+    ASSERT_TRUE(brick.valid);
+    const int newColour = (brick.colour + 1) % session.table.ColourCount();
+    ASSERT_TRUE(ReplaceBrick(session, brick.column, brick.row, newColour));
+    const std::string project = (root / "data" / "replaced.xml").string();
+    SaveProjectFile(session, project);
+
+    ScriptedUiHost otherUi;
+    Session other;
+    InitSession(other, otherUi);
+    other.tableFile = WriteBuiltinTable(other.folders.work);
+    ASSERT_TRUE(ReadTableFile(other, other.tableFile));
+    ASSERT_TRUE(OpenProjectFile(other, project));
+    const Snapshot saved = Snapshot::Of(session), reopened = Snapshot::Of(other);
+    EXPECT_EQ(reopened.bricks, saved.bricks);
+    EXPECT_EQ(reopened.builder, saved.builder);
+    EXPECT_EQ(reopened.usage, saved.usage);
+    EXPECT_FLOAT_EQ(other.engine.EstimatedCost, session.engine.EstimatedCost);
+    EXPECT_EQ(other.builder.At(brick.column, brick.row).color, newColour);
+    EXPECT_EQ(other.engine.UsedColourCount, session.engine.UsedColourCount) << "the colours used are counted anew";
+    EXPECT_EQ(other.colourUsed, session.colourUsed);
+}
+
+TEST_F(BrickReplacement, StudsWithoutABrickAndOtherLibrariesAreNotReplaced) {
+    RunMosaic();
+    const Snapshot before = Snapshot::Of(session);
+    EXPECT_FALSE(ReplaceBrick(session, -1, 0, 1));
+    EXPECT_FALSE(ReplaceBrick(session, session.engine.W, 0, 1));
+    const BuilderBrick brick = LargeBrick();
+    EXPECT_FALSE(ReplaceBrick(session, brick.column, brick.row, brick.colour)) << "the same colour";
+    EXPECT_FALSE(ReplaceBrick(session, brick.column, brick.row, session.table.ColourCount()));
+    session.controls.library = Library::Ministeck;
+    EXPECT_FALSE(ReplaceBrick(session, brick.column, brick.row, (brick.colour + 1) % 4));
+    EXPECT_TRUE(Snapshot::Of(session) == before);
+}
+
+}  // namespace
+}  // namespace tessarium::testing
