@@ -23,6 +23,7 @@
 #include "shell/MosaicRun.h"
 #include "shell/PartsListCommand.h"
 #include "shell/PreparationHooks.h"
+#include "shell/ResultsFolder.h"
 #include "shell/SizeCommands.h"
 
 namespace tessarium {
@@ -117,6 +118,8 @@ void AutoSave(MosaicRun& run) {
     Session& session = run.session;
     const MainControls& c = session.controls;
     if (!c.autoSave) return;
+    // A picture in a folder that cannot be written: the user is told and may save into another folder.
+    if (!EnsureWritableResults(session)) return;
     ShowPhase(session, WindowText::PhaseSaving, "Saving the result...");
     // Encoding a large result takes seconds: the files are written on a worker while the window keeps pumping.
     RunWhilePumping(run.progress, [&result = session.resultImage, base = session.resultBase, jpeg = c.saveJpeg,
