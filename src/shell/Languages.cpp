@@ -275,7 +275,7 @@ std::string TableStatusText(const InterfaceTexts& texts, const std::string& path
     // The built-in table's file name says nothing to a reader: it gets a name in the window's language, with
     // the file name after it for finding the file.
     if (file.filename() == kBuiltinTableFileName)
-        name = texts.Window(WindowText::BuiltInTable, "Built-in colours") + " (" + name + ")";
+        name = texts.Window(WindowText::BuiltInTable, "built-in") + " (" + name + ")";
     return texts.Text(TextId::ColourTable) + ": " + name;
 }
 

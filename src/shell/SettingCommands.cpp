@@ -119,7 +119,7 @@ bool OfferMatchingTable(Session& session) {
     if (path.empty() || !session.ui) return false;
     const std::string name = session.controls.library == Library::Ministeck
                                  ? std::string("Ministeck")
-                                 : session.texts.Window(WindowText::BuiltInTable, "Built-in colours");
+                                 : session.texts.Window(WindowText::BuiltInTable, "built-in");
     const std::string question =
         Format(session.texts.Window(WindowText::OfferTable, "Open the %s colour table that comes with Tessarium?").c_str(),
                name.c_str());

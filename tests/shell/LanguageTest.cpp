@@ -271,9 +271,9 @@ TEST_F(Languages, ANewLanguageFormatsTheLabelsOfWorkAgain) {
         const char* date;
     };
     const Case cases[] = {
-        {"Deutsch", "Kontrast: 5", "Sättigung: -3", "Filtertransparenz: 40%", " Farbtabelle: Eingebaute Farben (EmergencySet)",
+        {"Deutsch", "Kontrast: 5", "Sättigung: -3", "Filtertransparenz: 40%", " Farbtabelle: eingebaut (EmergencySet)",
          "Größe: ", " 16 Dezember 2026   02:06"},
-        {"English", "Contrast: 5", "Saturation: -3", "Filter transparency: 40%", " Color table: Built-in colours (EmergencySet)",
+        {"English", "Contrast: 5", "Saturation: -3", "Filter transparency: 40%", " Color table: built-in (EmergencySet)",
          "Size: ", " 16 December 2026   02:06"},
     };
     for (const Case& c : cases) {
