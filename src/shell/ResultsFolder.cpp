@@ -44,7 +44,10 @@ std::string OtherResultsFolder(const Session& session) {
 
 bool EnsureWritableResults(Session& session) {
     const std::string current = CurrentResultsFolder(session);
-    if (current.empty() || FolderWritable(current)) return true;
+    // Only a folder that is there and refuses files is named here; a missing one is reported by the write that
+    // needs it, with the file's name.
+    std::error_code error;
+    if (current.empty() || !std::filesystem::is_directory(current, error) || FolderWritable(current)) return true;
     const InterfaceTexts& t = session.texts;
     const std::string other = OtherResultsFolder(session);
     if (other.empty()) {

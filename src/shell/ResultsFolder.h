@@ -14,7 +14,8 @@ bool FolderWritable(const std::string& folder);
 std::string OtherResultsFolder(const Session& session);
 
 // Before results are written beside the source picture (automatic saving, Save mosaic's dialog, Print special):
-// when that folder (session.resultsFolder, or the picture's folder while it is empty) cannot be written, says so
+// when that folder (session.resultsFolder, or the picture's folder while it is empty) exists but cannot be
+// written, says so
 // and offers OtherResultsFolder (Yes/No, window text ResultsNotWritable); on Yes the results folder and the result
 // base move there, keeping the result's file name. With no other folder the user is told that nothing is
 // saved (FolderNotWritable). Returns whether the results folder can be written now.
