@@ -37,7 +37,7 @@ public:
 
     QSize sizeHint() const override {
         const QSize hint = QLabel::sizeHint();
-        return {fontMetrics().horizontalAdvance(whole_) + Chrome(), hint.height()};
+        return {fontMetrics().horizontalAdvance(whole_) + Around(), hint.height()};
     }
     QSize minimumSizeHint() const override {
         const QSize hint = QLabel::minimumSizeHint();
@@ -53,12 +53,16 @@ protected:
 private:
     static constexpr int kSmallest = 48;   // room for a few characters and the "..."
     int Chrome() const { return 2 * frameWidth() + 2 * margin() + 2 * std::max(0, indent()); }
+    // The room around the text: QLabel's own hint for the text shown holds it, a skin's padding included.
+    int Around() const {
+        return std::max(Chrome(), QLabel::sizeHint().width() - fontMetrics().horizontalAdvance(text()));
+    }
     void Elide() {
         if (!shrinks_) {
             if (text() != whole_) setText(whole_);
             return;
         }
-        const int room = std::max(0, contentsRect().width() - 2 * margin() - 2 * std::max(0, indent()));
+        const int room = std::max(0, width() - Around());
         const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, room);
         if (text() != shown) setText(shown);
     }
