@@ -4,9 +4,11 @@
 //
 //   bench_message_loop [SIZE [M|H|X [PHOTO]]]      (default: 1296 studs across, accuracy X, astronaut.png)
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "outputs/Dataset.h"
@@ -29,25 +31,33 @@ class GapMeter {
 public:
     explicit GapMeter(const Session& session) : session_(session), last_(Clock::now()) {}
 
-    void Turn() {
+    // `step` says where the run was: the gauge's value and maximum at the pump.
+    void Turn(const std::string& step = "") {
         const Clock::time_point now = Clock::now();
         const double gap = std::chrono::duration<double, std::milli>(now - last_).count();
         if (gap > longest_) {
             longest_ = gap;
-            phase_ = session_.view.activityText;
+            phase_ = session_.view.activityText + " (from gauge " + lastStep_ + " to " + step + ")";
         }
+        lastStep_ = step;
+        double& phaseLongest = byPhase_[session_.view.activityText];
+        phaseLongest = std::max(phaseLongest, gap);
         ++turns_;
         last_ = now;
     }
     double Longest() const { return longest_; }
     const std::string& Phase() const { return phase_; }
     int Turns() const { return turns_; }
+    // The longest gap that ended in each phase, so a loaded machine's noise in one phase does not hide another.
+    const std::map<std::string, double>& ByPhase() const { return byPhase_; }
 
 private:
     const Session& session_;
     Clock::time_point last_;
     double longest_ = 0;
     std::string phase_;
+    std::map<std::string, double> byPhase_;
+    std::string lastStep_;
     int turns_ = 0;
 };
 
@@ -88,7 +98,9 @@ int main(int argc, char** argv) {
     session.resultBase = folder.File("result");
 
     GapMeter meter(session);
-    host.onPump = [&meter] { meter.Turn(); };
+    host.onPump = [&meter, &host] {
+        meter.Turn(std::to_string(host.progressValue) + "/" + std::to_string(host.progressMax));
+    };
     const auto start = Clock::now();
     const CommandResult made = CommandSet::Standard().Run(session, CommandId::CreateMosaic);
     meter.Turn();
@@ -101,5 +113,7 @@ int main(int argc, char** argv) {
                 session.engine.H, accuracy, session.engine.Multiplier, total, meter.Turns());
     std::printf("longest time between two turns: %.0f ms (in \"%s\"), target under 200 ms: %s\n", meter.Longest(),
                 meter.Phase().c_str(), meter.Longest() < 200 ? "met" : "NOT met");
+    for (const auto& [phase, gap] : meter.ByPhase())
+        std::printf("  longest gap ending in \"%s\": %.0f ms\n", phase.c_str(), gap);
     return 0;
 }

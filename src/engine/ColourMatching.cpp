@@ -1,10 +1,13 @@
 #include "engine/ColourMatching.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+
+#include "platform/PumpedWork.h"
 
 namespace tessarium {
 
@@ -451,6 +454,9 @@ int WinnerForBlock(const Image& picture, int a, int u, int v, const Palette& pal
 
 }  // namespace
 
+// Pass pictures from this size on are shrunk to their blocks on a worker (see MatchPassBlocks).
+constexpr long long kPumpedResamplePixels = 4'000'000;
+
 void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter, const ColourTable& table,
                      MosaicGrid& grid, Progress& progress) {
     (void)r;   // the window of radius r around a block's centre is the a x a block itself
@@ -458,7 +464,14 @@ void MatchPassBlocks(const Image& prepared, int a, int r, ResampleFilter filter,
     const int W = prepared.width / a, H = prepared.height / a;
     grid.Reset(std::max(W, 0), std::max(H, 0));
     if (W <= 0 || H <= 0) return;
-    const Image small = Resample(prepared, W, H, filter);
+    // The block means of a large pass picture (6480 x 6480 pixels at 1296 studs and X) take a good part of the time
+    // between two turns of the message loop: they are made on a worker while the window keeps turning. Small
+    // pictures are done at once, where a worker would only add its start-up.
+    const auto shrink = [&prepared, W, H, filter](const std::atomic<bool>&) { return Resample(prepared, W, H, filter); };
+    const std::atomic<bool> never{false};
+    const Image small = static_cast<long long>(prepared.width) * prepared.height >= kPumpedResamplePixels
+                            ? RunWhilePumping(progress, shrink)
+                            : shrink(never);
     for (size_t i = 0; i < grid.rgb.size(); ++i) grid.rgb[i] = Opaque(small.pixels[i]);
 
     const Palette palette(table);

@@ -7,6 +7,10 @@
 
 namespace tessarium {
 
+namespace {
+constexpr int kSmallestSide = 16;   // the size boxes' smallest value
+}  // namespace
+
 int MultiplierMaximum(int W, int H) {
     const int side = std::max(W, H);
     if (side <= 256) return 60;
@@ -57,7 +61,10 @@ int AutomaticVerticalSize(int pictureWidth, int pictureHeight, int W, float cell
 
 void SetAutomaticSize(MainControls& controls, EngineState& state) {
     state.W = RoundHalfEven(controls.studsAcross);
-    state.H = AutomaticVerticalSize(state.PictureWidth, state.PictureHeight, state.W, state.CellRatio);
+    // The vertical size box holds 16..1296 studs: a tall picture (or a wall's flatter rows) cannot ask for more,
+    // or the box would show its limit while the run builds the larger size.
+    const int H = AutomaticVerticalSize(state.PictureWidth, state.PictureHeight, state.W, state.CellRatio);
+    state.H = std::clamp(H, kSmallestSide, static_cast<int>(controls.maxDown));
     controls.studsDown = state.H;
 }
 

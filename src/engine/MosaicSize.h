@@ -31,7 +31,7 @@ bool BuilderAllowed(int usedColours, float memoryMB);
 int AutomaticVerticalSize(int pictureWidth, int pictureHeight, int W, float cellRatio);
 
 // SetAutomaticSize (and the last step of loading a picture): W := round(studsAcross), H := the automatic
-// vertical size, studsDown := H. Call it only once start-up has finished.
+// vertical size within 16..maxDown, studsDown := H. Call it only once start-up has finished.
 void SetAutomaticSize(MainControls& controls, EngineState& state);
 
 // What the size bookkeeping needs besides the controls.

@@ -258,6 +258,9 @@ void RematchLeftovers(const MosaicGrid& source, const ColourTable& table, const 
     }
 }
 
+// Mosaics from this many studs on let the message loop turn while fitting sets up and finishes (FitBricks).
+constexpr long long kLargeMosaicStuds = 250'000;
+
 FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const ColourTable& table,
                     const ExclusionMatrix& exclusion, bool wall, BrickGrid& grid, UsageMatrix& usage,
                     float& estimatedCost, Progress& progress) {
@@ -272,7 +275,13 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
     // candidate of colour c only looks at studs of index c, so clearing the map per colour changes nothing.
     CoverageMap coverage;
     coverage.Reset(source.width, source.height);
+    // Setting up the grids of a large mosaic takes a good part of the time between two turns of the message
+    // loop; the window turns after the grids and after the runs of studs, before the first stone is laid, and
+    // again before the leftovers are matched. A small mosaic is set up at once and turns only per stone kind.
+    const bool large = static_cast<long long>(source.width) * source.height >= kLargeMosaicStuds;
+    if (large) progress.Pump();
     const StudRuns runs = BuildStudRuns(source, N);
+    if (large) progress.Pump();
 
     progress.Start(N);
     for (int c = 0; c < N; ++c) {
@@ -292,7 +301,9 @@ FitResult FitBricks(const MosaicGrid& source, const StudCensus& census, const Co
     }
 
     result.estimateShown = static_cast<double>(estimatedCost) / (table.unity != 0 ? table.unity : 1);
-    RematchLeftovers(source, table, BuildCoverageMap(grid), grid, usage, estimatedCost);
+    const CoverageMap covered = BuildCoverageMap(grid);
+    if (large) progress.Pump();
+    RematchLeftovers(source, table, covered, grid, usage, estimatedCost);
     result.completed = true;
     return result;
 }

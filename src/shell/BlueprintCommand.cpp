@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "shell/ResultsFolder.h"
 
 namespace tessarium {
 
@@ -80,6 +81,7 @@ std::string BlueprintPath(const Session& session) {
 
 bool PrintSpecialPages(Session& session) {
     if (!session.engine.MosaicExists || session.sourceFile.empty()) return false;
+    if (!EnsureWritableResults(session)) return false;
     const std::string path = BlueprintPath(session);
     if (BlueprintFileHeld(path)) {
         const InterfaceTexts& t = session.texts;

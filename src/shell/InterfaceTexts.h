@@ -33,6 +33,20 @@ inline constexpr const char* EmptyResult = "EmptyResult";         // the result 
 inline constexpr const char* OutOfStock = "OutOfStock";           // "%d" left, "%s" stone and colour
 inline constexpr const char* ReplaceBrick = "ReplaceBrick";       // the undo caption of a replacement
 inline constexpr const char* PsdTooLarge = "PsdTooLarge";         // "%d" x "%d" pixels, "%d" the limit
+// Window texts of the desktop round: captions that had no text of their own and the questions and notices
+// about tables, results folders and viewers.
+inline constexpr const char* EditMenu = "EditMenu";               // the "Edit" menu
+inline constexpr const char* Undo = "Undo";
+inline constexpr const char* Redo = "Redo";
+inline constexpr const char* Months = "Months";                   // twelve month names, separated by commas
+inline constexpr const char* AccuracyM = "AccuracyM";             // the matching accuracy's three choices
+inline constexpr const char* AccuracyH = "AccuracyH";
+inline constexpr const char* AccuracyX = "AccuracyX";
+inline constexpr const char* BuiltInTable = "BuiltInTable";       // the built-in colour table's name
+inline constexpr const char* OfferTable = "OfferTable";           // "%s": the shipped table's name
+inline constexpr const char* ResultsNotWritable = "ResultsNotWritable";  // "%s" the folder, "%s" the other one
+inline constexpr const char* FolderNotWritable = "FolderNotWritable";    // "%s" the folder
+inline constexpr const char* NoViewer = "NoViewer";               // "%s" is the file
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -40,7 +54,11 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::NeedsMosaic,   WindowText::NeedsIdle,    WindowText::OutOfDate,    WindowText::ConfirmLargeRun,
     WindowText::Zoom,          WindowText::Horizontal,   WindowText::Vertical,     WindowText::ColourMode,
     WindowText::EmptySource,   WindowText::EmptyResult,
-    WindowText::OutOfStock,    WindowText::ReplaceBrick, WindowText::PsdTooLarge};
+    WindowText::OutOfStock,    WindowText::ReplaceBrick, WindowText::PsdTooLarge,
+    // Desktop round.
+    WindowText::EditMenu, WindowText::Undo, WindowText::Redo, WindowText::Months, WindowText::AccuracyM,
+    WindowText::AccuracyH, WindowText::AccuracyX, WindowText::BuiltInTable, WindowText::OfferTable,
+    WindowText::ResultsNotWritable, WindowText::FolderNotWritable, WindowText::NoViewer};
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is
 // empty.

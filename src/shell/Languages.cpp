@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/DitherEngines.h"
+#include "engine/MosaicSize.h"
 #include "platform/Numeric.h"
 
 namespace tessarium {
@@ -266,11 +268,67 @@ std::vector<std::string> LanguageMenuCaptions(const std::vector<std::string>& na
     return captions;
 }
 
+std::string TableStatusText(const InterfaceTexts& texts, const std::string& path) {
+    const std::filesystem::path file(path);
+    std::string name = file.filename().string();
+    if (name.size() >= 4) name.erase(name.size() - 4);
+    // The built-in table's file name says nothing to a reader: it gets a name in the window's language, with
+    // the file name after it for finding the file.
+    if (file.filename() == kBuiltinTableFileName)
+        name = texts.Window(WindowText::BuiltInTable, "built-in") + " (" + name + ")";
+    return texts.Text(TextId::ColourTable) + ": " + name;
+}
+
+std::string DateTimeText(const InterfaceTexts& texts, const std::tm& local) {
+    static const char* const kEnglishMonths = "January,February,March,April,May,June,July,August,September,"
+                                              "October,November,December";
+    std::vector<std::string> months;
+    std::string list = texts.Window(WindowText::Months, kEnglishMonths);
+    for (size_t start = 0;;) {
+        const size_t comma = list.find(',', start);
+        months.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (months.size() != 12) return DateTimeText(InterfaceTexts{}, local);
+    const int month = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
+    return Format(" %d %s %d   %02d:%02d", local.tm_mday, months[static_cast<size_t>(month)].c_str(),
+                  local.tm_year + 1900, local.tm_hour, local.tm_min);
+}
+
+void RefreshLanguageTexts(Session& session) {
+    const InterfaceTexts& t = session.texts;
+    const MainControls& c = session.controls;
+    MainWindowView& v = session.view;
+    v.filterTransparencyText = Format("%s: %d", t.Text(TextId::FilterTransparency).c_str(), c.filterTransparency) + "%";
+    v.contrastText = Format("%s: %d", t.Text(TextId::Contrast).c_str(), c.contrast);
+    v.saturationText = Format("%s: %d", t.Text(TextId::Saturation).c_str(), c.saturation);
+    v.ditherMixText = MixBarChange(t.Text(TextId::DitherMix), c.ditherMix);
+    if (!v.statusTablePath.empty()) v.statusText = TableStatusText(t, v.statusTablePath);
+    const EngineState& e = session.engine;
+    const float memoryMB = MemoryEstimateMB(e.W, e.H, c.outputMultiplier);
+    if (!v.sizeText.empty()) {
+        v.sizeText = SizeText(t.Text(TextId::Size), e.W, e.H, e.CellRatio, c.units == Units::Metric,
+                              c.library == Library::Ministeck, e.AllDuploParts, memoryMB);
+    }
+    if (!v.loadText.empty()) {
+        int active = 0;
+        for (const BrickColour& colour : session.table.colours) active += colour.inUse ? 1 : 0;
+        v.loadText = LoadLabelText(t.Text(TextId::Load), active, memoryMB);
+    }
+}
+
 void LoadLanguage(Session& session) {
+    // The estimate keeps its figure and takes the new language's words for it.
+    const std::string costWords = session.texts.Text(TextId::EstimatedCost);
     // A refused name gives "", which reads like a missing file: empty texts, spacing rules still applied.
     session.texts.Load(LanguageFile(session.folders, session.language));
+    std::string& estimate = session.view.estimatedCostText;
+    if (!costWords.empty() && estimate.rfind(costWords, 0) == 0)
+        estimate = session.texts.Text(TextId::EstimatedCost) + estimate.substr(costWords.size());
     if (!session.view.mosaicButtonCancels) session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
     session.controls.grayEngine = GrayEngine::BlackWhiteMax;
+    RefreshLanguageTexts(session);
 }
 
 bool ChangeLanguage(Session& session, int index) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,19 @@ std::vector<std::string> LanguageMenuCaptions(const std::vector<std::string>& na
 // gives empty texts and no message), puts its "Create mosaic" text on that button unless a run is using it
 // as Cancel, and selects item 2 of the grey-scale engine list (whose items GrayEngineItems gives).
 void LoadLanguage(Session& session);
+
+// Labels the program formats from interface texts while it works (the filter, contrast, saturation and dither
+// bars' labels, the table status, the size and load panels), formatted again with the current texts and the
+// values they show now. LoadLanguage calls it, so a new language reaches them at once.
+void RefreshLanguageTexts(Session& session);
+
+// The status panel's table text: "<ColourTable text>: <file name without extension>"; the built-in table is
+// named by the window text BuiltInTable, its file name in brackets after it.
+std::string TableStatusText(const InterfaceTexts& texts, const std::string& path);
+
+// The date panel's " 16 December 2026   02:26" with the month names of the window text Months (twelve names
+// separated by commas; English ones when the text does not hold twelve).
+std::string DateTimeText(const InterfaceTexts& texts, const std::tm& local);
 
 // ChangeLanguage: the language item at 0-based menu position `index` becomes the current language, then
 // LoadLanguage. The window re-applies the captions of all five windows afterwards. Returns false, changing

@@ -23,6 +23,7 @@
 #include "shell/MosaicRun.h"
 #include "shell/PartsListCommand.h"
 #include "shell/PreparationHooks.h"
+#include "shell/ResultsFolder.h"
 #include "shell/SizeCommands.h"
 
 namespace tessarium {
@@ -117,6 +118,8 @@ void AutoSave(MosaicRun& run) {
     Session& session = run.session;
     const MainControls& c = session.controls;
     if (!c.autoSave) return;
+    // A picture in a folder that cannot be written: the user is told and may save into another folder.
+    if (!EnsureWritableResults(session)) return;
     ShowPhase(session, WindowText::PhaseSaving, "Saving the result...");
     // Encoding a large result takes seconds: the files are written on a worker while the window keeps pumping.
     RunWhilePumping(run.progress, [&result = session.resultImage, base = session.resultBase, jpeg = c.saveJpeg,
@@ -183,6 +186,9 @@ void ShowMatchedPicture(Session& session) {
                                    session.resultImage.height);
 }
 
+// Runs from this many studs on make the builder's records on a worker (RunMosaic).
+constexpr long long kLargeRunStuds = 250'000;
+
 // The run between the first pump and the builder data; whatever it leaves undone when it throws, RunGuard puts
 // back.
 void RunMosaic(Session& session) {
@@ -216,7 +222,16 @@ void RunMosaic(Session& session) {
     // A run cancelled before its first fitting has no layout of this size yet: the builder then shows an
     // empty mosaic instead of reading a layout of another size.
     if (session.bricks.W != engine.W || session.bricks.H != engine.H) session.bricks.Reset(engine.W, engine.H);
-    BuildBricks(session.bricks, session.builder);
+    // The builder's records of a large mosaic take a while: they are made on a worker into a grid of their own
+    // while the window keeps turning, then take the session's place. A small mosaic's are made at once.
+    if (static_cast<long long>(engine.W) * engine.H < kLargeRunStuds) {
+        BuildBricks(session.bricks, session.builder);
+        return;
+    }
+    BuilderGrid builder;
+    const BrickGrid& bricks = session.bricks;
+    RunWhilePumping(progress, [&bricks, &builder](const std::atomic<bool>&) { BuildBricks(bricks, builder); });
+    session.builder = std::move(builder);
 }
 
 // Marks a run as active for its lifetime and puts the program back at rest when the run ends, however it

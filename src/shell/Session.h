@@ -28,6 +28,7 @@ struct MainWindowView {
     std::string estimatedCostText;        // estimated cost
     std::string coloursUsedText;          // number of colours used
     std::string statusText = " Ready";
+    std::string statusTablePath;          // the table file the status text names, so a new language renames it
     // What the program is doing or did last, for the status bar: the phase of a run, "Cancelled", where a file
     // was written.
     std::string activityText;

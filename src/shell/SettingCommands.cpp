@@ -2,13 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/MosaicSize.h"
 #include "platform/Numeric.h"
 #include "render/ColourCharts.h"
 #include "shell/Configuration.h"
 #include "shell/MinisteckCommand.h"
+#include "shell/PrepCommands.h"
 #include "shell/SizeCommands.h"
+#include "shell/TableCommands.h"
 
 namespace tessarium {
 
@@ -85,6 +88,48 @@ void UpdateStudOptions(Session& session) {
     const bool plain = !c.picturesForLayout;
     session.view.studs3DEnabled = plain && !c.wall && c.library == Library::Lego;
     session.view.depthEnabled = plain;
+}
+
+namespace {
+constexpr const char* kMinisteckTableName = "Ministeck.xml";
+
+bool IsFile(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+}  // namespace
+
+std::string MatchingShippedTable(const Session& session) {
+    const bool ministeckInUse = std::filesystem::path(session.tableFile).filename() == kMinisteckTableName;
+    if (session.controls.library == Library::Ministeck) {
+        if (ministeckInUse) return "";
+        for (const std::string& folder : {session.folders.colourTables, session.folders.program + "/ColourTables"}) {
+            const std::string path = folder + "/" + kMinisteckTableName;
+            if (!folder.empty() && IsFile(path)) return path;
+        }
+        return "";
+    }
+    if (!ministeckInUse) return "";
+    const std::string builtin = session.folders.work + "/" + kBuiltinTableFileName;
+    return IsFile(builtin) ? builtin : "";
+}
+
+bool OfferMatchingTable(Session& session) {
+    const std::string path = MatchingShippedTable(session);
+    if (path.empty() || !session.ui) return false;
+    const std::string name = session.controls.library == Library::Ministeck
+                                 ? std::string("Ministeck")
+                                 : session.texts.Window(WindowText::BuiltInTable, "built-in");
+    const std::string question =
+        Format(session.texts.Window(WindowText::OfferTable, "Open the %s colour table that comes with Tessarium?").c_str(),
+               name.c_str());
+    if (session.ui->ShowMessage(MessageKind::Confirmation, question, MessageButtons::YesNo) != Answer::Yes)
+        return false;
+    const Library library = session.controls.library;
+    const bool read = OpenTable(session, path);
+    // The file's own library setting wins, as it does for "Open table".
+    if (session.controls.library != library) SetLibraryType(session);
+    return read;
 }
 
 }  // namespace tessarium

@@ -35,4 +35,15 @@ void SetColourChecked(Session& session, int colour, bool checked);
 // view with Lego, their depth only for plain colours.
 void UpdateStudOptions(Session& session);
 
+// The colour table that comes with the program for the chosen library: the built-in table for Lego, the
+// shipped "Ministeck.xml" (from the colour tables folder, else the program's) for Ministeck. Empty when the
+// table in use already suits the library (a Ministeck table for Ministeck, any other for Lego) or there is
+// no such file.
+std::string MatchingShippedTable(const Session& session);
+
+// After the user chose a library: when MatchingShippedTable names a table, asks (Yes/No, window text
+// OfferTable) whether to open it, and on Yes opens it as "Open table" does. Nothing is asked when the table in
+// use suits the library. Returns whether a table was opened.
+bool OfferMatchingTable(Session& session);
+
 }  // namespace tessarium

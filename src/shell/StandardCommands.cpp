@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ImageIO.h"
+#include "platform/Numeric.h"
 #include "render/ResultFiles.h"
 #include "shell/Languages.h"
 #include "shell/MosaicPipeline.h"
@@ -12,6 +13,7 @@
 #include "shell/PrepCommands.h"
 #include "shell/ProjectCommands.h"
 #include "shell/RecentPictures.h"
+#include "shell/ResultsFolder.h"
 #include "shell/Session.h"
 #include "shell/TableCommands.h"
 #include "shell/UpdateCheck.h"
@@ -95,6 +97,8 @@ CommandResult SaveMosaic(Session& session, const CommandArguments& arguments) {
         return ShownFailure();
     }
     std::string path = arguments.path;
+    // The dialog starts beside the picture; a folder there that cannot be written is named, with another offered.
+    if (path.empty()) EnsureWritableResults(session);
     FileDialogRequest request{"Save mosaic", "Compressed bitmap files (*.jpg)|*.jpg", session.resultsFolder,
                               session.resultBase + ".jpg"};
     if (path.empty() && !session.ui->ChooseSaveFile(request, path)) return CommandResult::Cancelled();
@@ -212,8 +216,13 @@ std::vector<std::shared_ptr<const Command>> StandardCommands() {
              OpenFolder([](const Session& s) { return s.table.pictureFolder; })),
         make(CommandId::ShowSavedMosaic, [](const Session& s) { return s.view.showSavedMosaicEnabled; },
              [](Session& s, const CommandArguments&) {
-                 s.ui->ShellOpen(s.resultBase + ".jpg");
-                 return CommandResult{};
+                 const std::string file = s.resultBase + ".jpg";
+                 if (s.ui->ShellOpen(file)) return CommandResult{};
+                 // No program to show pictures: the user is told instead of nothing happening.
+                 const std::string message = Format(
+                     s.texts.Window(WindowText::NoViewer, "No program is set up to show %s.").c_str(), file.c_str());
+                 s.ui->ShowMessage(MessageKind::Warning, message, MessageButtons::Ok);
+                 return CommandResult::Failed(message);
              }),
         make(CommandId::ShowSavedSpreadsheet, [](const Session& s) { return s.view.showSavedWorkbookEnabled; },
              ShowSavedSpreadsheet),

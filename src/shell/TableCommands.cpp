@@ -6,6 +6,7 @@
 #include "render/ColourCharts.h"
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
+#include "shell/Languages.h"
 #include "shell/LibraryClassification.h"
 
 namespace tessarium {
@@ -76,7 +77,8 @@ bool ReadTableFile(Session& session, const std::string& path) {
                        MessageButtons::Ok);
     ApplyLibrarySelection(session.controls, result.library);
     session.unityText = std::to_string(session.table.unity);
-    session.view.statusText = TableStatusText(session.texts.Text(TextId::ColourTable), path);
+    session.view.statusTablePath = path;
+    session.view.statusText = TableStatusText(session.texts, path);
     LibraryClass kind = ClassifyLibrary(session.table, session.duploCatalogue);
     session.view.tableKindText = TableKindText(kind, (session.controls.library == Library::Lego));
     if (session.engine.OpeningProject) {

@@ -88,4 +88,11 @@ std::vector<std::shared_ptr<const Command>> WindowCommands(CommandDisplays displ
     };
 }
 
+std::string MissingMosaicMessage(const Session& session, CommandId id) {
+    if (id != CommandId::PrintMosaic && id != CommandId::PrintSpecial) return "";
+    if (session.engine.Busy) return "";
+    const bool hasMosaic = session.engine.MosaicExists && (id != CommandId::PrintMosaic || !session.resultImage.Empty());
+    return hasMosaic ? "" : session.texts.Text(TextId::NoMosaicYet);
+}
+
 }  // namespace tessarium

@@ -1,10 +1,12 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/MinisteckLibrary.h"
 #include "shell/Command.h"
+#include "shell/Session.h"
 
 namespace tessarium {
 
@@ -20,5 +22,10 @@ struct CommandDisplays {
 // printing the result, the "Print special" panel (open, print, cancel), resetting the colour checks and choosing
 // the photo filter's colour.
 std::vector<std::shared_ptr<const Command>> WindowCommands(CommandDisplays displays);
+
+// Why a command that needs a mosaic cannot run now, which the window shows when its menu item is chosen (the
+// text "Save mosaic" shows in the same case): the "no mosaic yet" text for Print mosaic and Print special while no mosaic exists
+// and no run is active; empty for any other command or state.
+std::string MissingMosaicMessage(const Session& session, CommandId id);
 
 }  // namespace tessarium

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <tuple>
 
 #include "shell/InterfaceTexts.h"
 #include "shell/Languages.h"
@@ -55,6 +56,29 @@ void MainWindow::ApplyCaptions() {
     if (auto* label = findChild<QLabel*>("VerLbl")) label->setText(window(WindowText::Vertical, "Vertical") + ":");
     if (auto* group = findChild<QGroupBox*>("ColorModeGroup"))
         group->setTitle(" " + window(WindowText::ColourMode, "Color mode") + " ");
+    // Print special: the panel's labels and its window's title; English stands in for a text the file lacks.
+    auto numbered = [&text](TextId id, const char* fallback) {
+        const QString caption = text(id);
+        return caption.isEmpty() ? QString(fallback) : caption;
+    };
+    for (auto [name, id, fallback] : {std::tuple{"PrintHorLbl", TextId::StudsAcrossOnePage, "Studs across one page"},
+                                      {"PrintVerLbl", TextId::StudsDownOnePage, "Studs down one page"},
+                                      {"PagesCaptionLbl", TextId::Pages, "Pages"}}) {
+        for (QLabel* label : findChildren<QLabel*>(name)) label->setText(numbered(id, fallback));
+    }
+    if (auto* print = findChild<QWidget*>("PrintPopup")) print->setWindowTitle(numbered(TextId::PrintSpecial, "Print special"));
+    // The wanted-list export has a text of its own (85) that no binding names.
+    if (auto* wanted = findChild<QAction*>("Exportlist1")) {
+        const QString caption = QString::fromStdString(session_.texts.TextOfKey(85));
+        if (!caption.isEmpty()) wanted->setText(caption);
+    }
+    if (auto* edit = findChild<QMenu*>("Edit1")) edit->setTitle(window(WindowText::EditMenu, "Edit"));
+    ShowUndoSteps();
+    for (auto [name, key, fallback] : {std::tuple{"RBTypeOne", WindowText::AccuracyM, "M  (1 pixel per stud)"},
+                                       {"RBTypeTwo", WindowText::AccuracyH, "H  (3 x 3 pixels per stud)"},
+                                       {"RBTypeThree", WindowText::AccuracyX, "X  (5 x 5 pixels per stud)"}}) {
+        if (auto* radio = findChild<QAbstractButton*>(name)) radio->setText(" " + window(key, fallback));
+    }
     if (auto* sort = findChild<QAbstractButton*>("SortBox2")) sort->setText(" " + text(TextId::Rgb));
     if (auto* gray = findChild<QComboBox*>("GrayEngineBox")) {
         QSignalBlocker block(gray);

@@ -57,10 +57,14 @@ public:
 
         QRect swatch = option.rect.adjusted(option.rect.height() + 4, 1, -1, -1);
         painter->fillRect(swatch, colour);
-        // A mid-grey outline keeps black and white swatches visible on dark and light skins alike.
+        // Two frames keep every swatch visible on any skin: an outer one in the list's text colour, which stands out
+        // from the list's background (light on a dark skin, dark on a light one), and an inner one that stands out
+        // from the swatch itself, so a black swatch on a dark list still shows its edge.
         painter->save();
-        painter->setPen(QColor(128, 128, 128));
+        painter->setPen(option.palette.color(QPalette::Text));
         painter->drawRect(swatch.adjusted(0, 0, -1, -1));
+        painter->setPen(LabelIsBlack(argb) ? QColor(96, 96, 96) : QColor(176, 176, 176));
+        painter->drawRect(swatch.adjusted(1, 1, -2, -2));
         painter->restore();
         if (option.state & QStyle::State_Selected) {
             painter->setPen(QPen(option.palette.highlight().color(), 2));

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/InterfaceTexts.h"
+#include "shell/WindowCommands.h"
 
 namespace tessarium::ui {
 
@@ -112,6 +113,16 @@ void CommandControls::RunBound(const QObject* control) {
     if (bound == bound_.end()) return;
     // The command may rebind rebuilt menus, so nothing of the list is used once it runs.
     const CommandId id = CurrentId(*bound);
+    // A printing command chosen without a mosaic says what is missing, in the status bar, where the window
+    // tells what it did last (no box to close, and nothing else happens).
+    if (!commands_.IsEnabled(session_, id)) {
+        const std::string why = MissingMosaicMessage(session_, id);
+        if (why.empty()) return;
+        session_.view.activityText = why;
+        session_.view.activityFolder.clear();
+        if (afterRun_) afterRun_(id, CommandResult::Failed(why));
+        return;
+    }
     CommandArguments arguments;
     arguments.index = bound->index;
     (void)Run(id, arguments);
@@ -138,7 +149,9 @@ void CommandControls::Refresh() {
     const QString why = DisabledHint();
     for (const Bound& bound : bound_) {
         if (!bound.control) continue;
-        const bool enabled = commands_.IsEnabled(session_, CurrentId(bound));
+        // Commands that explain why they cannot run yet stay clickable (RunBound shows the explanation).
+        const bool enabled = commands_.IsEnabled(session_, CurrentId(bound)) ||
+                             !MissingMosaicMessage(session_, CurrentId(bound)).empty();
         // A disabled control says what enables it; an enabled one shows its own hint again. A hint that differs
         // from the one shown here last was set by the captions of a language: it becomes the control's own.
         QObject* control = bound.control.data();

@@ -132,13 +132,13 @@ void MainWindow::ShowMenus() {
 
 void MainWindow::ShowUndoSteps() {
     // "Undo" alone when there is no step; an ampersand of a step's caption is shown, not taken as a mnemonic.
-    auto caption = [](const char* verb, const std::string& step) {
-        QString text = verb;
+    auto caption = [this](const char* name, const std::string& step) {
+        QString text = QString::fromStdString(session_.texts.Window(name, name));
         if (!step.empty()) text += " " + QString::fromStdString(step).replace("&", "&&");
         return text;
     };
-    undoItem_->setText(caption("Undo", session_.undo.UndoCaption()));
-    redoItem_->setText(caption("Redo", session_.undo.RedoCaption()));
+    undoItem_->setText(caption(WindowText::Undo, session_.undo.UndoCaption()));
+    redoItem_->setText(caption(WindowText::Redo, session_.undo.RedoCaption()));
 }
 
 void MainWindow::ShowRecentPictures() {

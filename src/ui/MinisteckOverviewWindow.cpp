@@ -54,7 +54,9 @@ QPixmap LShapePicture() {
 QLabel* CellLabel(QWidget* parent, const OverviewCell& cell, const QString& name) {
     auto* label = new QLabel(Text(cell.text), parent);
     label->setObjectName(name);
-    label->setFont(QFont(QStringLiteral("Monospace"), 8));
+    // Columns are 42 pixels apart: at 7 points six characters ("207.35") leave room before the next column,
+    // where 8 points made neighbouring figures run together.
+    label->setFont(QFont(QStringLiteral("Monospace"), 7));
     label->adjustSize();
     label->move(cell.left, cell.top);
     return label;

@@ -16,6 +16,7 @@
 
 #include "ui/MainWindow.h"
 #include "ui/SettingsPages.h"
+#include "ui/Skins.h"
 
 namespace tessarium::ui {
 
@@ -42,6 +43,24 @@ bool Save(QWidget* widget, const QString& path) {
     const bool saved = widget->grab().save(path);
     std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
+}
+
+// Runs `action` while any question box it shows is answered Yes; the first box is saved as `name` in `folder`.
+template <typename Action>
+void AnsweringYes(const QDir& folder, const QString& name, Action action) {
+    bool saved = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (!saved) Save(box, folder.filePath(name));
+        saved = true;
+        box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+    });
+    answer.start(50);
+    action();
+    Settle();
+    answer.stop();
 }
 
 }  // namespace
@@ -83,10 +102,9 @@ bool TourWindows(MainWindow& window, const QDir& folder, const QString& prefix) 
 
     // The same picture as a Ministeck mosaic: the price panel and its button appear, and the cost overview.
     if (auto* ministeck = window.findChild<QAbstractButton*>("RBMinisteckLib")) {
-        ministeck->click();
-        Settle();
-        window.MosaicBtnClick();
-        Settle();
+        // Choosing Ministeck offers the Ministeck colour table; the tour takes it.
+        AnsweringYes(folder, prefix + "table-question.png", [ministeck] { ministeck->click(); });
+        AnsweringYes(folder, prefix + "ministeck-run-message.png", [&window] { window.MosaicBtnClick(); });
         ok = Save(&window, folder.filePath(prefix + "main-ministeck.png")) && ok;
         window.ChangeTab(SettingsPages::MinisteckPrice);
         Settle();
@@ -100,9 +118,16 @@ bool TourWindows(MainWindow& window, const QDir& folder, const QString& prefix) 
         }
         ok = Save(overview, folder.filePath(prefix + "cost-overview.png")) && ok;
         if (overview) overview->close();
-        if (auto* lego = window.findChild<QAbstractButton*>("RBLegoLib")) lego->click();
-        Settle();
+        if (auto* lego = window.findChild<QAbstractButton*>("RBLegoLib"))
+            AnsweringYes(folder, prefix + "table-question-lego.png", [lego] { lego->click(); });
     }
+
+    // The dark skin: every swatch of the colour list keeps a visible edge, black on the dark list included.
+    ApplySkin(4);
+    Settle();
+    ok = Save(&window, folder.filePath(prefix + "main-dark.png")) && ok;
+    ApplySkin(window.session().skinIndex);
+    Settle();
 
     window.AboutUs();
     Settle();
@@ -153,6 +178,8 @@ int RunScreenshotTour(MainWindow& window, const QString& folder, const QString& 
     }
     const QDir dir(folder);
     window.show();
+    // The smallest screen the window is made for.
+    window.FitToArea(QRect(0, 0, 1280, 720));
     Settle();
     if (!picture.isEmpty() && !window.UsePicture(picture.toStdString())) return 1;
     Settle();

@@ -39,6 +39,8 @@ void SettingsPanels::OnReloadPicture() {
 void SettingsPanels::OnLibraryType() {
     SetLibraryType(session_);
     context_.changed();
+    // The user chose the library: the table that comes with the program for it is offered, never forced.
+    if (OfferMatchingTable(session_)) context_.changed();
 }
 
 void SettingsPanels::OnResetColours(bool fromPhotoMosaic) {

@@ -444,15 +444,15 @@ QWidget* SettingsPanels::BuildPrintPanel() {
         return QString::fromStdString(t.empty() ? std::string(fallback) : t);
     };
     auto pages = [this] { OnPrintPageSize(); };
-    grid->addWidget(new QLabel(text(TextId::StudsAcrossOnePage, "Studs across one page"), panel), 0, 0);
+    grid->addWidget(Label(panel, "PrintHorLbl", text(TextId::StudsAcrossOnePage, "Studs across one page")), 0, 0);
     QSpinBox* across = binder_.Spin(panel, "PrintHor", 16, 256, &p.studsAcross, pages);
     across->setSingleStep(2);
     grid->addWidget(across, 0, 1);
-    grid->addWidget(new QLabel(text(TextId::StudsDownOnePage, "Studs down one page"), panel), 1, 0);
+    grid->addWidget(Label(panel, "PrintVerLbl", text(TextId::StudsDownOnePage, "Studs down one page")), 1, 0);
     QSpinBox* down = binder_.Spin(panel, "PrintVer", 16, 256, &p.studsDown, pages);
     down->setSingleStep(2);
     grid->addWidget(down, 1, 1);
-    grid->addWidget(new QLabel(text(TextId::Pages, "Pages"), panel), 2, 0);
+    grid->addWidget(Label(panel, "PagesCaptionLbl", text(TextId::Pages, "Pages")), 2, 0);
     auto* count = new QLabel("0", panel);
     count->setObjectName("PagesLbl");
     grid->addWidget(count, 2, 1);

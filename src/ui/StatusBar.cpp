@@ -5,9 +5,11 @@
 #include <QResizeEvent>
 #include <QToolButton>
 #include <algorithm>
+#include <ctime>
 
-#include "shell/SettingCommands.h"
 #include "shell/InterfaceTexts.h"
+#include "shell/Languages.h"
+#include "shell/SettingCommands.h"
 #include "shell/Startup.h"
 
 namespace tessarium::ui {
@@ -35,7 +37,7 @@ public:
 
     QSize sizeHint() const override {
         const QSize hint = QLabel::sizeHint();
-        return {fontMetrics().horizontalAdvance(whole_) + Chrome(), hint.height()};
+        return {fontMetrics().horizontalAdvance(whole_) + Around(), hint.height()};
     }
     QSize minimumSizeHint() const override {
         const QSize hint = QLabel::minimumSizeHint();
@@ -51,12 +53,16 @@ protected:
 private:
     static constexpr int kSmallest = 48;   // room for a few characters and the "..."
     int Chrome() const { return 2 * frameWidth() + 2 * margin() + 2 * std::max(0, indent()); }
+    // The room around the text: QLabel's own hint for the text shown holds it, a skin's padding included.
+    int Around() const {
+        return std::max(Chrome(), QLabel::sizeHint().width() - fontMetrics().horizontalAdvance(text()));
+    }
     void Elide() {
         if (!shrinks_) {
             if (text() != whole_) setText(whole_);
             return;
         }
-        const int room = std::max(0, contentsRect().width() - 2 * margin() - 2 * std::max(0, indent()));
+        const int room = std::max(0, width() - Around());
         const QString shown = fontMetrics().elidedText(whole_, Qt::ElideRight, room);
         if (text() != shown) setText(shown);
     }
@@ -152,8 +158,16 @@ void StatusBar::Refresh(RefreshDepth depth) {
         ShowActivity();
     }
     openFolder_->setText(QString::fromStdString(context_.session.texts.Window(WindowText::OpenFolder, "Open folder")));
+    // The unit list in the window's language (texts 87 and 88), once the language file has them.
+    for (int item = 0; item < 2; ++item) {
+        const QString unit = QString::fromStdString(context_.session.texts.TextOfKey(87 + item));
+        if (!unit.isEmpty() && units_->itemText(item) != unit) units_->setItemText(item, unit);
+    }
     openFolder_->setVisible(!v.activityFolder.empty() && !context_.session.engine.Busy);
-    if (depth == RefreshDepth::Everything) binder_.Refresh();
+    if (depth == RefreshDepth::Everything) {
+        binder_.Refresh();
+        ShowDateTime();   // the month's name follows a new language at once
+    }
 }
 
 void StatusBar::ShowActivity() {
@@ -170,7 +184,10 @@ bool StatusBar::eventFilter(QObject* watched, QEvent* event) {
 
 void StatusBar::ShowDateTime() {
     if (auto* date = findChild<QLabel*>("DatePanel")) {
-        const std::string text = DateTimeText();
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const std::string text = DateTimeText(context_.session.texts, local);
         // The width DatePanelWidth gives for the text, or more where the font needs it.
         const int needed =
             date->fontMetrics().horizontalAdvance(QString::fromStdString(text)) + 2 * date->frameWidth() + 16;

@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <ctime>
 #include <string>
 
 #include "platform/IniFile.h"
@@ -225,6 +226,75 @@ TEST_F(Languages, ShippedFilesLoadThroughTheProgramFolder) {
     EXPECT_EQ(session.texts.Text(TextId::CreateMosaic), "Mosaik erstellen");
     EXPECT_EQ(PopupTexts(session.texts)[0], session.texts.Text(TextId::Cancel));
     EXPECT_EQ(PopupTexts(session.texts)[24], session.texts.Text(TextId::SpreadsheetColourLimit));
+}
+
+// Both shipped files name every text of section "window", and no window text is the same in both unless it is a
+// word of both languages.
+TEST(ShippedLanguages, EveryWindowTextInBothFiles) {
+    const IniFile english = IniFile::Load(ShippedLanguage("English"));
+    const IniFile german = IniFile::Load(ShippedLanguage("Deutsch"));
+    for (const char* name : kWindowTextNames) {
+        EXPECT_TRUE(english.HasKey("window", name)) << name;
+        EXPECT_TRUE(german.HasKey("window", name)) << name;
+        const std::string text = english.ReadString("window", name, "");
+        if (text != "Zoom") {
+            EXPECT_NE(german.ReadString("window", name, ""), text) << name;
+        }
+        EXPECT_EQ(Conversions(german.ReadString("window", name, "")), Conversions(text)) << name;
+    }
+}
+
+// A new language reaches the labels the program formats while it works, with the values they show; the
+// built-in table has a name of its own and the date its month in the language.
+TEST_F(Languages, ANewLanguageFormatsTheLabelsOfWorkAgain) {
+    session.folders.program = std::string(TESSARIUM_BIN_DIR);
+    session.controls.contrast = 5;
+    session.controls.saturation = -3;
+    session.controls.filterTransparency = 40;
+    session.controls.ditherMix = 70;
+    session.view.statusTablePath = session.folders.work + "/" + kBuiltinTableFileName;
+    session.view.sizeText = "Size: ...";
+    session.view.loadText = "Load: ...";
+    std::tm day{};
+    day.tm_mday = 16;
+    day.tm_mon = 11;
+    day.tm_year = 126;
+    day.tm_hour = 2;
+    day.tm_min = 6;
+    struct Case {
+        const char* language;
+        const char* contrast;
+        const char* saturation;
+        const char* transparency;
+        const char* status;
+        const char* size;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"Deutsch", "Kontrast: 5", "Sättigung: -3", "Filtertransparenz: 40%", " Farbtabelle: eingebaut (EmergencySet)",
+         "Größe: ", " 16 Dezember 2026   02:06"},
+        {"English", "Contrast: 5", "Saturation: -3", "Filter transparency: 40%", " Color table: built-in (EmergencySet)",
+         "Size: ", " 16 December 2026   02:06"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        session.language = c.language;
+        LoadLanguage(session);
+        EXPECT_EQ(session.view.contrastText, c.contrast);
+        EXPECT_EQ(session.view.saturationText, c.saturation);
+        EXPECT_EQ(session.view.filterTransparencyText, c.transparency);
+        EXPECT_EQ(session.view.ditherMixText.rfind(session.texts.Text(TextId::DitherMix), 0), 0u)
+            << session.view.ditherMixText;
+        EXPECT_NE(session.view.ditherMixText.find("70"), std::string::npos) << session.view.ditherMixText;
+        EXPECT_EQ(session.view.statusText, c.status);
+        EXPECT_EQ(session.view.sizeText.rfind(c.size, 0), 0u) << session.view.sizeText;
+        EXPECT_EQ(session.view.loadText.rfind(session.texts.Text(TextId::Load) + ": ", 0), 0u) << session.view.loadText;
+        EXPECT_EQ(DateTimeText(session.texts, day), c.date);
+    }
+    // Another table keeps its file name; a list of month names that is not twelve long falls back to English.
+    EXPECT_EQ(TableStatusText(session.texts, "/tables/Ministeck.xml"), " Color table: Ministeck");
+    session.texts.SetWindow(WindowText::Months, "Jan,Feb");
+    EXPECT_EQ(DateTimeText(session.texts, day), " 16 December 2026   02:06");
 }
 
 }  // namespace

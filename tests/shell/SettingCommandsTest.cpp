@@ -185,5 +185,51 @@ TEST_F(SettingCommands, StudOptionsOnlyForPlainColours) {
     }
 }
 
+// Choosing a library offers the table that comes with the program for it: the Ministeck table for Ministeck,
+// the built-in one for Lego after a Ministeck table; nothing when the table in use already suits the library.
+TEST_F(SettingCommands, ALibraryOffersItsShippedTableOnce) {
+    const std::string builtin = WriteBuiltinTable(session.folders.work);
+    const std::string ministeck = std::string(TESSARIUM_BIN_DIR) + "/ColourTables/Ministeck.xml";
+    struct Case {
+        const char* name;
+        Library library;
+        std::string tableInUse;
+        std::string offered;
+    };
+    const Case cases[] = {
+        {"Ministeck with the built-in table", Library::Ministeck, builtin, ministeck},
+        {"Ministeck with the Ministeck table", Library::Ministeck, ministeck, ""},
+        {"Lego with the Ministeck table", Library::Lego, ministeck, builtin},
+        {"Lego with the built-in table", Library::Lego, builtin, ""},
+        {"Lego with a table of its own", Library::Lego, "/tables/Bricks.xml", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.controls.library = c.library;
+        session.tableFile = c.tableInUse;
+        EXPECT_EQ(MatchingShippedTable(session), c.offered);
+    }
+
+    // No: nothing is read. Yes: the Ministeck table becomes the table in use, and the next choice asks nothing.
+    ASSERT_TRUE(ReadTableFile(session, builtin));
+    session.tableFile = builtin;
+    session.controls.library = Library::Ministeck;
+    ui.messages.clear();
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(OfferMatchingTable(session));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("Ministeck"), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(session.tableFile, builtin);
+    EXPECT_EQ(session.table.ColourCount(), 8);
+    ui.answers = {Answer::Yes};
+    EXPECT_TRUE(OfferMatchingTable(session));
+    EXPECT_EQ(session.tableFile, ministeck);
+    EXPECT_EQ(session.table.library, "Ministeck");
+    EXPECT_TRUE(session.controls.library == Library::Ministeck);
+    const size_t asked = ui.messages.size();
+    EXPECT_FALSE(OfferMatchingTable(session));
+    EXPECT_EQ(ui.messages.size(), asked);
+}
+
 }  // namespace
 }  // namespace tessarium::testing

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "outputs/BlueprintFixtures.h"
 #include "platform/AtomicFile.h"
 #include "render/ColourCharts.h"
 #include "shell/SessionFixture.h"
+#include "shell/ResultsFolder.h"
 #include "shell/StandardCommands.h"
 #include "shell/TableCommands.h"
 
@@ -193,6 +197,116 @@ TEST_F(WindowCommandsTest, OpeningATableOfTheOtherLibraryFollowsIt) {
     EXPECT_TRUE(session.view.bricklinkMenuEnabled);
     EXPECT_TRUE(session.view.wallEnabled);
     EXPECT_FALSE(session.view.ministeckPricesVisible);
+}
+
+// Print mosaic and Print special name what is missing while there is no mosaic (the window shows it when their
+// items are chosen); nothing while a run is active or once there is a mosaic, and nothing for other commands.
+TEST_F(WindowCommandsTest, PrintingWithoutAMosaicSaysWhatIsMissing) {
+    const std::string noMosaic = session.texts.Text(TextId::NoMosaicYet);
+    ASSERT_FALSE(noMosaic.empty());
+    struct Case {
+        const char* what;
+        std::function<void(Session&)> state;
+        CommandId id;
+        bool explained;
+    };
+    const Case cases[] = {
+        {"print, no mosaic", [](Session&) {}, CommandId::PrintMosaic, true},
+        {"print special, no mosaic", [](Session&) {}, CommandId::PrintSpecial, true},
+        {"print, mosaic without its picture", [](Session& s) { s.engine.MosaicExists = true; }, CommandId::PrintMosaic,
+         true},
+        {"print special, a run active", [](Session& s) { s.engine.Busy = true; }, CommandId::PrintSpecial, false},
+        {"save project, no mosaic", [](Session&) {}, CommandId::SaveProject, false},
+    };
+    for (const Case& c : cases) {
+        session.engine = EngineState{};
+        session.resultImage = Image();
+        c.state(session);
+        EXPECT_EQ(MissingMosaicMessage(session, c.id), c.explained ? noMosaic : "") << c.what;
+        // Explained or not, the command itself does not run without a mosaic.
+        EXPECT_FALSE(commands.IsEnabled(session, c.id) && c.explained) << c.what;
+    }
+    session.engine.Busy = false;
+    FakeFinishedRun(Library::Lego);
+    EXPECT_EQ(MissingMosaicMessage(session, CommandId::PrintMosaic), "");
+    EXPECT_EQ(MissingMosaicMessage(session, CommandId::PrintSpecial), "");
+}
+
+// Show saved mosaic without a program to show pictures says so instead of doing nothing.
+TEST_F(WindowCommandsTest, ShowSavedMosaicWithoutAViewerSaysSo) {
+    session.view.showSavedMosaicEnabled = true;
+    session.resultBase = (root / "results" / "photo_result").string();
+    ui.shellOpens = false;
+    const CommandResult result = commands.Run(session, CommandId::ShowSavedMosaic);
+    EXPECT_EQ(result.status, CommandStatus::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("photo_result.jpg"), std::string::npos) << ui.messages[0].text;
+    ui.shellOpens = true;
+    EXPECT_TRUE(commands.Run(session, CommandId::ShowSavedMosaic).Done());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
+// A picture in a folder that cannot be written: Print special, the automatic save and Save mosaic's dialog name
+// the folder and offer the configured results folder; No keeps everything where it was and writes nothing.
+TEST_F(WindowCommandsTest, AReadOnlyPictureFolderOffersTheResultsFolder) {
+    const std::filesystem::path photos = root / "photos";
+    std::filesystem::create_directories(photos);
+    std::filesystem::permissions(photos, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Restore {
+        std::filesystem::path folder;
+        ~Restore() { std::filesystem::permissions(folder, std::filesystem::perms::owner_all); }
+    } restore{photos};
+    if (FolderWritable(photos.string())) GTEST_SKIP() << "permissions do not bind this user (root)";
+
+    FakeFinishedRun(Library::Lego);
+    session.sourceFile = (photos / "photo.jpg").string();
+    session.resultsFolder = photos.string();
+    session.resultBase = (photos / "photo_result").string();
+    session.folders.results = (root / "results").string();
+    const std::string moved = (root / "results" / "photo_result").string();
+
+    // No: Print special writes nothing and the results stay beside the picture.
+    ASSERT_TRUE(commands.Run(session, CommandId::PrintSpecial).Done());
+    ui.messages.clear();
+    ui.answers = {Answer::No};
+    EXPECT_EQ(commands.Run(session, CommandId::PrintBlueprint).status, CommandStatus::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(photos.string()), std::string::npos) << ui.messages[0].text;
+    EXPECT_NE(ui.messages[0].text.find(session.folders.results), std::string::npos) << ui.messages[0].text;
+    EXPECT_EQ(session.resultBase, (photos / "photo_result").string());
+    EXPECT_TRUE(std::filesystem::is_empty(photos));
+
+    // Yes: the blueprint goes to the results folder, which the results use from then on.
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(commands.Run(session, CommandId::PrintBlueprint).Done());
+    EXPECT_EQ(session.resultBase, moved);
+    EXPECT_TRUE(std::filesystem::exists(root / "results" / "photo.pdf"));
+
+    // Save mosaic's dialog starts in the folder offered; without a configured folder the data folder's own is.
+    session.resultsFolder = photos.string();
+    session.resultBase = (photos / "photo_result").string();
+    session.folders.results.clear();
+    ui.messages.clear();
+    ui.answers = {Answer::Yes};
+    ui.files = {};
+    EXPECT_EQ(commands.Run(session, CommandId::SaveMosaic).status, CommandStatus::Cancelled);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const std::string own = session.folders.data + "/Results";
+    EXPECT_EQ(session.resultsFolder, own);
+    EXPECT_EQ(session.resultBase, own + "/photo_result");
+    EXPECT_TRUE(std::filesystem::is_empty(photos));
+}
+
+// Folders that can take files, and ones that cannot whoever asks (missing, or a file in the way).
+TEST(ResultsFolder, WritableFolders) {
+    TempFolder temp;
+    const std::string file = temp.File("picture.jpg");
+    WriteFileAtomic(file, "x");
+    EXPECT_TRUE(FolderWritable(temp.Path()));
+    EXPECT_FALSE(FolderWritable(temp.File("missing")));
+    EXPECT_FALSE(FolderWritable(file));
+    EXPECT_FALSE(FolderWritable(file + "/below"));
+    EXPECT_FALSE(FolderWritable(""));
 }
 
 }  // namespace

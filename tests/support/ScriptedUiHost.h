@@ -26,6 +26,7 @@ public:
     std::vector<std::pair<std::string, Argb>> colourDialogs;   // title and seed colour of each colour dialog
     std::vector<Message> messages;
     std::vector<std::string> opened;
+    bool shellOpens = true;                  // false: as if no program were set up to open anything
     std::function<void()> onPump;
     std::function<void()> onProgress;        // runs after each progress value is recorded
     int pumps = 0;
@@ -63,7 +64,7 @@ public:
     }
     bool ShellOpen(const std::string& target) override {
         opened.push_back(target);
-        return true;
+        return shellOpens;
     }
 
 private:
