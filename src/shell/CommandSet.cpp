@@ -10,6 +10,7 @@ namespace tessarium {
 CommandSet CommandSet::Standard() {
     CommandSet set;
     for (std::shared_ptr<const Command>& command : StandardCommands()) set.Add(std::move(command));
+    for (std::shared_ptr<const Command>& command : TableEditCommands()) set.Add(std::move(command));
     return set;
 }
 
