@@ -29,13 +29,33 @@ inline constexpr const char* Vertical = "Vertical";
 inline constexpr const char* ColourMode = "ColourMode";           // the colour filters' mode group
 inline constexpr const char* EmptySource = "EmptySource";         // the picture view before a picture is open
 inline constexpr const char* EmptyResult = "EmptyResult";         // the result view before a mosaic is made
+// Colour table editor: its menus, buttons and radio buttons.
+inline constexpr const char* EditorTableMenu = "EditorTableMenu";
+inline constexpr const char* EditorSave = "EditorSave";
+inline constexpr const char* EditorSaveAs = "EditorSaveAs";
+inline constexpr const char* EditorSaveAsMinisteck = "EditorSaveAsMinisteck";
+inline constexpr const char* EditorUpdateTable = "EditorUpdateTable";
+inline constexpr const char* EditorOpenTable = "EditorOpenTable";
+inline constexpr const char* EditorEditMenu = "EditorEditMenu";
+inline constexpr const char* EditorCancelChanges = "EditorCancelChanges";
+inline constexpr const char* EditorExit = "EditorExit";
+inline constexpr const char* EditorAmount = "EditorAmount";
+inline constexpr const char* EditorPrices = "EditorPrices";
+inline constexpr const char* EditorUndo = "EditorUndo";
+inline constexpr const char* EditorRedo = "EditorRedo";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
     WindowText::RunDone,       WindowText::RunCancelled, WindowText::SavedTo,      WindowText::OpenFolder,
     WindowText::NeedsMosaic,   WindowText::NeedsIdle,    WindowText::OutOfDate,    WindowText::ConfirmLargeRun,
     WindowText::Zoom,          WindowText::Horizontal,   WindowText::Vertical,     WindowText::ColourMode,
-    WindowText::EmptySource,   WindowText::EmptyResult};
+    WindowText::EmptySource,   WindowText::EmptyResult,
+    // Colour table editor.
+    WindowText::EditorTableMenu, WindowText::EditorSave, WindowText::EditorSaveAs,
+    WindowText::EditorSaveAsMinisteck, WindowText::EditorUpdateTable, WindowText::EditorOpenTable,
+    WindowText::EditorEditMenu, WindowText::EditorCancelChanges, WindowText::EditorExit,
+    WindowText::EditorAmount, WindowText::EditorPrices, WindowText::EditorUndo, WindowText::EditorRedo,
+};
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is
 // empty.

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/IniFile.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/ProjectCommands.h"
@@ -257,6 +259,22 @@ TEST_F(TableEditTest, SaveDisablesTheUncheckedMasterChecks) {
     EXPECT_FALSE(session.tableEditor.model.ColourCheckEnabled(3));
     EXPECT_TRUE(session.tableEditor.model.ColourCheckEnabled(2));
     EXPECT_FALSE(session.tableEditor.model.StoneCheckEnabled(1));
+}
+
+// The editor's captions and messages come from the language files: both shipped languages have every one.
+TEST(TableEditorLanguages, BothLanguageFilesHoldTheEditorTexts) {
+    for (const char* language : {"English", "Deutsch"}) {
+        const IniFile file =
+            IniFile::Load(std::string(TESSARIUM_SOURCE_DIR) + "/data/Languages/" + language + ".lan");
+        for (const char* name : kWindowTextNames)
+            EXPECT_FALSE(file.ReadString("window", name, "").empty()) << language << ": " << name;
+        for (TextId id : {TextId::BuildingTableEditor, TextId::EditorColourTable, TextId::TableChangedCloseAnyway,
+                          TextId::ChangesSinceUpdateAreLost, TextId::CancelTheChanges, TextId::ColourTableUpdated,
+                          TextId::CostPerBrickAndColour, TextId::BricksPerColour, TextId::SaveAsMinisteckTableNotice,
+                          TextId::DoYouWantToContinueMinisteck})
+            EXPECT_FALSE(file.ReadString("interface", std::to_string(static_cast<int>(id)), "").empty())
+                << language << ": " << static_cast<int>(id);
+    }
 }
 
 }  // namespace
