@@ -11,6 +11,7 @@
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/ProjectCommands.h"
+#include "shell/SettingCommands.h"
 #include "shell/TableCommands.h"
 #include "shell/TableEditCommands.h"
 #include "SessionFixture.h"
@@ -234,6 +235,16 @@ TEST_F(TableEditTest, CancelAndExitAskOnlyWithChanges) {
     EXPECT_TRUE(CancelChanges(session));
     EXPECT_EQ(session.tableEditor.model.Cell(EditGrid::Cost, 0, 0), "5");
     EXPECT_TRUE(ExitTable(session));
+}
+
+TEST_F(TableEditTest, AUnityChangeCountsAsATableChange) {
+    OpenColorsInterface(session);
+    EXPECT_TRUE(SetUnityText(session, "250"));
+    EXPECT_EQ(session.table.unity, 250);
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(ExitTable(session));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, session.texts.Text(TextId::TableChangedCloseAnyway));
 }
 
 TEST_F(TableEditTest, SaveAsMinisteckMakesTheFivePieces) {
