@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -247,6 +248,7 @@ void TableEditorWindow::ShowEditor() {
         costModel_->ShowTable();
         shownColours_ = model.Colours();
         shownStones_ = model.Stones();
+        FitNameColumn();
     } else {
         rowsModel_->ShowCells();
         amountModel_->ShowCells();
@@ -256,6 +258,19 @@ void TableEditorWindow::ShowEditor() {
     ApplyTexts();
 }
 
+void TableEditorWindow::FitNameColumn() {
+    // The name column is as wide as the longest name, so no name is cut.
+    const QFontMetrics metrics(rows_->font());
+    int widest = 140;
+    const TableEditModel& model = session_.tableEditor.model;
+    for (int c = 0; c < model.Colours(); ++c)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(model.Name(c))) + 16);
+    rows_->setColumnWidth(ColourRowsModel::Name, widest);
+    int width = 2 * rows_->frameWidth();
+    for (int column = 0; column < ColourRowsModel::ColumnCount; ++column) width += rows_->columnWidth(column);
+    rows_->setFixedWidth(width);
+}
+
 void TableEditorWindow::FitToTable() {
     const int stones = session_.table.StoneCount();
     const int colours = session_.table.ColourCount();
@@ -263,7 +278,7 @@ void TableEditorWindow::FitToTable() {
     const QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     const int ownerHeight = owner ? owner->height() : area.height();
-    const int wanted = 28 + 150 + 96 + stones * kCellWidth + 40;
+    const int wanted = rows_->width() + stones * kCellWidth + 40;
     const int width = std::min(std::max(450, std::max(wanted, stones * kCellWidth + 366)), area.width() - 20);
     const int height = std::max(240, std::min(ownerHeight - 100, colours * kRowHeight + 214));
     resize(width, height);

@@ -41,6 +41,7 @@ private:
     void SelectInfoType();
     void AfterChange();
     void ApplyTexts();
+    void FitNameColumn();
 
     Session& session_;
     std::function<void()> changed_;
