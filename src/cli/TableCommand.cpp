@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "engine/ColourSorting.h"
 #include "model/ColourTable.h"
 #include "outputs/Dataset.h"
 #include "platform/Numeric.h"
@@ -17,11 +19,17 @@ namespace {
 
 void PrintTableUsage() {
     std::fprintf(stderr,
-                 "usage: tessarium-cli table FILE|--builtin [--write OUT]\n"
+                 "usage: tessarium-cli table FILE|--builtin [--sort hue|rgb|perceptive] [--disable-colour N]...\n"
+                 "                           [--disable-stone N]... [--write OUT]\n"
                  "  FILE        a colour table or project file (.xml)\n"
                  "  --builtin   the built-in table\n"
                  "  --write OUT write the table back to OUT (Lego or Ministeck form as the file's library says;\n"
-                 "              a project keeps its settings and brick layout)\n");
+                 "              a project keeps its settings and brick layout)\n"
+                 "  --sort KEY  re-order the colours by hue, by red + green + blue (rgb) or by red-difference\n"
+                 "              chroma (perceptive); equal keys keep the order the engine's rank sort leaves\n"
+                 "  --disable-colour N, --disable-stone N\n"
+                 "              switch off colour or stone kind N (1-based, in file order, before sorting);\n"
+                 "              a switched-off colour or (Lego) stone kind is not written\n");
 }
 
 // A private temporary folder that is removed again when the command ends.
@@ -91,6 +99,18 @@ int RunTableCommand(int argc, char** argv) {
     std::string file;
     std::string output;
     bool builtin = false;
+    ColourSortKey sortKey = ColourSortKey::Original;
+    std::vector<int> disabledColours, disabledStones;
+    auto number = [&](int& i, const char* option, std::vector<int>& into) {
+        int value = 0;
+        if (i + 1 >= argc || !ParseInt(argv[i + 1], value) || value < 1) {
+            std::fprintf(stderr, "tessarium-cli table: %s needs a number of 1 or more\n", option);
+            return false;
+        }
+        into.push_back(value);
+        ++i;
+        return true;
+    };
     for (int i = 0; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -105,6 +125,23 @@ int RunTableCommand(int argc, char** argv) {
                 return 2;
             }
             output = argv[++i];
+        } else if (argument == "--sort") {
+            const std::string key = i + 1 < argc ? argv[++i] : "";
+            if (key == "hue") {
+                sortKey = ColourSortKey::Hue;
+            } else if (key == "rgb") {
+                sortKey = ColourSortKey::Rgb;
+            } else if (key == "perceptive") {
+                sortKey = ColourSortKey::Perceptive;
+            } else {
+                std::fprintf(stderr, "tessarium-cli table: --sort takes hue, rgb or perceptive\n");
+                PrintTableUsage();
+                return 2;
+            }
+        } else if (argument == "--disable-colour") {
+            if (!number(i, "--disable-colour", disabledColours)) return 2;
+        } else if (argument == "--disable-stone") {
+            if (!number(i, "--disable-stone", disabledStones)) return 2;
         } else if (!argument.empty() && argument[0] == '-') {
             std::fprintf(stderr, "tessarium-cli table: unknown option \"%s\"\n", argument.c_str());
             PrintTableUsage();
@@ -148,6 +185,27 @@ int RunTableCommand(int argc, char** argv) {
             for (const std::string& line : result.missingPictures) std::fprintf(stderr, "  %s\n", line.c_str());
         }
         if (builtin) file = "(built-in table)";
+        for (int n : disabledColours) {
+            if (n > table.ColourCount()) {
+                std::fprintf(stderr, "tessarium-cli table: the table has no colour %d\n", n);
+                return 2;
+            }
+            table.colours[static_cast<size_t>(n - 1)].enabled = false;
+        }
+        for (int n : disabledStones) {
+            if (n > table.StoneCount()) {
+                std::fprintf(stderr, "tessarium-cli table: the table has no stone kind %d\n", n);
+                return 2;
+            }
+            table.stones[static_cast<size_t>(n - 1)].enabled = false;
+        }
+        if (sortKey != ColourSortKey::Original) {
+            if (result.hasSettings) ApplyColourChecks(table, result.activeColours);
+            ReorderColours(table, ColourSortOrder(table, sortKey), true);
+            // A project's brick layout names colours by index; it belongs to the file order.
+            result.hasData = false;
+            result.activeColours.clear();   // applied above, and moved with their colours
+        }
         PrintTable(file, table);
         if (result.hasSettings) {
             std::printf("project: source picture \"%s\", %d x %d studs, brick layout %s\n", sourcePicture.c_str(),

@@ -39,6 +39,10 @@ enum class CommandId {
     ExportWantedList,
     WriteWantedList,
     ShowBuilder,           // the builder window, its colour layers built first after each run
+    // Colour table editor and colour sorting.
+    SortColours,           // re-orders the table's colours by the chosen sort button
+    SaveTableAs,           // "Save table as ...": argument: the file (asked for when empty)
+    EditColourTable,       // shows the colour table editor
 };
 
 // What a command changed, so a window redraws only that.

@@ -12,6 +12,7 @@ CommandSet CommandSet::Standard() {
     CommandSet set;
     for (std::shared_ptr<const Command>& command : StandardCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : BrickLinkCommands()) set.Add(std::move(command));
+    for (std::shared_ptr<const Command>& command : TableEditCommands()) set.Add(std::move(command));
     return set;
 }
 

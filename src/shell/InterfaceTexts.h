@@ -47,6 +47,20 @@ inline constexpr const char* OfferTable = "OfferTable";           // "%s": the s
 inline constexpr const char* ResultsNotWritable = "ResultsNotWritable";  // "%s" the folder, "%s" the other one
 inline constexpr const char* FolderNotWritable = "FolderNotWritable";    // "%s" the folder
 inline constexpr const char* NoViewer = "NoViewer";               // "%s" is the file
+// Colour table editor: its menus, buttons and radio buttons.
+inline constexpr const char* EditorTableMenu = "EditorTableMenu";
+inline constexpr const char* EditorSave = "EditorSave";
+inline constexpr const char* EditorSaveAs = "EditorSaveAs";
+inline constexpr const char* EditorSaveAsMinisteck = "EditorSaveAsMinisteck";
+inline constexpr const char* EditorUpdateTable = "EditorUpdateTable";
+inline constexpr const char* EditorOpenTable = "EditorOpenTable";
+inline constexpr const char* EditorEditMenu = "EditorEditMenu";
+inline constexpr const char* EditorCancelChanges = "EditorCancelChanges";
+inline constexpr const char* EditorExit = "EditorExit";
+inline constexpr const char* EditorAmount = "EditorAmount";
+inline constexpr const char* EditorPrices = "EditorPrices";
+inline constexpr const char* EditorUndo = "EditorUndo";
+inline constexpr const char* EditorRedo = "EditorRedo";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -58,7 +72,13 @@ inline constexpr const char* kWindowTextNames[] = {
     // Desktop round.
     WindowText::EditMenu, WindowText::Undo, WindowText::Redo, WindowText::Months, WindowText::AccuracyM,
     WindowText::AccuracyH, WindowText::AccuracyX, WindowText::BuiltInTable, WindowText::OfferTable,
-    WindowText::ResultsNotWritable, WindowText::FolderNotWritable, WindowText::NoViewer};
+    WindowText::ResultsNotWritable, WindowText::FolderNotWritable, WindowText::NoViewer,
+    // Colour table editor.
+    WindowText::EditorTableMenu, WindowText::EditorSave, WindowText::EditorSaveAs,
+    WindowText::EditorSaveAsMinisteck, WindowText::EditorUpdateTable, WindowText::EditorOpenTable,
+    WindowText::EditorEditMenu, WindowText::EditorCancelChanges, WindowText::EditorExit,
+    WindowText::EditorAmount, WindowText::EditorPrices, WindowText::EditorUndo, WindowText::EditorRedo,
+};
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is
 // empty.

@@ -15,6 +15,7 @@
 #include "shell/Command.h"
 #include "shell/InterfaceTexts.h"
 #include "shell/LibraryClassification.h"
+#include "shell/TableEditCommands.h"
 #include "shell/UndoStack.h"
 
 namespace tessarium {
@@ -167,6 +168,7 @@ struct Session {
     // or the table outside a command (the settings' follow-ups), so a view redraws exactly what moved.
     SessionVersions versions;
     UndoStack undo;                       // edits a user may take back (builder replacements, table edits)
+    TableEditorState tableEditor;         // the colour table editor's cells, checks and its own undo history
 };
 
 }  // namespace tessarium

@@ -34,6 +34,7 @@ bool ParseNumber(const std::string& text, double& value) {
 
 bool SetUnityText(Session& session, const std::string& text) {
     session.unityText = text;
+    session.tableEditor.model.SetModified(true);   // the table's unity changed outside the editor
     double value = 0;
     bool taken = false;
     if (!ParseNumber(text, value)) {

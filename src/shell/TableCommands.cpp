@@ -71,6 +71,7 @@ bool ReadTableFile(Session& session, const std::string& path) {
     // The bricks were laid with the previous table's colours and stones and the read emptied them; a project
     // being opened gets its own bricks from the run that follows.
     if (!session.engine.OpeningProject) EndMosaic(session);
+    session.tableEditor.editorBuilt = false;   // the editor is built anew for the table read
     ComputeShades(session.table, session.controls.depthIntensity, session.controls.shadeDepth);
     if (!result.missingPictures.empty())
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),

@@ -36,17 +36,33 @@ std::vector<std::shared_ptr<const Command>> WindowCommands(CommandDisplays displ
     };
     const bool canShowOverview = static_cast<bool>(displays.ministeckOverview);
     const bool canPrint = static_cast<bool>(displays.printOptions);
+    // Show cost and Show amount: the Ministeck overview, or for Lego the cost form.
+    auto costForm = [overview, show = displays.legoCostForm](bool costMode) -> CommandAction {
+        return [overview, show, costMode](Session& s, const CommandArguments& a) {
+            if (s.controls.library == Library::Lego) {
+                show(costMode);
+                return CommandResult{};
+            }
+            return overview(costMode)(s, a);
+        };
+    };
+    auto costFormReady = [canShowOverview, canShowLego = static_cast<bool>(displays.legoCostForm)](const Session& s) {
+        if (s.controls.library == Library::Lego) return canShowLego && Idle(s) && s.engine.MosaicExists;
+        return canShowOverview && MinisteckOverviewReady(s);
+    };
     return {
         MakeCommand(CommandId::ShowCost,
-                    [canShowOverview](const Session& s) {
-                        return canShowOverview && MinisteckOverviewReady(s) && s.view.costButtonEnabled;
-                    },
-                    overview(true)),
+                    [costFormReady](const Session& s) { return costFormReady(s) && s.view.costButtonEnabled; },
+                    costForm(true)),
         MakeCommand(CommandId::ShowAmount,
-                    [canShowOverview](const Session& s) {
-                        return canShowOverview && MinisteckOverviewReady(s) && s.view.amountButtonEnabled;
-                    },
-                    overview(false)),
+                    [costFormReady](const Session& s) { return costFormReady(s) && s.view.amountButtonEnabled; },
+                    costForm(false)),
+        MakeCommand(CommandId::EditColourTable,
+                    [canEdit = static_cast<bool>(displays.tableEditor)](const Session& s) { return canEdit && Idle(s); },
+                    [show = displays.tableEditor](Session&, const CommandArguments&) {
+                        show();
+                        return CommandResult{CommandStatus::Done, {}, kViewChanges};
+                    }),
         MakeCommand(CommandId::PrintMosaic,
                     [canPrint](const Session& s) {
                         return canPrint && Idle(s) && s.engine.MosaicExists && !s.resultImage.Empty();

@@ -16,6 +16,10 @@ struct CommandDisplays {
     std::function<void(const MinisteckOverviewModel&)> ministeckOverview;
     // "Print mosaic": the print options for the session's result picture.
     std::function<void()> printOptions;
+    // Colour table editor and Lego cost forms: "Edit color table" shows the editor; "Show cost" and "Show amount"
+    // of a Lego mosaic show a new cost form (true) or amount form (false).
+    std::function<void()> tableEditor;
+    std::function<void(bool costMode)> legoCostForm;
 };
 
 // The commands of the main window's buttons and menu items beyond the standard ones: the Ministeck overviews,

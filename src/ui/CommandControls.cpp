@@ -33,6 +33,9 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"help1", CommandId::Help},
         {"Undo1", CommandId::Undo},
         {"Redo1", CommandId::Redo},
+        {"Savetable1", CommandId::SaveTableAs},
+        {"Edittable1", CommandId::EditColourTable},
+        {"OpenColorsBtn", CommandId::EditColourTable},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
         {"ResetColorsBtn", CommandId::ResetColours},

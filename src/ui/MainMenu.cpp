@@ -81,14 +81,14 @@ void MainWindow::BuildMenus() {
 
     QMenu* table = Menu(bar, "Bricktable1", "Color table");
     Item(table, "Opentable1", "Open table");
-    Later(table, "Savetable1", "Save table as ...");
+    Item(table, "Savetable1", "Save table as ...");
     QMenu* bricklink = SubMenu(table, "Bricklink1", "Bricklink");
     bricklinkMenu_ = bricklink;
     Later(bricklink, "Exportlist1", "Export Bricklink wanted list");
     Later(bricklink, "Bricklinkcolortable1", "Bricklink color table");
     Later(bricklink, "SaveCombodata1", "Save Combo results");
     Later(bricklink, "ShowBricklinkdata1", "Show Bricklink data");
-    Later(table, "Edittable1", "Edit color table");
+    Item(table, "Edittable1", "Edit color table");
 
     QMenu* projects = Menu(bar, "Projects1", "Projects");
     Item(projects, "Openproject1", "Open project");

@@ -19,6 +19,7 @@
 #include "ui/SettingsPanels.h"
 #include "ui/SourceView.h"
 #include "ui/StatusBar.h"
+#include "ui/TableEditorDisplays.h"
 
 namespace tessarium::ui {
 
@@ -52,6 +53,9 @@ MainWindow::MainWindow(QWidget* parent)
     CommandDisplays displays;
     displays.ministeckOverview = [this](const MinisteckOverviewModel& model) { ShowMinisteckOverview(model); };
     displays.printOptions = [this] { ShowPrintOptions(); };
+    // The colour table editor and the Lego cost forms (TableEditorDisplays.cpp).
+    displays.tableEditor = [this] { ShowTableEditor(session_, this, [this] { SyncFromSession(true); }); };
+    displays.legoCostForm = [this](bool costMode) { ShowLegoCostForm(session_, this, costMode); };
     for (std::shared_ptr<const Command>& command : WindowCommands(std::move(displays)))
         commands_.Add(std::move(command));
     builderHost_ = std::make_unique<BuilderWindowHost>(this, session_, commands_, [this] { SyncFromSession(); });

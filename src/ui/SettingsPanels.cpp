@@ -202,10 +202,12 @@ QWidget* SettingsPanels::BuildMatchingPanel() {
 
     QGroupBox* sorting = Group(panel, "ColorsortGroup", " Colour sorting ");
     auto* sortLayout = new QHBoxLayout(sorting);
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox1", " Hue", &p.colourSort, ColourSort::Hue));
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox2", " RGB", &p.colourSort, ColourSort::Rgb));
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox3", " Perceptive", &p.colourSort, ColourSort::Perceptive));
-    sortLayout->addWidget(binder_.Radio(sorting, "SortBox4", " Original", &p.colourSort, ColourSort::Original));
+    // Any of the four re-orders the table's colours (SortColors).
+    auto sort = [this] { (void)context_.commands.Run(CommandId::SortColours); };
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox1", " Hue", &p.colourSort, ColourSort::Hue, sort));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox2", " RGB", &p.colourSort, ColourSort::Rgb, sort));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox3", " Perceptive", &p.colourSort, ColourSort::Perceptive, sort));
+    sortLayout->addWidget(binder_.Radio(sorting, "SortBox4", " Original", &p.colourSort, ColourSort::Original, sort));
     left->addWidget(sorting);
     left->addStretch(1);
 

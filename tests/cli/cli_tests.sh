@@ -61,6 +61,24 @@ expect_exit 2 twofiles "$cli" table a.xml b.xml
 expect_exit 2 badoption "$cli" table --builtin --frobnicate
 expect_exit 2 nowrite "$cli" table --builtin --write
 
+# Sorting and switching off colours and stone kinds before writing.
+expect_exit 0 sortrgb "$cli" table --builtin --sort rgb --write "$work/sorted.xml"
+expect_exit 0 sortedread "$cli" table "$work/sorted.xml"
+first_colour="$(sed -n '/^colours:/{n;n;p}' "$work/sortedread.out" | awk '{print $2}')"
+[ "$first_colour" = "Black" ] || fail "table --sort rgb: the first colour is '$first_colour', not Black"
+last_colour="$(sed -n '/^colours:/,/^stones:/p' "$work/sortedread.out" | sed -n '$!p' | tail -n 1 | awk '{print $2}')"
+[ "$last_colour" = "White" ] || fail "table --sort rgb: the last colour is '$last_colour', not White"
+expect_exit 0 sortagain "$cli" table "$work/sorted.xml" --sort rgb --write "$work/sorted2.xml"
+cmp -s "$work/sorted.xml" "$work/sorted2.xml" || fail "table --sort rgb: sorting a sorted table changes it"
+expect_exit 0 disable "$cli" table --builtin --disable-colour 8 --disable-stone 4 --write "$work/disabled.xml"
+expect_exit 0 disabledread "$cli" table "$work/disabled.xml"
+expect_line disabledread '^colours: 7$'
+expect_line disabledread '^stones: 3$'
+grep -q 'Purple' "$work/disabledread.out" && fail "table --disable-colour 8: Purple is still written"
+expect_exit 2 badsort "$cli" table --builtin --sort size
+expect_exit 2 badcolour "$cli" table --builtin --disable-colour 9
+expect_exit 2 zerostone "$cli" table --builtin --disable-stone 0
+
 # ---- mosaic ----------------------------------------------------------------------------------------------------
 
 # The bundled sample with the built-in table: the README's main job.

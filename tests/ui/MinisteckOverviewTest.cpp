@@ -7,6 +7,7 @@
 #include "UiTestSupport.h"
 #include "shell/PrepCommands.h"
 #include "shell/TableCommands.h"
+#include "ui/LegoCostForm.h"
 #include "ui/MinisteckOverviewWindow.h"
 
 namespace tessarium::ui::testing {
@@ -126,8 +127,8 @@ TEST_F(MinisteckOverviewTest, CostAndAmountWindowsAfterAMinisteckRun) {
     amount->close();
 }
 
-// The Lego cost form is not there yet: with Lego selected both buttons stay off, even with a mosaic.
-TEST_F(MinisteckOverviewTest, ButtonsStayOffForLego) {
+// With Lego selected the buttons open the Lego cost form, never the Ministeck overview.
+TEST_F(MinisteckOverviewTest, LegoShowsTheLegoCostFormNotTheOverview) {
     MainWindow& w = Open();
     ASSERT_TRUE(w.UsePicture(Photo("rocket.jpg")));
     QTimer pump;
@@ -138,10 +139,11 @@ TEST_F(MinisteckOverviewTest, ButtonsStayOffForLego) {
     QTest::mouseClick(Find<QPushButton>("MosaicBtn"), Qt::LeftButton);
     pump.stop();
     ASSERT_TRUE(w.session().engine.MosaicExists);
-    EXPECT_FALSE(Find<QPushButton>("CostBtn")->isEnabled());
-    EXPECT_FALSE(Find<QPushButton>("AmountBtn")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("CostBtn")->isEnabled());
+    EXPECT_TRUE(Find<QPushButton>("AmountBtn")->isEnabled());
     w.ShowCostForm(true);
     EXPECT_TRUE(w.findChildren<MinisteckOverviewWindow*>().isEmpty());
+    EXPECT_EQ(w.findChildren<LegoCostFormWindow*>().size(), 1);
 }
 
 }  // namespace
