@@ -32,6 +32,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"help1", CommandId::Help},
         {"Undo1", CommandId::Undo},
         {"Redo1", CommandId::Redo},
+        {"Exportlist1", CommandId::ExportWantedList},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
         {"ResetColorsBtn", CommandId::ResetColours},
@@ -40,6 +41,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"FilterShape", CommandId::ChooseFilterColour},
         {"PrintBtn", CommandId::PrintBlueprint},
         {"CancelBtn", CommandId::ClosePrintSpecial},
+        {"ExportBtn", CommandId::WriteWantedList},
     };
     return table;
 }

@@ -84,7 +84,7 @@ void MainWindow::BuildMenus() {
     Later(table, "Savetable1", "Save table as ...");
     QMenu* bricklink = SubMenu(table, "Bricklink1", "Bricklink");
     bricklinkMenu_ = bricklink;
-    Later(bricklink, "Exportlist1", "Export Bricklink wanted list");
+    Item(bricklink, "Exportlist1", "Export Bricklink wanted list");
     Later(bricklink, "Bricklinkcolortable1", "Bricklink color table");
     Later(bricklink, "SaveCombodata1", "Save Combo results");
     Later(bricklink, "ShowBricklinkdata1", "Show Bricklink data");

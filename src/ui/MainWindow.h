@@ -17,6 +17,7 @@ class QMenu;
 
 namespace tessarium::ui {
 
+class BrickLinkExportWindow;
 class ColourColumn;
 class CommandControls;
 class LeftColumn;
@@ -108,6 +109,9 @@ private:
     // The windows some commands show (Commands.cpp).
     void ShowMinisteckOverview(const MinisteckOverviewModel& model);
     void ShowPrintOptions();
+    // The BrickLink windows (BrickLinkWindows.cpp) and what the BrickLink commands leave for them to show.
+    void AfterBrickLinkCommand(CommandId id, const CommandResult& result);
+    void ShowBrickLinkExport();
 
     Session session_;
     std::unique_ptr<QtUiHost> host_;
@@ -123,6 +127,7 @@ private:
     StatusBar* statusBar_ = nullptr;
     QPointer<PopupWindow> aboutPopup_;
     QPointer<UpdateWindow> updateWindow_;
+    QPointer<BrickLinkExportWindow> bricklinkExport_;
 
     QMenu* openPictureMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

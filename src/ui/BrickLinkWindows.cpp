@@ -1,0 +1,42 @@
+// The main window's side of the BrickLink windows: the wanted-list export panel that "Export Bricklink wanted
+// list" fills and its file written by "Create Export xml file".
+#include <QFileInfo>
+
+#include "shell/BrickLinkCommands.h"
+#include "ui/BrickLinkExportWindow.h"
+#include "ui/CommandControls.h"
+#include "ui/MainWindow.h"
+
+namespace tessarium::ui {
+
+void MainWindow::AfterBrickLinkCommand(CommandId id, const CommandResult& result) {
+    if (!result.Done()) return;
+    if (id == CommandId::ExportWantedList) {
+        ShowBrickLinkExport();
+    } else if (id == CommandId::WriteWantedList) {
+        // The list was written: the panel closes and the status bar says where the file went.
+        const QFileInfo written(QString::fromStdString(WantedListPath(session_)));
+        QString text = QString::fromStdString(session_.texts.Window(WindowText::SavedTo, "Saved to %s"));
+        session_.view.activityText = text.replace("%s", written.fileName() + " (" + written.absolutePath() + ")")
+                                         .toStdString();
+        session_.view.activityFolder = written.absolutePath().toStdString();
+        if (bricklinkExport_) bricklinkExport_->close();
+    }
+}
+
+void MainWindow::ShowBrickLinkExport() {
+    if (!bricklinkExport_) {
+        bricklinkExport_ = new BrickLinkExportWindow(this, session_);
+        bricklinkExport_->setAttribute(Qt::WA_DeleteOnClose);
+        commandControls_->Bind(bricklinkExport_);
+        // Centred on the main window, as the program's other floating windows are.
+        bricklinkExport_->move(frameGeometry().center() - bricklinkExport_->rect().center());
+    } else {
+        bricklinkExport_->Reload();
+    }
+    bricklinkExport_->show();
+    bricklinkExport_->raise();
+    commandControls_->Refresh();
+}
+
+}  // namespace tessarium::ui
