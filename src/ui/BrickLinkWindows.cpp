@@ -1,9 +1,10 @@
 // The main window's side of the BrickLink windows: the wanted-list export panel that "Export Bricklink wanted
-// list" fills and its file written by "Create Export xml file".
+// list" fills and its file written by "Create Export xml file" and the BrickLink data panel.
 #include <QFileInfo>
 
 #include "shell/BrickLinkCommands.h"
 #include "ui/BrickLinkExportWindow.h"
+#include "ui/BrickLinkPanel.h"
 #include "ui/CommandControls.h"
 #include "ui/MainWindow.h"
 
@@ -37,6 +38,20 @@ void MainWindow::ShowBrickLinkExport() {
     bricklinkExport_->show();
     bricklinkExport_->raise();
     commandControls_->Refresh();
+}
+
+void MainWindow::ShowBrickLinkPanel() {
+    if (!bricklinkPanel_) {
+        bricklinkPanel_ = new BrickLinkPanel(this, session_);
+        bricklinkPanel_->setAttribute(Qt::WA_DeleteOnClose);
+        // An installed update changed the Duplo catalogue the runs use: the window shows the session again.
+        connect(bricklinkPanel_, &BrickLinkPanel::dataReloaded, this, [this] { SyncFromSession(); });
+        bricklinkPanel_->move(frameGeometry().center() - bricklinkPanel_->rect().center());
+    } else {
+        bricklinkPanel_->Refresh();
+    }
+    bricklinkPanel_->show();
+    bricklinkPanel_->raise();
 }
 
 }  // namespace tessarium::ui

@@ -87,7 +87,7 @@ void MainWindow::BuildMenus() {
     Item(bricklink, "Exportlist1", "Export Bricklink wanted list");
     Later(bricklink, "Bricklinkcolortable1", "Bricklink color table");
     Later(bricklink, "SaveCombodata1", "Save Combo results");
-    Later(bricklink, "ShowBricklinkdata1", "Show Bricklink data");
+    WindowItem(bricklink, "ShowBricklinkdata1", "Show Bricklink data", this, [this] { ShowBrickLinkPanel(); });
     Later(table, "Edittable1", "Edit color table");
 
     QMenu* projects = Menu(bar, "Projects1", "Projects");

@@ -18,6 +18,7 @@ class QMenu;
 namespace tessarium::ui {
 
 class BrickLinkExportWindow;
+class BrickLinkPanel;
 class ColourColumn;
 class CommandControls;
 class LeftColumn;
@@ -112,6 +113,7 @@ private:
     // The BrickLink windows (BrickLinkWindows.cpp) and what the BrickLink commands leave for them to show.
     void AfterBrickLinkCommand(CommandId id, const CommandResult& result);
     void ShowBrickLinkExport();
+    void ShowBrickLinkPanel();
 
     Session session_;
     std::unique_ptr<QtUiHost> host_;
@@ -128,6 +130,7 @@ private:
     QPointer<PopupWindow> aboutPopup_;
     QPointer<UpdateWindow> updateWindow_;
     QPointer<BrickLinkExportWindow> bricklinkExport_;
+    QPointer<BrickLinkPanel> bricklinkPanel_;
 
     QMenu* openPictureMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

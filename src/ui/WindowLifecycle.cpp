@@ -10,6 +10,7 @@
 #include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/Startup.h"
+#include "ui/BrickLinkPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/PopupWindow.h"
 #include "ui/SettingsPanels.h"
@@ -80,6 +81,7 @@ void MainWindow::StartInternetCheck() {
 void MainWindow::ShowInternetCheck(bool available) {
     session_.view.internetCheckText = session_.texts.Text(available ? TextId::InternetAvailable : TextId::NoInternet);
     session_.view.checkUpdateEnabled = available;
+    if (bricklinkPanel_) bricklinkPanel_->Refresh();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
