@@ -164,12 +164,17 @@ void TextGridModel::Reload() {
 void BuilderChoice::Reset(const BrickLinkData& source) {
     data = &source;
     overview = BrickLinkOverview(source);
-    rowMarks.assign(static_cast<size_t>(overview.Colours()), Mark::None);
-    columnMarks.assign(static_cast<size_t>(overview.Parts()), Mark::None);
-    for (int r = 0; r < overview.Colours(); ++r)
-        if (!overview.RowHasData(source, r, kind)) rowMarks[static_cast<size_t>(r)] = Mark::Crossed;
-    for (int c = 0; c < overview.Parts(); ++c)
-        if (!overview.ColumnHasData(source, c, kind)) columnMarks[static_cast<size_t>(c)] = Mark::Crossed;
+    // One pass over the listed cells finds the rows and columns with a quantity (a search per column would
+    // walk all cells once for every part).
+    rowMarks.assign(static_cast<size_t>(overview.Colours()), Mark::Crossed);
+    columnMarks.assign(static_cast<size_t>(overview.Parts()), Mark::Crossed);
+    for (const auto& [cell, record] : overview.Cells()) {
+        if (record < 0 || record >= static_cast<int>(source.prices.size()) ||
+            QuantityText(source.prices[static_cast<size_t>(record)], kind).empty())
+            continue;
+        rowMarks[static_cast<size_t>(cell.first)] = Mark::None;
+        columnMarks[static_cast<size_t>(cell.second)] = Mark::None;
+    }
     if (!rowMarks.empty()) rowMarks[0] = Mark::Ticked;
     if (!columnMarks.empty()) columnMarks[0] = Mark::Ticked;
 }

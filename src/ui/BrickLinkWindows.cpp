@@ -1,8 +1,10 @@
 // The main window's side of the BrickLink windows: the wanted-list export panel that "Export Bricklink wanted
-// list" fills and its file written by "Create Export xml file" and the BrickLink data panel.
+// list" fills and its file written by "Create Export xml file", the BrickLink data panel and the colour-table
+// builder.
 #include <QFileInfo>
 
 #include "shell/BrickLinkCommands.h"
+#include "ui/BrickLinkBuilderWindow.h"
 #include "ui/BrickLinkExportWindow.h"
 #include "ui/BrickLinkPanel.h"
 #include "ui/CommandControls.h"
@@ -52,6 +54,23 @@ void MainWindow::ShowBrickLinkPanel() {
     }
     bricklinkPanel_->show();
     bricklinkPanel_->raise();
+}
+
+void MainWindow::BuildBrickLinkOverview() {
+    // The builder is made once, from the data read at start-up, and kept (hidden) until the program ends.
+    if (!bricklinkBuilder_) {
+        bricklinkBuilder_ = new BrickLinkBuilderWindow(this, session_);
+        connect(bricklinkBuilder_, &BrickLinkBuilderWindow::tableChanged, this, [this] { SyncFromSession(); });
+    }
+    bricklinkBuilder_->CreateOverview();
+}
+
+void MainWindow::ShowBrickLinkBuilder() {
+    if (!bricklinkBuilder_) BuildBrickLinkOverview();
+    if (!bricklinkBuilder_->isVisible())
+        bricklinkBuilder_->move(frameGeometry().center() - bricklinkBuilder_->rect().center());
+    bricklinkBuilder_->show();
+    bricklinkBuilder_->raise();
 }
 
 }  // namespace tessarium::ui

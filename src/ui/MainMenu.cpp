@@ -85,7 +85,7 @@ void MainWindow::BuildMenus() {
     QMenu* bricklink = SubMenu(table, "Bricklink1", "Bricklink");
     bricklinkMenu_ = bricklink;
     Item(bricklink, "Exportlist1", "Export Bricklink wanted list");
-    Later(bricklink, "Bricklinkcolortable1", "Bricklink color table");
+    WindowItem(bricklink, "Bricklinkcolortable1", "Bricklink color table", this, [this] { ShowBrickLinkBuilder(); });
     Later(bricklink, "SaveCombodata1", "Save Combo results");
     WindowItem(bricklink, "ShowBricklinkdata1", "Show Bricklink data", this, [this] { ShowBrickLinkPanel(); });
     Later(table, "Edittable1", "Edit color table");

@@ -17,6 +17,7 @@ class QMenu;
 
 namespace tessarium::ui {
 
+class BrickLinkBuilderWindow;
 class BrickLinkExportWindow;
 class BrickLinkPanel;
 class ColourColumn;
@@ -114,6 +115,8 @@ private:
     void AfterBrickLinkCommand(CommandId id, const CommandResult& result);
     void ShowBrickLinkExport();
     void ShowBrickLinkPanel();
+    void ShowBrickLinkBuilder();
+    void BuildBrickLinkOverview();
 
     Session session_;
     std::unique_ptr<QtUiHost> host_;
@@ -131,6 +134,7 @@ private:
     QPointer<UpdateWindow> updateWindow_;
     QPointer<BrickLinkExportWindow> bricklinkExport_;
     QPointer<BrickLinkPanel> bricklinkPanel_;
+    QPointer<BrickLinkBuilderWindow> bricklinkBuilder_;
 
     QMenu* openPictureMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

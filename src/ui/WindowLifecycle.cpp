@@ -62,6 +62,7 @@ void MainWindow::FormActivate() {
         InstallShippedBrickLinkData(session_.folders);
         LoadBrickLinkData(session_);
     };
+    steps.buildBrickLinkOverview = [this] { BuildBrickLinkOverview(); };
     FirstActivation(session_, steps);
     for (const auto& [control, hint] : ControlHints(session_.texts)) {
         if (auto* widget = findChild<QWidget*>(QString::fromStdString(control)))
