@@ -15,6 +15,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/Folders.h"
 #include "shell/BrickLinkTable.h"
 #include "shell/TableCommands.h"
@@ -96,9 +98,13 @@ BrickLinkBuilderWindow::BrickLinkBuilderWindow(QWidget* owner, Session& session)
                 if (current.isValid()) ShowPicture(current.column());
             });
 
-    auto* heading = new QLabel(" No.   Color   Name", this);
-    heading->setObjectName("HeadingLbl");
-    heading->setAlignment(Qt::AlignBottom | Qt::AlignLeft);
+    // The colour list's column titles, placed over its columns by FitGrids.
+    heading_ = new QWidget(this);
+    heading_->setObjectName("HeadingLbl");
+    for (int c = 1; c < 5; ++c) {
+        auto* title = new QLabel(coloursModel_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), heading_);
+        title->setObjectName(QStringLiteral("Heading%1").arg(c));
+    }
 
     priceKind_ = new QComboBox(this);
     priceKind_->setObjectName("PriceKind");
@@ -163,7 +169,7 @@ BrickLinkBuilderWindow::BrickLinkBuilderWindow(QWidget* owner, Session& session)
 
     auto* grids = new QGridLayout;
     grids->setSpacing(0);
-    grids->addWidget(heading, 0, 0);
+    grids->addWidget(heading_, 0, 0);
     grids->addWidget(parts_, 0, 1);
     grids->addWidget(colours_, 1, 0);
     grids->addWidget(matrix_, 1, 1);
@@ -199,6 +205,19 @@ void BrickLinkBuilderWindow::FitGrids() {
     int width = 2 * colours_->frameWidth();
     for (int c = 0; c < coloursModel_->columnCount(); ++c) width += colours_->columnWidth(c);
     colours_->setFixedWidth(width);
+    heading_->setFixedSize(width, parts_->height());
+    const int line = fontMetrics().height() + 4;
+    for (int c = 1; c < 5; ++c) {
+        if (auto* title = heading_->findChild<QLabel*>(QStringLiteral("Heading%1").arg(c)))
+            title->setGeometry(colours_->frameWidth() + colours_->columnViewportPosition(c) + 3,
+                               parts_->height() - line, colours_->columnWidth(c), line);
+    }
+    // Part numbers such as "2431pb..." keep their whole text: the columns take the widest one.
+    int widest = kMatrixColumnWidth;
+    for (int c = 0; c < partsModel_->columnCount(); ++c)
+        widest = std::max(widest, fontMetrics().horizontalAdvance(partsModel_->index(1, c).data().toString()) + 12);
+    parts_->horizontalHeader()->setDefaultSectionSize(widest);
+    matrix_->horizontalHeader()->setDefaultSectionSize(widest);
 }
 
 void BrickLinkBuilderWindow::ToggleColour(int row) {

@@ -66,6 +66,7 @@ private:
     QLabel* count_;
     QLabel* picture_;
     QLabel* note_;
+    QWidget* heading_;
 };
 
 }  // namespace tessarium::ui

@@ -275,12 +275,13 @@ QVariant BuilderPartsModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const CatalogueEntry& part = choice_.data->catalogue[c];
-    if (role == Qt::ToolTipRole) return Q(part.partId + " " + part.description);
+    if (role == Qt::ToolTipRole) return Q(part.partId + "\n" + part.category + "\n" + part.description);
     if (role != Qt::DisplayRole) return {};
     switch (index.row()) {
         case 0: return QStringLiteral("%1x%2").arg(part.width).arg(part.length);
         case 1: return Q(part.partId);
-        case 2: return Q(part.category);
+        // The category's head ("Tile" of "Tile, Decorated") fits the column; the tooltip has it whole.
+        case 2: return Q(part.category).section(',', 0, 0).trimmed();
         default: return {};
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -92,8 +93,11 @@ BrickLinkPanel::BrickLinkPanel(QWidget* owner, Session& session)
     grid->addWidget(web_, 2, 1);
     grid->addWidget(status1_, 3, 0, 1, 2);
     grid->addWidget(status2_, 4, 0, 1, 2);
-    grid->addWidget(check_, 5, 0);
-    grid->addWidget(update_, 5, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(check_);
+    buttons->addWidget(update_);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 5, 0, 1, 2);
     grid->addWidget(gauge_, 6, 0, 1, 2);
     grid->addWidget(contents_, 7, 0, 1, 2);
     grid->setRowStretch(8, 1);
