@@ -36,6 +36,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"Savetable1", CommandId::SaveTableAs},
         {"Edittable1", CommandId::EditColourTable},
         {"OpenColorsBtn", CommandId::EditColourTable},
+        {"Exportlist1", CommandId::ExportWantedList},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
         {"ResetColorsBtn", CommandId::ResetColours},
@@ -45,6 +46,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"FilterShape", CommandId::ChooseFilterColour},
         {"PrintBtn", CommandId::PrintBlueprint},
         {"CancelBtn", CommandId::ClosePrintSpecial},
+        {"ExportBtn", CommandId::WriteWantedList},
     };
     return table;
 }

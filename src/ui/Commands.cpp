@@ -82,6 +82,7 @@ void MainWindow::AfterCommand(CommandId id, const CommandResult& result) {
     }
     if (result.Done() && (id == CommandId::SaveMosaic || id == CommandId::SaveProject)) ShowSaved(id);
     if (builderHost_) builderHost_->AfterCommand(id);
+    AfterBrickLinkCommand(id, result);
     SyncFromSession(!session_.engine.Busy);
     if (!session_.engine.Busy) KeepOnScreen();
     // A close asked for during a run waits until the run has let go of the window.

@@ -84,10 +84,10 @@ void MainWindow::BuildMenus() {
     Item(table, "Savetable1", "Save table as ...");
     QMenu* bricklink = SubMenu(table, "Bricklink1", "Bricklink");
     bricklinkMenu_ = bricklink;
-    Later(bricklink, "Exportlist1", "Export Bricklink wanted list");
-    Later(bricklink, "Bricklinkcolortable1", "Bricklink color table");
+    Item(bricklink, "Exportlist1", "Export Bricklink wanted list");
+    WindowItem(bricklink, "Bricklinkcolortable1", "Bricklink color table", this, [this] { ShowBrickLinkBuilder(); });
     Later(bricklink, "SaveCombodata1", "Save Combo results");
-    Later(bricklink, "ShowBricklinkdata1", "Show Bricklink data");
+    WindowItem(bricklink, "ShowBricklinkdata1", "Show Bricklink data", this, [this] { ShowBrickLinkPanel(); });
     Item(table, "Edittable1", "Edit color table");
 
     QMenu* projects = Menu(bar, "Projects1", "Projects");

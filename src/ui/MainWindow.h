@@ -17,6 +17,9 @@ class QMenu;
 
 namespace tessarium::ui {
 
+class BrickLinkBuilderWindow;
+class BrickLinkExportWindow;
+class BrickLinkPanel;
 class ColourColumn;
 class CommandControls;
 class LeftColumn;
@@ -110,6 +113,12 @@ private:
     // The windows some commands show (Commands.cpp).
     void ShowMinisteckOverview(const MinisteckOverviewModel& model);
     void ShowPrintOptions();
+    // The BrickLink windows (BrickLinkWindows.cpp) and what the BrickLink commands leave for them to show.
+    void AfterBrickLinkCommand(CommandId id, const CommandResult& result);
+    void ShowBrickLinkExport();
+    void ShowBrickLinkPanel();
+    void ShowBrickLinkBuilder();
+    void BuildBrickLinkOverview();
 
     Session session_;
     std::unique_ptr<QtUiHost> host_;
@@ -126,6 +135,9 @@ private:
     StatusBar* statusBar_ = nullptr;
     QPointer<PopupWindow> aboutPopup_;
     QPointer<UpdateWindow> updateWindow_;
+    QPointer<BrickLinkExportWindow> bricklinkExport_;
+    QPointer<BrickLinkPanel> bricklinkPanel_;
+    QPointer<BrickLinkBuilderWindow> bricklinkBuilder_;
 
     QMenu* openPictureMenu_ = nullptr;
     QMenu* languageMenu_ = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/Startup.h"
+#include "ui/BrickLinkPanel.h"
 #include "ui/MainWindow.h"
 #include "ui/PopupWindow.h"
 #include "ui/SettingsPanels.h"
@@ -61,6 +62,7 @@ void MainWindow::FormActivate() {
         InstallShippedBrickLinkData(session_.folders);
         LoadBrickLinkData(session_);
     };
+    steps.buildBrickLinkOverview = [this] { BuildBrickLinkOverview(); };
     FirstActivation(session_, steps);
     for (const auto& [control, hint] : ControlHints(session_.texts)) {
         if (auto* widget = findChild<QWidget*>(QString::fromStdString(control)))
@@ -80,6 +82,7 @@ void MainWindow::StartInternetCheck() {
 void MainWindow::ShowInternetCheck(bool available) {
     session_.view.internetCheckText = session_.texts.Text(available ? TextId::InternetAvailable : TextId::NoInternet);
     session_.view.checkUpdateEnabled = available;
+    if (bricklinkPanel_) bricklinkPanel_->Refresh();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
