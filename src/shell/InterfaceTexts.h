@@ -61,6 +61,22 @@ inline constexpr const char* EditorAmount = "EditorAmount";
 inline constexpr const char* EditorPrices = "EditorPrices";
 inline constexpr const char* EditorUndo = "EditorUndo";
 inline constexpr const char* EditorRedo = "EditorRedo";
+// BrickLink colour-table builder: its title, titles, price kinds, buttons and menu.
+inline constexpr const char* BrickLinkTableTitle = "BrickLinkTableTitle";
+// The colour list's four titles and the eight price kinds, each separated by commas.
+inline constexpr const char* BrickLinkTableHeadings = "BrickLinkTableHeadings";
+inline constexpr const char* BrickLinkPriceKinds = "BrickLinkPriceKinds";
+inline constexpr const char* BrickLinkPrices = "BrickLinkPrices";
+inline constexpr const char* BrickLinkAmount = "BrickLinkAmount";
+inline constexpr const char* BrickLinkCombinations = "BrickLinkCombinations";
+inline constexpr const char* SamplePrices = "SamplePrices";
+inline constexpr const char* BrickLinkCreate = "BrickLinkCreate";
+inline constexpr const char* BrickLinkSave = "BrickLinkSave";
+inline constexpr const char* BrickLinkCopyFrom = "BrickLinkCopyFrom";
+inline constexpr const char* BrickLinkCopyTo = "BrickLinkCopyTo";
+inline constexpr const char* BrickLinkExit = "BrickLinkExit";
+inline constexpr const char* BrickLinkTableMenu = "BrickLinkTableMenu";
+inline constexpr const char* BrickLinkSaveAs = "BrickLinkSaveAs";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -78,6 +94,12 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::EditorSaveAsMinisteck, WindowText::EditorUpdateTable, WindowText::EditorOpenTable,
     WindowText::EditorEditMenu, WindowText::EditorCancelChanges, WindowText::EditorExit,
     WindowText::EditorAmount, WindowText::EditorPrices, WindowText::EditorUndo, WindowText::EditorRedo,
+    // BrickLink colour-table builder.
+    WindowText::BrickLinkTableTitle, WindowText::BrickLinkTableHeadings, WindowText::BrickLinkPriceKinds,
+    WindowText::BrickLinkPrices, WindowText::BrickLinkAmount, WindowText::BrickLinkCombinations,
+    WindowText::SamplePrices, WindowText::BrickLinkCreate, WindowText::BrickLinkSave, WindowText::BrickLinkCopyFrom,
+    WindowText::BrickLinkCopyTo, WindowText::BrickLinkExit, WindowText::BrickLinkTableMenu,
+    WindowText::BrickLinkSaveAs,
 };
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is

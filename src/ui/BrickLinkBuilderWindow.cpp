@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/Folders.h"
 #include "shell/BrickLinkTable.h"
@@ -119,7 +120,8 @@ BrickLinkBuilderWindow::BrickLinkBuilderWindow(QWidget* owner, Session& session)
     amounts_->setObjectName("RBAmount");
     connect(amounts_, &QRadioButton::toggled, this, [this](bool on) { ShowAmounts(on); });
 
-    auto* countTitle = new QLabel("Number of parts-color combinations: ", this);
+    auto* countTitle = new QLabel(this);
+    countTitle->setObjectName("CountLbl");
     count_ = new QLabel(this);
     count_->setObjectName("Label3");
     note_ = new QLabel(this);
@@ -184,7 +186,40 @@ BrickLinkBuilderWindow::BrickLinkBuilderWindow(QWidget* owner, Session& session)
     layout->setMenuBar(menus);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(body, 1);
+    ApplyTexts();
     resize(1200, 680);
+}
+
+void BrickLinkBuilderWindow::ApplyTexts() {
+    auto window = [this](const char* key, const char* fallback) {
+        return QString::fromStdString(session_.texts.Window(key, fallback));
+    };
+    setWindowTitle(window("BrickLinkTableTitle", "Tessarium - Bricklink Data"));
+    const QStringList headings = window("BrickLinkTableHeadings", "No.,Color,Name,Hex").split(',');
+    for (int c = 1; c < 5; ++c) {
+        if (auto* title = heading_->findChild<QLabel*>(QStringLiteral("Heading%1").arg(c)))
+            title->setText(c - 1 < headings.size() ? headings[c - 1].trimmed() : QString());
+    }
+    // The price kinds in the data's order; a list in the file with another count keeps the English names.
+    const QStringList kinds = window("BrickLinkPriceKinds", "").split(',');
+    for (int k = 0; k < kPriceKindCount; ++k)
+        priceKind_->setItemText(k, kinds.size() == kPriceKindCount ? kinds[k].trimmed()
+                                                                   : QString(PriceKindName(static_cast<PriceKind>(k))));
+    prices_->setText(" " + window("BrickLinkPrices", "Prices"));
+    amounts_->setText(" " + window("BrickLinkAmount", "Amount"));
+    if (auto* count = findChild<QLabel*>("CountLbl"))
+        count->setText(window("BrickLinkCombinations", "Number of parts-color combinations") + ": ");
+    note_->setText(session_.bricklink.data.samplePrices ? window("SamplePrices", kSamplePricesNote) : QString());
+    for (auto [name, key, fallback] : {std::tuple{"CreateBtn", "BrickLinkCreate", "Create colour table"},
+                                       {"SaveBtn", "BrickLinkSave", "Save"},
+                                       {"SyncBtn", "BrickLinkCopyFrom", "Copy from current"},
+                                       {"CopyToBtn", "BrickLinkCopyTo", "Copy to current"},
+                                       {"ExitBtn", "BrickLinkExit", "Exit"}}) {
+        if (auto* button = findChild<QPushButton*>(name)) button->setText(window(key, fallback));
+    }
+    if (auto* menu = findChild<QMenu*>("Table1")) menu->setTitle(window("BrickLinkTableMenu", "Table"));
+    if (auto* item = findChild<QAction*>("SaveReplace1")) item->setText(window("BrickLinkSave", "Save"));
+    if (auto* item = findChild<QAction*>("SaveAs1")) item->setText(window("BrickLinkSaveAs", "Save as ..."));
 }
 
 void BrickLinkBuilderWindow::CreateOverview() {
@@ -194,7 +229,7 @@ void BrickLinkBuilderWindow::CreateOverview() {
     partsModel_->Reload();
     matrixModel_->Reload();
     FitGrids();
-    note_->setText(session_.bricklink.data.samplePrices ? QString(kSamplePricesNote) : QString());
+    ApplyTexts();
     ShowCount();
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Fills the grids and ticks from the loaded BrickLink data (done once, at start-up).
     void CreateOverview();
+    // Captions, titles and the price kinds' names in the current language.
+    void ApplyTexts();
     const BuilderChoice& Choice() const { return choice_; }
 
     // A click on a tick cell of a colour row or a part column.

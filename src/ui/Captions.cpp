@@ -10,6 +10,7 @@
 
 #include "shell/InterfaceTexts.h"
 #include "shell/Languages.h"
+#include "ui/BrickLinkBuilderWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsPages.h"
 #include "ui/SettingsPanels.h"
@@ -72,6 +73,7 @@ void MainWindow::ApplyCaptions() {
         const QString caption = QString::fromStdString(session_.texts.TextOfKey(85));
         if (!caption.isEmpty()) wanted->setText(caption);
     }
+    if (bricklinkBuilder_) bricklinkBuilder_->ApplyTexts();
     if (auto* edit = findChild<QMenu*>("Edit1")) edit->setTitle(window(WindowText::EditMenu, "Edit"));
     ShowUndoSteps();
     for (auto [name, key, fallback] : {std::tuple{"RBTypeOne", WindowText::AccuracyM, "M  (1 pixel per stud)"},

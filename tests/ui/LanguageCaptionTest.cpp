@@ -22,7 +22,7 @@ namespace {
 // stay as it is.
 const QStringList kSameInBothLanguages = {"Duplo", "Lego", "Ministeck", "OK", "Zoom", "Video", "JPG", "BMP",
                                           "Tessarium", "cm", "MB", "EUR", "x", "M", "H", "X", "RGB",
-                                          "Bricklink", "Floyd", "Steinberg", "Original"};
+                                          "Bricklink", "Floyd", "Steinberg", "Original", "Name", "Hex"};
 
 // Lists whose items are names and no words: blend modes, video codecs, currencies, output sizes, baseplates.
 const QStringList kListsOfNames = {"FilterFXBox", "CodecBox", "CurBox", "VideoSizeBox", "ColorDitherBox"};
