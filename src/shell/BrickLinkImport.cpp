@@ -61,35 +61,6 @@ std::vector<std::string> Split(const std::string& line, char separator) {
     return fields;
 }
 
-// A comma-separated line with optional double quotes (a doubled quote stands for one).
-bool SplitCsv(const std::string& line, std::vector<std::string>& fields) {
-    fields.clear();
-    std::string field;
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if (quoted) {
-            if (ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (ch == '"') {
-                quoted = false;
-            } else {
-                field += ch;
-            }
-        } else if (ch == '"') {
-            quoted = true;
-        } else if (ch == ',') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += ch;
-        }
-    }
-    fields.push_back(field);
-    return !quoted;
-}
-
 // The position of each wanted header name (compared without case and surrounding blanks); -1 when absent.
 std::vector<int> Columns(const std::vector<std::string>& header, const std::vector<std::string>& names) {
     std::vector<int> at(names.size(), -1);
@@ -441,7 +412,7 @@ BrickLinkData ImportBrickLinkDownload(const BrickLinkImportSources& sources, Bri
         }
         if (l == lines.size()) throw PlatformError("\"" + sources.prices + "\" has no header line");
         std::vector<std::string> header;
-        SplitCsv(lines[l], header);
+        SplitCsvLine(lines[l], header);
         std::vector<std::string> wanted = {"partId", "colorId"};
         wanted.insert(wanted.end(), PriceFields().begin(), PriceFields().end());
         const std::vector<int> at = Columns(header, wanted);
@@ -451,7 +422,7 @@ BrickLinkData ImportBrickLinkDownload(const BrickLinkImportSources& sources, Bri
         for (++l; l < lines.size(); ++l) {
             const std::string line = Trimmed(lines[l]);
             if (line.empty() || line[0] == '#') continue;
-            if (!SplitCsv(lines[l], f))
+            if (!SplitCsvLine(lines[l], f))
                 throw PlatformError("Line " + std::to_string(l + 1) + " of \"" + sources.prices +
                                     "\" has an unclosed quote");
             bool renumbered = false;

@@ -17,34 +17,6 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// Splits one line into fields; false when a quote is left open.
-bool SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
-    fields.clear();
-    std::string field;
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char ch = line[i];
-        if (quoted) {
-            if (ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (ch == '"') {
-                quoted = false;
-            } else {
-                field += ch;
-            }
-        } else if (ch == '"') {
-            quoted = true;
-        } else if (ch == ',') {
-            fields.push_back(field);
-            field.clear();
-        } else if (ch != '\r') {
-            field += ch;
-        }
-    }
-    fields.push_back(field);
-    return !quoted;
-}
 
 }  // namespace
 
@@ -92,6 +64,34 @@ DuploCatalogue LoadDuploCatalogueCsv(const std::string& path) {
         entries.emplace_back(Trimmed(fields[0]), fields[1]);
     }
     return DuploCatalogueFrom(entries);
+}
+
+bool SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
+    fields.clear();
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (quoted) {
+            if (ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (ch == '"') {
+                quoted = false;
+            } else {
+                field += ch;
+            }
+        } else if (ch == '"') {
+            quoted = true;
+        } else if (ch == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else if (ch != '\r') {
+            field += ch;
+        }
+    }
+    fields.push_back(field);
+    return !quoted;
 }
 
 }  // namespace tessarium

@@ -26,4 +26,8 @@ DuploCatalogue DuploCatalogueFrom(const BrickLinkData& data);
 // an unclosed quote.
 DuploCatalogue LoadDuploCatalogueCsv(const std::string& path);
 
+// Splits one comma-separated line into fields: double quotes may enclose a field, a doubled quote inside stands for
+// one, carriage returns outside quotes are dropped. False when a quote is left open.
+bool SplitCsvLine(const std::string& line, std::vector<std::string>& fields);
+
 }  // namespace tessarium

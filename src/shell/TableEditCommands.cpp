@@ -249,6 +249,20 @@ bool ApplyChanges(Session& session, bool save) {
     return true;
 }
 
+namespace {
+
+// After a "Save as": the written file becomes the table in use, read back like Open table, and the editor is
+// built again from it.
+bool TakeWrittenTable(Session& session, const std::string& path) {
+    DisableInactiveColours(session);
+    session.tableFile = path;
+    const bool read = ReadTableFile(session, path);
+    RebuildEditor(session);
+    return read;
+}
+
+}  // namespace
+
 bool SaveAsNewTable(Session& session, std::string path) {
     if (!ChooseTableFile(session, "Save table", path, true)) return false;
     path = ForceXml(path);
@@ -259,11 +273,7 @@ bool SaveAsNewTable(Session& session, std::string path) {
     } catch (const std::exception& error) {
         return ReportFailure(session, error);
     }
-    DisableInactiveColours(session);
-    session.tableFile = path;
-    const bool read = ReadTableFile(session, path);
-    RebuildEditor(session);
-    return read;
+    return TakeWrittenTable(session, path);
 }
 
 bool SaveAsMinisteckTable(Session& session, std::string path) {
@@ -292,11 +302,7 @@ bool SaveAsMinisteckTable(Session& session, std::string path) {
     } catch (const std::exception& error) {
         return ReportFailure(session, error);
     }
-    DisableInactiveColours(session);
-    session.tableFile = path;
-    const bool read = ReadTableFile(session, path);
-    RebuildEditor(session);
-    return read;
+    return TakeWrittenTable(session, path);
 }
 
 bool LoadColorSet(Session& session, std::string path) {
