@@ -47,6 +47,7 @@ inline constexpr const char* OfferTable = "OfferTable";           // "%s": the s
 inline constexpr const char* ResultsNotWritable = "ResultsNotWritable";  // "%s" the folder, "%s" the other one
 inline constexpr const char* FolderNotWritable = "FolderNotWritable";    // "%s" the folder
 inline constexpr const char* NoViewer = "NoViewer";               // "%s" is the file
+inline constexpr const char* QtLocale = "QtLocale";               // the locale of Qt's own dialog texts ("de")
 // Colour table editor: its menus, buttons and radio buttons.
 inline constexpr const char* EditorTableMenu = "EditorTableMenu";
 inline constexpr const char* EditorSave = "EditorSave";
@@ -89,6 +90,7 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::EditMenu, WindowText::Undo, WindowText::Redo, WindowText::Months, WindowText::AccuracyM,
     WindowText::AccuracyH, WindowText::AccuracyX, WindowText::BuiltInTable, WindowText::OfferTable,
     WindowText::ResultsNotWritable, WindowText::FolderNotWritable, WindowText::NoViewer,
+    WindowText::QtLocale,
     // Colour table editor.
     WindowText::EditorTableMenu, WindowText::EditorSave, WindowText::EditorSaveAs,
     WindowText::EditorSaveAsMinisteck, WindowText::EditorUpdateTable, WindowText::EditorOpenTable,

@@ -12,6 +12,7 @@
 #include "shell/Languages.h"
 #include "ui/BrickLinkBuilderWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/QtTranslation.h"
 #include "ui/SettingsPages.h"
 #include "ui/SettingsPanels.h"
 
@@ -19,6 +20,7 @@ namespace tessarium::ui {
 
 void MainWindow::ApplyCaptions() {
     captionsLanguage_ = session_.language;
+    UseQtTranslation(session_.texts.Window(WindowText::QtLocale, "en"));
     for (const BoundCaption& bound : FormCaptions(LanguageForm::MainWindow, session_.texts, session_.table.unity)) {
         const QString name = QString::fromStdString(bound.control);
         const QString text = QString::fromStdString(bound.text);

@@ -110,5 +110,34 @@ TEST_F(LanguageCaptionTest, GermanLeavesNoEnglishCaption) {
     EXPECT_GT(checked, 100);
 }
 
+// Qt's own button texts follow the language too: a question asked in German offers "Ja" and "Nein", and back
+// in English "Yes" and "No" again.
+TEST_F(LanguageCaptionTest, QtButtonsFollowTheLanguage) {
+    MainWindow& w = Open();
+    auto switchTo = [&w](const std::string& language) {
+        const auto& names = w.session().languageNames;
+        const auto found = std::find(names.begin(), names.end(), language);
+        ASSERT_NE(found, names.end());
+        w.findChild<QAction*>(QString("Language_%1").arg(found - names.begin() + 1))->trigger();
+        Settle();
+    };
+    auto buttonsOfAQuestion = [&w]() {
+        QStringList texts;
+        OnNextModal([&texts](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            if (!message) return;
+            texts << message->button(QMessageBox::Yes)->text().remove('&')
+                  << message->button(QMessageBox::No)->text().remove('&');
+            message->button(QMessageBox::No)->click();
+        });
+        w.host().ShowMessage(MessageKind::Confirmation, "?", MessageButtons::YesNo);
+        return texts;
+    };
+    switchTo("Deutsch");
+    EXPECT_EQ(buttonsOfAQuestion(), (QStringList{"Ja", "Nein"}));
+    switchTo("English");
+    EXPECT_EQ(buttonsOfAQuestion(), (QStringList{"Yes", "No"}));
+}
+
 }  // namespace
 }  // namespace tessarium::ui::testing
