@@ -1,0 +1,37 @@
+# How Tessarium installs as a Linux desktop program. Included at the end of the top
+# CMakeLists.txt, after the programs are defined.
+#
+#   <prefix>/bin/tessarium, tessarium-cli
+#   <prefix>/share/tessarium/             languages, images, colour tables, samples, BrickLink data
+#   <prefix>/share/applications/tessarium.desktop
+#   <prefix>/share/icons/hicolor/scalable/apps/tessarium.svg and 256x256/apps/tessarium.png
+#
+# The programs find share/tessarium relative to their own folder (platform/Folders), so a tree installed with
+# `cmake --install build --prefix P` works from any P, and so does the package's /usr.
+
+set(TESSARIUM_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/data/desktop)
+
+# The shipped data, without the desktop entry and the icon artwork, which go to their freedesktop places.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarium
+        PATTERN desktop EXCLUDE)
+
+install(FILES ${TESSARIUM_DESKTOP_DIR}/tessarium.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TESSARIUM_DESKTOP_DIR}/tessarium.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The 256 px icon is rendered from the SVG at build time, so only the artwork itself lives in the sources.
+find_program(TESSARIUM_RSVG_CONVERT rsvg-convert)
+if(TESSARIUM_RSVG_CONVERT)
+  set(TESSARIUM_ICON_PNG ${CMAKE_BINARY_DIR}/icons/256x256/tessarium.png)
+  add_custom_command(OUTPUT ${TESSARIUM_ICON_PNG}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/256x256
+                     COMMAND ${TESSARIUM_RSVG_CONVERT} --width 256 --height 256 --keep-aspect-ratio
+                             --output ${TESSARIUM_ICON_PNG} ${TESSARIUM_DESKTOP_DIR}/tessarium.svg
+                     DEPENDS ${TESSARIUM_DESKTOP_DIR}/tessarium.svg
+                     COMMENT "Rendering the 256 px icon")
+  add_custom_target(tessarium_icon ALL DEPENDS ${TESSARIUM_ICON_PNG})
+  install(FILES ${TESSARIUM_ICON_PNG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+else()
+  message(WARNING "rsvg-convert (Debian package librsvg2-bin, see scripts/setup) was not found: the 256 px icon "
+                  "is left out of the install and the package")
+endif()
