@@ -1,4 +1,4 @@
-# How Tessarium installs as a Linux desktop program. Included at the end of the top
+# How Tessarium installs as a Linux desktop program and packs into a .deb.and packs into a .deb. Included at the end of the top
 # CMakeLists.txt, after the programs are defined.
 #
 #   <prefix>/bin/tessarium, tessarium-cli
@@ -35,3 +35,33 @@ else()
   message(WARNING "rsvg-convert (Debian package librsvg2-bin, see scripts/setup) was not found: the 256 px icon "
                   "is left out of the install and the package")
 endif()
+
+# Debian package: `cpack -G DEB` in the build folder.
+set(TESSARIUM_PACKAGE_MAINTAINER "Tessarium maintainers <maintainers@users.noreply.c-seed-a89e496b.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessarium)
+set(CPACK_PACKAGE_VENDOR "Tessarium")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a picture into a buildable brick mosaic")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tessarium matches every stud of a mosaic to a colour of a brick colour table (Lego plates and bricks, Duplo, "
+    "Ministeck), covers the studs with real pieces chosen by cost and stock, renders the result with 3D studs and "
+    "writes a parts list, a PDF blueprint and a BrickLink wanted list. The package holds the desktop program "
+    "tessarium and the command-line program tessarium-cli.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TESSARIUM_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The libraries the programs link come from dpkg-shlibdeps (dpkg-dev); what they load or use at run time
+# without linking it is named here: fonts for the texts of pictures and blueprints, and Qt's window-system
+# plugins for the desktop program.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+if(TESSARIUM_BUILD_UI)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-qpa-plugins")
+endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)
