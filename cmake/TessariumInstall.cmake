@@ -1,4 +1,4 @@
-# How Tessarium installs as a Linux desktop program and packs into a .deb.and packs into a .deb. Included at the end of the top
+# How Tessarium installs as a Linux desktop program and packs into a .deb. Included at the end of the top
 # CMakeLists.txt, after the programs are defined.
 #
 #   <prefix>/bin/tessarium, tessarium-cli
@@ -65,3 +65,14 @@ if(TESSARIUM_BUILD_UI)
 endif()
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)
+
+# The installed tree checked as a user gets it: scripts/check_install installs into a temporary prefix and runs
+# the installed programs from another folder (the package itself is checked by .ci/run).
+if(TESSARIUM_BUILD_TESTS)
+  add_test(NAME install COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check_install ${CMAKE_BINARY_DIR})
+  set_tests_properties(install PROPERTIES ENVIRONMENT "CMAKE=${CMAKE_COMMAND}")
+  if(TESSARIUM_SANITIZE)
+    set_property(TEST install APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/lsan.supp:print_suppressions=0")
+  endif()
+endif()
