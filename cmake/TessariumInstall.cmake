@@ -44,7 +44,7 @@ set(CPACK_PACKAGE_NAME tessarium)
 set(CPACK_PACKAGE_VENDOR "Tessarium")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a picture into a buildable brick mosaic")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Tessarium matches every stud of a mosaic to a colour of a brick colour table (Lego plates and bricks, Duplo, "
     "Ministeck), covers the studs with real pieces chosen by cost and stock, renders the result with 3D studs and "
     "writes a parts list, a PDF blueprint and a BrickLink wanted list. The package holds the desktop program "
