@@ -3,12 +3,14 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "shell/UpdateCheck.h"
 
 namespace {
 
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: tessarium-cli <command> [options]\n"
+                 "       tessarium-cli --version\n"
                  "commands:\n"
                  "  mosaic [PICTURE] [options]   make a mosaic (see 'tessarium-cli mosaic --help')\n"
                  "  table FILE|--builtin [--write OUT]\n"
@@ -25,6 +27,10 @@ int main(int argc, char** argv) {
         return argc < 2 ? 2 : 0;
     }
     std::string command = argv[1];
+    if (command == "--version") {
+        std::printf("%s\n", tessarium::VersionLine().c_str());
+        return 0;
+    }
     if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
     if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
     if (command == "bricklink") return tessarium::cli::RunBrickLinkCommand(argc - 2, argv + 2);

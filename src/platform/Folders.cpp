@@ -18,6 +18,9 @@
 #ifndef TESSARIUM_INSTALL_DATADIR
 #define TESSARIUM_INSTALL_DATADIR "/usr/local/share"
 #endif
+#ifndef TESSARIUM_DATADIR_FROM_BINDIR
+#define TESSARIUM_DATADIR_FROM_BINDIR "../share/tessarium"
+#endif
 
 namespace tessarium {
 
@@ -147,6 +150,11 @@ std::string XdgUserDir(const std::string& configHome, const std::string& home, c
 FolderSources CurrentFolderSources() {
     FolderSources sources;
     sources.executableFolder = ExecutableFolder();
+    if (!sources.executableFolder.empty()) {
+        const std::filesystem::path beside =
+            std::filesystem::path(sources.executableFolder) / TESSARIUM_DATADIR_FROM_BINDIR;
+        sources.besideExecutableDataFolder = WithoutTrailingSlash(beside.lexically_normal().string());
+    }
     sources.installedDataFolder = JoinPath(TESSARIUM_INSTALL_DATADIR, "tessarium");
     sources.home = HomeFolder();
     std::string configHome = Environment("XDG_CONFIG_HOME");
@@ -161,9 +169,13 @@ FolderSources CurrentFolderSources() {
 
 Folders ResolveFolders(const FolderSources& sources) {
     Folders folders;
-    folders.program = !sources.executableFolder.empty() && IsDirectory(JoinPath(sources.executableFolder, "Languages"))
-                          ? sources.executableFolder
-                          : sources.installedDataFolder;
+    folders.program = sources.installedDataFolder;
+    for (const std::string& candidate : {sources.executableFolder, sources.besideExecutableDataFolder}) {
+        if (!candidate.empty() && IsDirectory(JoinPath(candidate, "Languages"))) {
+            folders.program = candidate;
+            break;
+        }
+    }
     folders.program = WithoutTrailingSlash(folders.program);
 
     std::string pictures = XdgUserDir(sources.configHome, sources.home, "XDG_PICTURES_DIR");

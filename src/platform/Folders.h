@@ -4,8 +4,9 @@
 namespace tessarium {
 
 // The program's folders, fixed at start. Paths carry no trailing slash; build file paths with JoinPath.
-//   program      - holds Languages/ and Images/: the executable's folder when it has Languages/, else the
-//                  installed data folder (<prefix>/share/tessarium);
+//   program      - holds Languages/ and Images/: the executable's folder when it has Languages/ (the build
+//                  tree), else ../share/tessarium beside it when that has Languages/ (an installed tree,
+//                  wherever its prefix went), else the configured prefix's data folder;
 //   pictures     - the user's pictures folder (first folder of the picture dialogs);
 //   work         - private scratch folder, created at start with mode 0700;
 //   data         - <documents>/VEX/Tessarium (Settings/, Projects/, Catalogue/ below it);
@@ -26,7 +27,8 @@ struct Folders {
 // in themselves.
 struct FolderSources {
     std::string executableFolder;   // folder of /proc/self/exe
-    std::string installedDataFolder;  // <prefix>/share/tessarium
+    std::string besideExecutableDataFolder;  // executableFolder + "/../share/tessarium", normalised
+    std::string installedDataFolder;  // <prefix>/share/tessarium of the configured prefix
     std::string home;               // $HOME, else the password database's home
     std::string configHome;         // $XDG_CONFIG_HOME, else home + "/.config"
     std::string tmpDir;             // $TMPDIR, else "/tmp"

@@ -42,6 +42,10 @@ std::string AboutVersionText(const std::string& version) {
     return text;
 }
 
+std::string VersionLine() {
+    return "Tessarium " + AboutVersionText(ProgramVersion()) + " (" + ProgramVersion() + ")";
+}
+
 bool ParseVersion(const std::string& text, std::array<int64_t, 4>& parts) {
     size_t at = 0;
     for (int i = 0; i < 4; ++i) {

@@ -18,6 +18,10 @@ std::string ProgramVersion();
 // "v1.5 build 20"). A version with fewer than three dots gives "v" and the version as it stands.
 std::string AboutVersionText(const std::string& version);
 
+// What "--version" of both programs prints: the about popup's line, "Tessarium " and the about version text,
+// then the whole version in brackets ("Tessarium v0.1 build 1 (0.1.0.1)").
+std::string VersionLine();
+
 // A version of four dot-separated whole numbers; false for anything else.
 bool ParseVersion(const std::string& text, std::array<int64_t, 4>& parts);
 // True when `candidate` is a later version than `installed`, comparing the four numbers in turn. A text that

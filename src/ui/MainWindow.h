@@ -54,6 +54,10 @@ public:
     void MosaicBtnClick();
     // "New picture" with the picture already chosen; false when it could not be opened (the reason was shown).
     bool UsePicture(const std::string& path);
+    // The file named when the program starts: a project (".xml") is opened and run, anything else becomes the
+    // picture. A relative name is taken from the current folder. False when it could not be opened (the
+    // reason was shown).
+    bool OpenAtStart(const std::string& path);
     void PrintSpecialCommand();
     void ShowCostForm(bool costMode);      // "Show cost" (true) or "Show amount" (false)
 

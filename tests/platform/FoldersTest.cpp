@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "platform/Folders.h"
@@ -130,6 +131,29 @@ TEST(Folders, ProgramFolderIsTheExecutablesWhenItHoldsLanguages) {
     EXPECT_EQ(ResolveFolders(s).program, s.executableFolder);
     // The running test program sits in the build's bin folder, where the data (Languages/ included) is staged.
     EXPECT_EQ(fs::canonical(CurrentFolderSources().executableFolder), fs::canonical(TESSARIUM_BIN_DIR));
+}
+
+// An installed tree keeps its data in share/tessarium beside bin; it is found from the executable wherever the
+// tree was installed, before the prefix the build was configured for, and never in place of a build folder's.
+TEST(Folders, ProgramFolderOfAnInstalledTreeIsFoundFromTheExecutable) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> languageFolders;  // below the fake root
+        const char* program;                       // expected, below the fake root
+    };
+    for (const Case& c : {Case{"nothing installed", {}, "usr/share/tessarium"},
+                          Case{"installed tree", {"share/tessarium/Languages"}, "share/tessarium"},
+                          Case{"share/tessarium without languages", {"share/tessarium/Images"}, "usr/share/tessarium"},
+                          Case{"build folder", {"bin/Languages", "share/tessarium/Languages"}, "bin"}}) {
+        FakeSystem fake;
+        fake.sources.besideExecutableDataFolder = fake.root.File("share/tessarium");
+        for (const char* folder : c.languageFolders) fs::create_directories(fake.root.File(folder));
+        EXPECT_EQ(ResolveFolders(fake.sources).program, fake.root.File(c.program)) << c.name;
+    }
+    // The running program's: share/tessarium one level above its bin folder, written without "..".
+    const FolderSources current = CurrentFolderSources();
+    EXPECT_EQ(current.besideExecutableDataFolder,
+              fs::path(current.executableFolder).parent_path().string() + "/share/tessarium");
 }
 
 TEST(Folders, WorkFolderIsCreatedPrivateAndNamedAfterTheUser) {
