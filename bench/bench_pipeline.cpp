@@ -109,15 +109,7 @@ int main(int argc, char** argv) {
     });
     Image result;
     RenderContext context = MakeRenderContext(table, state, controls);
-    int used = 0;
-    for (int c = 0; c < usage.Colours(); ++c) {
-        bool any = false;
-        for (int s = 0; s < usage.Stones(); ++s) any = any || usage.At(s, c) > 0;
-        used += any ? 1 : 0;
-    }
-    // As in a real run: the builder's stud sheet only for mosaics the builder may show.
-    context.WriteBuilderSheet = BuilderAllowed(used, MemoryEstimateMB(size, size, state.Multiplier));
-    double drawMs = Milliseconds([&] { DrawResult(result, bricks, context, work); });
+    double drawMs = Milliseconds([&] { DrawResult(result, bricks, context); });
     std::filesystem::remove_all(work);
 
     rusage usageInfo{};

@@ -70,56 +70,84 @@ std::string FinalTarget(const std::string& path) {
 
 }  // namespace
 
-void WriteFileAtomic(const std::string& path, std::string_view content, bool durable) {
-    const std::filesystem::path target(FinalTarget(path));
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+    target_ = FinalTarget(path);
     // Only a regular file is ever replaced: renaming over a FIFO or device would swap it for a plain file,
     // and a folder cannot be replaced at all.
     struct stat existing {};
-    const bool exists = stat(target.c_str(), &existing) == 0;
+    const bool exists = stat(target_.c_str(), &existing) == 0;
     if (exists) {
         if (std::string problem = KindProblem(existing.st_mode); !problem.empty()) {
             throw PlatformError("Cannot write \"" + path + "\": it " + problem);
         }
     }
+    const std::filesystem::path target(target_);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
     std::string pattern = (folder / ("." + target.filename().string() + kTemporaryMarker + "XXXXXX")).string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) Fail("Cannot create a file beside", path, errno);
-    const std::string temporary = pattern;
-    auto abandon = [&](const char* what, int error) {
-        close(fd);
-        unlink(temporary.c_str());
-        Fail(what, path, error);
-    };
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) Fail("Cannot create a file beside", path, errno);
+    temporary_ = pattern;
     // Keep the permissions of the file being replaced; new files get the usual 0666 & ~umask.
     if (exists) {
-        fchmod(fd, existing.st_mode & 07777);
+        fchmod(fd_, existing.st_mode & 07777);
     } else {
         mode_t mask = umask(0);
         umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        fchmod(fd_, 0666 & ~mask);
     }
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
+void AtomicFileWriter::Abandon() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty()) unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+void AtomicFileWriter::Write(std::string_view bytes) {
+    if (fd_ < 0) throw PlatformError("Cannot write \"" + path_ + "\": the file is already closed");
     size_t written = 0;
-    while (written < content.size()) {
-        ssize_t n = write(fd, content.data() + written, content.size() - written);
+    while (written < bytes.size()) {
+        ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
-            abandon("Cannot write", errno);
+            const int error = errno;
+            Abandon();
+            Fail("Cannot write", path_, error);
         }
         written += static_cast<size_t>(n);
     }
-    if (durable && fsync(fd) != 0) abandon("Cannot flush", errno);
-    if (close(fd) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
-        Fail("Cannot close", path, error);
+}
+
+void AtomicFileWriter::Commit(bool durable) {
+    if (fd_ < 0) throw PlatformError("Cannot write \"" + path_ + "\": the file is already closed");
+    if (durable && fsync(fd_) != 0) {
+        const int error = errno;
+        Abandon();
+        Fail("Cannot flush", path_, error);
     }
-    if (rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        unlink(temporary.c_str());
-        Fail("Cannot replace", path, error);
+    const int closed = close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        const int error = errno;
+        Abandon();
+        Fail("Cannot close", path_, error);
     }
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int error = errno;
+        Abandon();
+        Fail("Cannot replace", path_, error);
+    }
+    temporary_.clear();
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view content, bool durable) {
+    AtomicFileWriter writer(path);
+    writer.Write(content);
+    writer.Commit(durable);
 }
 
 int RemoveStaleTemporaryFiles(const std::string& folder, long long olderThan) {

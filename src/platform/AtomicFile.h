@@ -15,6 +15,29 @@ namespace tessarium {
 // target) and the link stays. A path that is a folder, a FIFO, a device or a socket is refused.
 void WriteFileAtomic(const std::string& path, std::string_view content, bool durable = true);
 
+// The same for content made piece by piece (a large picture being encoded), so it never has to be held whole:
+// Write appends to the temporary file, Commit flushes (when durable) and renames it over the target. A writer
+// destroyed without Commit, or whose Write or Commit failed, removes its temporary file and leaves the target
+// as it was. Throws PlatformError like WriteFileAtomic.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void Write(std::string_view bytes);
+    void Commit(bool durable = true);
+
+private:
+    void Abandon();
+
+    std::string path_;        // as given, for messages
+    std::string target_;      // the name finally replaced (links followed)
+    std::string temporary_;   // empty once committed or abandoned
+    int fd_ = -1;
+};
+
 // The temporary files WriteFileAtomic makes are named "." + target name + ".tessarium-tmp-" + six
 // characters; a process killed while writing leaves one behind. Removes, in `folder` only, every such regular
 // file last changed before `olderThan` (seconds since the epoch; pass the start time of this process so that

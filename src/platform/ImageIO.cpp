@@ -13,11 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "platform/AtomicFile.h"
+#include "platform/JpegRowEncoder.h"
 #include "platform/PlatformError.h"
 
 namespace tessarium {
@@ -216,34 +219,44 @@ void PutLe32(std::string& out, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 255);
 }
 
-std::string EncodeBmp(const Image& image, const std::string& path) {
+// Writes a 24-bit bottom-up BMP into `file` row by row, so a large picture is never held a second time.
+void StreamBmp(const Image& image, AtomicFileWriter& file, const std::string& path) {
     const uint64_t stride = (static_cast<uint64_t>(image.width) * 3 + 3) / 4 * 4;
     const uint64_t pixelBytes = stride * static_cast<uint64_t>(image.height);
     if (54 + pixelBytes > 0xFFFFFFFFu) WriteFailure(path, "the picture is too large for a BMP file");
-    std::string out(static_cast<size_t>(54 + pixelBytes), '\0');
-    out[0] = 'B';
-    out[1] = 'M';
-    PutLe32(out, 2, static_cast<uint32_t>(out.size()));
-    PutLe32(out, 10, 54);
-    PutLe32(out, 14, 40);
-    PutLe32(out, 18, static_cast<uint32_t>(image.width));
-    PutLe32(out, 22, static_cast<uint32_t>(image.height));  // positive: rows stored bottom-up
-    PutLe16(out, 26, 1);
-    PutLe16(out, 28, 24);
-    PutLe32(out, 30, kBiRgb);
-    PutLe32(out, 34, static_cast<uint32_t>(pixelBytes));
-    PutLe32(out, 38, 2835);  // 72 dots per inch
-    PutLe32(out, 42, 2835);
-    for (int y = 0; y < image.height; ++y) {
-        char* row = &out[54 + static_cast<size_t>(image.height - 1 - y) * stride];
+    std::string header(54, '\0');
+    header[0] = 'B';
+    header[1] = 'M';
+    PutLe32(header, 2, static_cast<uint32_t>(54 + pixelBytes));
+    PutLe32(header, 10, 54);
+    PutLe32(header, 14, 40);
+    PutLe32(header, 18, static_cast<uint32_t>(image.width));
+    PutLe32(header, 22, static_cast<uint32_t>(image.height));  // positive: rows stored bottom-up
+    PutLe16(header, 26, 1);
+    PutLe16(header, 28, 24);
+    PutLe32(header, 30, kBiRgb);
+    PutLe32(header, 34, static_cast<uint32_t>(pixelBytes));
+    PutLe32(header, 38, 2835);  // 72 dots per inch
+    PutLe32(header, 42, 2835);
+    file.Write(header);
+    // Rows go out in chunks of about a megabyte.
+    const size_t rowsPerChunk = std::max<size_t>(1, (size_t{1} << 20) / static_cast<size_t>(std::max<uint64_t>(stride, 1)));
+    std::string chunk;
+    for (int y = image.height - 1; y >= 0; --y) {
+        const size_t at = chunk.size();
+        chunk.resize(at + static_cast<size_t>(stride), '\0');
+        char* row = &chunk[at];
         const Argb* in = &image.pixels[static_cast<size_t>(y) * image.width];
         for (int x = 0; x < image.width; ++x) {
             row[3 * x] = static_cast<char>(BlueOf(in[x]));
             row[3 * x + 1] = static_cast<char>(GreenOf(in[x]));
             row[3 * x + 2] = static_cast<char>(RedOf(in[x]));
         }
+        if (chunk.size() >= rowsPerChunk * stride || y == 0) {
+            file.Write(chunk);
+            chunk.clear();
+        }
     }
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -426,13 +439,52 @@ Image DecodeJpeg(const std::string& file, const std::string& path) {
     return std::move(job.image);
 }
 
+// A libjpeg destination that hands the compressed bytes to an atomic file in chunks, so a large JPEG is never
+// held in memory whole. A failed write is remembered (it cannot unwind through the library) and the rest of
+// the bytes are dropped; the caller reports it after compressing.
+struct JpegFileDestination {
+    jpeg_destination_mgr manager{};   // first member: the library sees only this part
+    AtomicFileWriter* file = nullptr;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(size_t{1} << 20);
+    std::string failure;
+};
+
+void JpegHandOver(JpegFileDestination& destination, size_t bytes) {
+    if (!destination.failure.empty() || bytes == 0) return;
+    try {
+        destination.file->Write(std::string_view(reinterpret_cast<const char*>(destination.buffer.data()), bytes));
+    } catch (const std::exception& error) {
+        destination.failure = error.what();
+    }
+}
+
+void JpegInitDestination(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<JpegFileDestination*>(info->dest);
+    destination->manager.next_output_byte = destination->buffer.data();
+    destination->manager.free_in_buffer = destination->buffer.size();
+}
+
+boolean JpegEmptyBuffer(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<JpegFileDestination*>(info->dest);
+    JpegHandOver(*destination, destination->buffer.size());
+    JpegInitDestination(info);
+    return TRUE;
+}
+
+void JpegTermDestination(j_compress_ptr info) {
+    auto* destination = reinterpret_cast<JpegFileDestination*>(info->dest);
+    JpegHandOver(*destination, destination->buffer.size() - destination->manager.free_in_buffer);
+}
+
 struct JpegWriteJob {
     jpeg_compress_struct info{};
     const Image* image = nullptr;
     int quality = 90;
-    unsigned char* buffer = nullptr;  // malloc'ed by the library
-    unsigned long size = 0;
+    JpegFileDestination destination;
     JpegErrors errors;
+    // When set, called before each row is read: waits until that row of the picture is final, false when the
+    // picture will never be finished (the encoding is then given up).
+    std::function<bool(int)> rowFinal;
 };
 
 bool RunJpegWrite(JpegWriteJob* job) {
@@ -443,7 +495,10 @@ bool RunJpegWrite(JpegWriteJob* job) {
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &job->buffer, &job->size);
+    job->destination.manager.init_destination = JpegInitDestination;
+    job->destination.manager.empty_output_buffer = JpegEmptyBuffer;
+    job->destination.manager.term_destination = JpegTermDestination;
+    info.dest = &job->destination.manager;
     const Image& image = *job->image;
     info.image_width = static_cast<JDIMENSION>(image.width);
     info.image_height = static_cast<JDIMENSION>(image.height);
@@ -463,6 +518,11 @@ bool RunJpegWrite(JpegWriteJob* job) {
                                                static_cast<JDIMENSION>(image.width * 3), 1);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
+        if (job->rowFinal && !job->rowFinal(static_cast<int>(info.next_scanline))) {
+            jpeg_destroy_compress(&info);
+            std::snprintf(job->errors.message, sizeof job->errors.message, "the picture was not finished");
+            return false;
+        }
         const Argb* in = &image.pixels[static_cast<size_t>(info.next_scanline) * image.width];
         JSAMPLE* out = row[0];
         for (int x = 0; x < image.width; ++x) {
@@ -477,16 +537,18 @@ bool RunJpegWrite(JpegWriteJob* job) {
     return true;
 }
 
-std::string EncodeJpeg(const Image& image, int quality, const std::string& path) {
-    JpegWriteJob job;
-    job.image = &image;
-    job.quality = std::clamp(quality, 1, 100);
-    bool ok = RunJpegWrite(&job);
-    std::string bytes;
-    if (ok && job.buffer) bytes.assign(reinterpret_cast<const char*>(job.buffer), job.size);
-    std::free(job.buffer);
-    if (!ok) WriteFailure(path, job.errors.message);
-    return bytes;
+// Compresses `image` into `file`; throws naming `path` when the library or the file fails. With `rowFinal`
+// each row is read only once it is final.
+void StreamJpeg(const Image& image, int quality, AtomicFileWriter& file, const std::string& path,
+                std::function<bool(int)> rowFinal = {}) {
+    auto job = std::make_unique<JpegWriteJob>();
+    job->image = &image;
+    job->quality = std::clamp(quality, 1, 100);
+    job->destination.file = &file;
+    job->rowFinal = std::move(rowFinal);
+    const bool ok = RunJpegWrite(job.get());
+    if (!ok) WriteFailure(path, job->errors.message);
+    if (!job->destination.failure.empty()) throw PlatformError(job->destination.failure);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -680,22 +742,70 @@ Image DecodeImageBytes(const std::string& file, const std::string& path) {
 
 void WriteBmpFile(const Image& image, const std::string& path) {
     CheckWritable(image, path);
-    WriteFileAtomic(path, EncodeBmp(image, path));
-}
-
-void WriteScratchBmpFile(const Image& image, const std::string& path) {
-    CheckWritable(image, path);
-    WriteFileAtomic(path, EncodeBmp(image, path), false);
+    AtomicFileWriter file(path);
+    StreamBmp(image, file, path);
+    file.Commit();
 }
 
 void WriteJpegFile(const Image& image, const std::string& path, int quality) {
     CheckWritable(image, path);
-    WriteFileAtomic(path, EncodeJpeg(image, quality, path));
+    AtomicFileWriter file(path);
+    StreamJpeg(image, quality, file, path);
+    file.Commit();
 }
 
 void WritePngFile(const Image& image, const std::string& path) {
     CheckWritable(image, path);
     WriteFileAtomic(path, EncodePng(image, path));
+}
+
+JpegRowEncoder::JpegRowEncoder(const Image& image, const std::string& path, int quality)
+    : image_(image), path_(path), quality_(quality), file_(std::make_unique<AtomicFileWriter>(path)) {}
+
+JpegRowEncoder::~JpegRowEncoder() {
+    {
+        std::lock_guard lock(mutex_);
+        aborted_ = true;
+    }
+    changed_.notify_all();
+    if (encoder_.joinable()) encoder_.join();
+}
+
+void JpegRowEncoder::RowsFinal(int rows) {
+    {
+        std::lock_guard lock(mutex_);
+        if (rows <= rowsFinal_) return;
+        rowsFinal_ = rows;
+        if (!encoder_.joinable()) StartEncoder();
+    }
+    changed_.notify_all();
+}
+
+void JpegRowEncoder::StartEncoder() {
+    encoder_ = std::thread([this] {
+        try {
+            if (image_.Empty()) throw PlatformError("Cannot write \"" + path_ + "\": the picture is empty");
+            StreamJpeg(image_, quality_, *file_, path_, [this](int row) {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this, row] { return aborted_ || row < rowsFinal_; });
+                return !aborted_;
+            });
+        } catch (const std::exception& error) {
+            failure_ = error.what();
+        }
+    });
+}
+
+void JpegRowEncoder::Finish() {
+    {
+        std::lock_guard lock(mutex_);
+        rowsFinal_ = image_.height;
+        if (!encoder_.joinable()) StartEncoder();
+    }
+    changed_.notify_all();
+    encoder_.join();
+    if (!failure_.empty()) throw PlatformError(failure_);
+    file_->Commit();
 }
 
 }  // namespace tessarium

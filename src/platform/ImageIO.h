@@ -17,8 +17,6 @@ Image DecodeImageBytes(const std::string& bytes, const std::string& name);
 // Writers replace the file atomically (a failed write leaves an existing file untouched) and throw
 // PlatformError naming the file on failure. BMP is 24-bit; JPEG takes a quality of 1..100.
 void WriteBmpFile(const Image& image, const std::string& path);
-// The same for the program's scratch pictures in the work folder: atomic, but not flushed to disk.
-void WriteScratchBmpFile(const Image& image, const std::string& path);
 void WriteJpegFile(const Image& image, const std::string& path, int quality);
 void WritePngFile(const Image& image, const std::string& path);
 

@@ -24,7 +24,7 @@ ResultPaths ResultPathsFromChosenFile(const std::string& chosenFile);
 
 // Result pictures. Both replace the file atomically and throw PlatformError naming the file on failure.
 // SaveResultJpeg writes basePath + ".jpg" (quality 90 from "Save mosaic", 100 after a run); SaveResultBmp
-// writes basePath + ".bmp".
+// writes basePath + ".bmp". Both are 24-bit: the picture's alpha is not written, so no opaque copy is needed.
 void SaveResultJpeg(const Image& image, const std::string& basePath, int quality);
 void SaveResultBmp(const Image& image, const std::string& basePath);
 

@@ -1,11 +1,15 @@
 #include "render/ResultRenderer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 #include "render/StudTextures.h"
-#include "platform/Blend.h"
 #include "platform/Canvas.h"
-#include "platform/ImageIO.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
 #include "platform/PumpedWork.h"
@@ -19,12 +23,6 @@ constexpr Argb kWhite = MakeArgb(255, 255, 255);
 constexpr Argb kCheckerLight = MakeArgb(250, 250, 250);
 constexpr Argb kCheckerDark = MakeArgb(230, 230, 230);
 
-std::string WorkPath(const std::string& folder, const char* name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
-
 void RequireMultiplier(int multiplier) {
     if (multiplier < 1)
         throw PlatformError("The output size multiplier must be at least 1 to draw the result picture.");
@@ -32,6 +30,153 @@ void RequireMultiplier(int multiplier) {
 
 // True for a cell that starts a rectangular piece (L-shapes carry negative spans and are drawn elsewhere).
 bool IsBrickOrigin(const BrickCell& cell) { return cell.studhor > 0 && cell.studver > 0; }
+
+// The checkerboard's colour at (x, y): squares of side `side`, 2W + 1 across and 2H + 1 down, dark where
+// exactly one of the square's column and row is odd; light outside the squares.
+Argb CheckerAt(int x, int y, int side, int studsAcross, int studsDown) {
+    const int a = x / side, b = y / side;
+    if (a > 2 * studsAcross || b > 2 * studsDown) return kCheckerLight;
+    return ((a % 2) == 1) != ((b % 2) == 1) ? kCheckerDark : kCheckerLight;
+}
+
+int CheckerSide(int multiplier) { return RoundHalfEven(multiplier / 2.0 + 1.0); }
+
+// A brick's rectangle in result pixels, its rows stretched by the extra row height: a row that starts at j*M
+// starts at j*(M + E), and the brick grows by E (2E for Duplo parts).
+struct BrickRect {
+    int x, y, w, h;
+};
+
+BrickRect StretchedBrick(int x, int y, int w, int h, const RenderContext& context) {
+    const int m = context.Multiplier;
+    const int extra = ExtraRowHeight(m, context.CellRatio);
+    return {x, RoundHalfEven(static_cast<double>(y) / m * (m + extra)), w,
+            h + (context.AllDuploParts ? 2 * extra : extra)};
+}
+
+// Whether the brick drawing paints at all: not while iterating, not when pictures draw the layout.
+bool DrawsBricks(const RenderContext& context) {
+    return !context.Iterating && !context.picturesForLayout && context.Multiplier >= 1 && context.table != nullptr;
+}
+
+// Studs are multiplied into the result in top view with "Show brick in 3D"; a wall shows none.
+bool ShowsStuds(const RenderContext& context) { return !context.wall && context.studs3D; }
+
+// Paints one stretched brick into `image`, whose row 0 is result row `top` (a band of the result, or the whole
+// picture with top 0). Rows outside the image are clipped, so a brick that crosses a band edge paints exactly
+// its rows inside the band.
+void PaintBrick(Image& image, int top, const BrickRect& r, const BrickColour& brick, bool ministeck) {
+    const int pen = ministeck ? 2 : 1;
+    const int x = r.x, y = r.y - top, w = r.w, h = r.h;
+    const Argb fill = MakeArgb(brick.red, brick.green, brick.blue);
+    FillRect(image, x, y, x + w - pen, y + h - pen, fill);
+
+    // Light edge: up the left side, then along the top. Lego bricks run the top line one stud-pixel further so
+    // that it meets the next brick; Ministeck pieces start it one pixel above their cell.
+    std::vector<std::pair<int, int>> light{{x, y + h - 2}};
+    if (ministeck) {
+        light.push_back({x, y - 1});
+        light.push_back({x + w - pen, y});
+    } else {
+        light.push_back({x, y});
+        light.push_back({x + w - pen, y});
+        light.push_back({x + w, y});
+    }
+    DrawPolyline(image, light, brick.shadeLight, pen);
+
+    // Dark edge: along the bottom, then up the right side.
+    DrawPolyline(image, {{x, y + h - pen}, {x + w - pen, y + h - pen}, {x + w - pen, y}}, brick.shadeDark, pen);
+}
+
+// The stud picture that is multiplied into the result, computed row by row instead of held as a picture of
+// the result's size: the checkerboard background, with the stud texture (M x M, at the stud's unstretched
+// position) over every stud a brick covers.
+class StudPicture {
+public:
+    StudPicture(const BrickGrid& grid, const RenderContext& context)
+        : W_(grid.W), H_(grid.H), m_(context.Multiplier), side_(CheckerSide(context.Multiplier)),
+          texture_(Resample(context.AllDuploParts ? DupTexture() : NopTexture(), m_, m_, ResampleFilter::Nearest)),
+          covered_(static_cast<size_t>(std::max(0, grid.W)) * static_cast<size_t>(std::max(0, grid.H)), 0) {
+        for (int j = 0; j < grid.H; ++j) {
+            for (int i = 0; i < grid.W; ++i) {
+                const BrickCell& cell = grid.At(i, j);
+                if (!IsBrickOrigin(cell)) continue;
+                for (int v = j; v < std::min(grid.H, j + cell.studver); ++v)
+                    for (int u = i; u < std::min(grid.W, i + cell.studhor); ++u) covered_[Index(u, v)] = 1;
+            }
+        }
+    }
+
+    // Multiplies row y of the stud picture into `row`, the result's row y of `width` pixels (a * b / 255,
+    // rounded; alpha kept).
+    void MultiplyRow(Argb* row, int width, int y) const {
+        auto multiply = [](int a, int b) { return (a * b + 127) / 255; };
+        const int v = y / m_, ty = y % m_;
+        const bool studRow = v < H_;
+        for (int x = 0; x < width; ++x) {
+            const int u = x / m_;
+            const Argb b = studRow && u < W_ && covered_[Index(u, v)] ? texture_.At(x % m_, ty)
+                                                                       : CheckerAt(x, y, side_, W_, H_);
+            const Argb a = row[x];
+            row[x] = MakeArgb(multiply(RedOf(a), RedOf(b)), multiply(GreenOf(a), GreenOf(b)),
+                              multiply(BlueOf(a), BlueOf(b)), AlphaOf(a));
+        }
+    }
+
+private:
+    size_t Index(int u, int v) const { return static_cast<size_t>(v) * static_cast<size_t>(W_) + u; }
+
+    int W_, H_, m_, side_;
+    Image texture_;
+    std::vector<uint8_t> covered_;
+};
+
+// Result rows per band of the parallel drawing: small enough that a band stays in the cache between its brick
+// drawing and its stud multiply, large enough to hold many bricks.
+constexpr int kBandRows = 64;
+
+// Runs `band(y0, y1)` over the rows 0 .. height - 1 in bands, on every core. Bands are independent, so the
+// pixels do not depend on how they are shared out.
+template <typename Band>
+void ForEachBand(int height, Band&& band) {
+    const int bands = (height + kBandRows - 1) / kBandRows;
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int b = 0; b < bands; ++b) band(b * kBandRows, std::min(height, (b + 1) * kBandRows));
+}
+
+// Draws the bricks that reach into result rows y0 .. y1 - 1, clipped to them, in the order of a drawing of
+// the whole (grid rows outer, columns inner), so overlapping edges end up exactly as there.
+void DrawBrickBand(Image& result, int y0, int y1, const BrickGrid& grid, const RenderContext& context) {
+    const int m = context.Multiplier;
+    const int extra = ExtraRowHeight(m, context.CellRatio);
+    const int rowPitch = m + extra;
+    int tallest = 0;
+    for (const BrickCell& cell : grid.cells) tallest = std::max(tallest, static_cast<int>(cell.studver));
+    // Grid rows whose bricks can paint into the band: a brick paints from one row above its top (the Ministeck
+    // light edge) to the end of its stretched height.
+    const int reach = tallest * rowPitch + 2 * std::abs(extra) + 2;
+    const int firstRow = rowPitch > 0 ? std::max(0, (y0 - reach) / rowPitch) : 0;
+    const int lastRow = rowPitch > 0 ? std::min(grid.H - 1, y1 / rowPitch + 1) : grid.H - 1;
+
+    Image band(result.width, y1 - y0, kWhite);
+    for (int j = firstRow; j <= lastRow; ++j) {
+        for (int i = 0; i < grid.W; ++i) {
+            const BrickCell& cell = grid.At(i, j);
+            if (!IsBrickOrigin(cell) || cell.color < 0 || cell.color >= context.table->ColourCount()) continue;
+            const BrickRect r = StretchedBrick(i * m, j * m, cell.studhor * m, cell.studver * m, context);
+            if (r.y + r.h <= y0 || r.y - 1 >= y1) continue;
+            PaintBrick(band, y0, r, context.table->colours[static_cast<size_t>(cell.color)], context.Ministeck);
+        }
+    }
+    std::copy(band.pixels.begin(), band.pixels.end(),
+              result.pixels.begin() + static_cast<std::ptrdiff_t>(y0) * result.width);
+}
+
+void ResizeForGrid(Image& result, const BrickGrid& grid, const RenderContext& context) {
+    const int m = context.Multiplier;
+    RequireMultiplier(m);
+    result.Resize(grid.W * m, std::max(0, grid.H * (m + ExtraRowHeight(m, context.CellRatio))), kWhite);
+}
 
 }  // namespace
 
@@ -55,120 +200,66 @@ int ExtraRowHeight(int multiplier, float cellRatio) {
     return RoundHalfEven(static_cast<double>(multiplier) * (static_cast<double>(cellRatio) - 1.0));
 }
 
-int BuilderRowHeight(const RenderContext& context) {
-    if (context.BuilderRowPixels > 0) return context.BuilderRowPixels;
-    return RoundHalfEven(static_cast<double>(context.BuilderStudPixels) * static_cast<double>(context.CellRatio));
-}
-
 void DrawBrick(Image& image, int x, int y, int w, int h, int colour, const RenderContext& context) {
-    if (context.Iterating || context.picturesForLayout) return;
-    const int m = context.Multiplier;
-    if (m < 1 || context.table == nullptr) return;
-    if (colour < 0 || colour >= context.table->ColourCount()) return;
-    const BrickColour& brick = context.table->colours[static_cast<size_t>(colour)];
-
-    // Stretch rows by the extra row height: a row that starts at j*M starts at j*(M + E).
-    const int extra = ExtraRowHeight(m, context.CellRatio);
-    y = RoundHalfEven(static_cast<double>(y) / m * (m + extra));
-    h += context.AllDuploParts ? 2 * extra : extra;
-
-    const int pen = context.Ministeck ? 2 : 1;
-    const Argb fill = MakeArgb(brick.red, brick.green, brick.blue);
-    FillRect(image, x, y, x + w - pen, y + h - pen, fill);
-
-    // Light edge: up the left side, then along the top. Lego bricks run the top line one stud-pixel further so
-    // that it meets the next brick; Ministeck pieces start it one pixel above their cell.
-    std::vector<std::pair<int, int>> light{{x, y + h - 2}};
-    if (context.Ministeck) {
-        light.push_back({x, y - 1});
-        light.push_back({x + w - pen, y});
-    } else {
-        light.push_back({x, y});
-        light.push_back({x + w - pen, y});
-        light.push_back({x + w, y});
-    }
-    DrawPolyline(image, light, brick.shadeLight, pen);
-
-    // Dark edge: along the bottom, then up the right side.
-    DrawPolyline(image, {{x, y + h - pen}, {x + w - pen, y + h - pen}, {x + w - pen, y}}, brick.shadeDark, pen);
+    if (!DrawsBricks(context) || colour < 0 || colour >= context.table->ColourCount()) return;
+    PaintBrick(image, 0, StretchedBrick(x, y, w, h, context), context.table->colours[static_cast<size_t>(colour)],
+               context.Ministeck);
 }
 
 void DrawBrickLayout(Image& result, const BrickGrid& grid, const RenderContext& context) {
-    const int m = context.Multiplier;
-    RequireMultiplier(m);
-    const int extra = ExtraRowHeight(m, context.CellRatio);
-    result.Resize(grid.W * m, std::max(0, grid.H * (m + extra)), kWhite);
-    for (int j = 0; j < grid.H; ++j) {
-        for (int i = 0; i < grid.W; ++i) {
-            const BrickCell& cell = grid.At(i, j);
-            if (!IsBrickOrigin(cell)) continue;
-            DrawBrick(result, i * m, j * m, cell.studhor * m, cell.studver * m, cell.color, context);
-        }
-    }
+    ResizeForGrid(result, grid, context);
+    if (!DrawsBricks(context)) return;
+    ForEachBand(result.height, [&](int y0, int y1) { DrawBrickBand(result, y0, y1, grid, context); });
 }
 
 Image CheckerBoard(int width, int height, int multiplier, int studsAcross, int studsDown) {
-    Image board(width, height, kCheckerLight);
-    const int side = RoundHalfEven(multiplier / 2.0 + 1.0);
-    for (int a = 0; a <= 2 * studsAcross; ++a) {
-        for (int b = 0; b <= 2 * studsDown; ++b) {
-            if (((a % 2) == 1) == ((b % 2) == 1)) continue;   // only squares where exactly one index is odd
-            FillRect(board, a * side, b * side, (a + 1) * side, (b + 1) * side, kCheckerDark);
-        }
-    }
+    Image board(width, height);
+    const int side = CheckerSide(multiplier);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) board.At(x, y) = CheckerAt(x, y, side, studsAcross, studsDown);
     return board;
 }
 
 void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& context,
-                     const std::string& workFolder, const std::atomic<bool>* stop) {
-    const int m = context.Multiplier;
-    RequireMultiplier(m);
-    auto stopped = [stop] { return stop != nullptr && stop->load(); };
-
-    Image work = CheckerBoard(result.width, result.height, m, grid.W, grid.H);
-    WriteScratchBmpFile(work, WorkPath(workFolder, kCheckerStudsFile));
-
-    if (!context.wall) {
-        const Image texture = Resample(context.AllDuploParts ? DupTexture() : NopTexture(), m, m,
-                                       ResampleFilter::Nearest);
-        for (int j = 0; j < grid.H; ++j) {
-            if (stopped()) return;
-            for (int i = 0; i < grid.W; ++i) {
-                const BrickCell& cell = grid.At(i, j);
-                if (!IsBrickOrigin(cell)) continue;
-                for (int v = j; v < j + cell.studver; ++v)
-                    for (int u = i; u < i + cell.studhor; ++u) DrawImage(work, texture, u * m, v * m);
-            }
-        }
-        if (stopped()) return;
-        WriteScratchBmpFile(work, WorkPath(workFolder, kStudsFile));
-
-        if (stopped()) return;
-        if (context.studs3D) BlendLayer(result, work, BlendMode::Multiply, 255);
-
-        if (context.WriteBuilderSheet && !stopped()) {
-            const Image builder = Resample(work, context.BuilderStudPixels * grid.W,
-                                           BuilderRowHeight(context) * grid.H, ResampleFilter::Draft);
-            WriteScratchBmpFile(builder, WorkPath(workFolder, kBuilderStudsFile));
-        }
-    }
-
-    std::fill(work.pixels.begin(), work.pixels.end(), kWhite);
-    WriteScratchBmpFile(work, WorkPath(workFolder, kSheetStudsFile));
-}
-
-void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder,
-                Progress& progress) {
-    RunWhilePumping(progress, [&](const std::atomic<bool>& stop) {
-        DrawBrickLayout(result, grid, context);
-        DrawStudOverlay(result, grid, context, workFolder, &stop);
+                     const std::atomic<bool>* stop) {
+    RequireMultiplier(context.Multiplier);
+    if (!ShowsStuds(context)) return;
+    const StudPicture studs(grid, context);
+    ForEachBand(result.height, [&](int y0, int y1) {
+        if (stop != nullptr && stop->load()) return;
+        for (int y = y0; y < y1; ++y)
+            studs.MultiplyRow(&result.pixels[static_cast<size_t>(y) * result.width], result.width, y);
     });
 }
 
-Image OpaqueCopy(const Image& image) {
-    Image copy = image;
-    for (Argb& pixel : copy.pixels) pixel = Opaque(pixel);
-    return copy;
+void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, Progress& progress,
+                const std::function<void(int)>& rowsFinal) {
+    RunWhilePumping(progress, [&](const std::atomic<bool>& stop) {
+        ResizeForGrid(result, grid, context);
+        const bool bricks = DrawsBricks(context);
+        std::optional<StudPicture> studs;
+        if (ShowsStuds(context)) studs.emplace(grid, context);
+        // Bands finish in any order; the rows from the top down to the first unfinished band are final.
+        const int bands = (result.height + kBandRows - 1) / kBandRows;
+        std::vector<char> finished(static_cast<size_t>(bands), 0);
+        int finishedFromTop = 0;
+        std::mutex finishing;
+        // Each band gets its bricks and then, unless the drawing was stopped meanwhile, its studs while it is
+        // still in the cache. A stopped drawing keeps every brick, without (all of) its studs.
+        ForEachBand(result.height, [&](int y0, int y1) {
+            if (bricks) DrawBrickBand(result, y0, y1, grid, context);
+            if (studs && !stop.load()) {
+                for (int y = y0; y < y1; ++y)
+                    studs->MultiplyRow(&result.pixels[static_cast<size_t>(y) * result.width], result.width, y);
+            }
+            if (!rowsFinal) return;
+            std::lock_guard lock(finishing);
+            finished[static_cast<size_t>(y0 / kBandRows)] = 1;
+            const int before = finishedFromTop;
+            while (finishedFromTop < bands && finished[static_cast<size_t>(finishedFromTop)]) ++finishedFromTop;
+            if (finishedFromTop > before) rowsFinal(std::min(result.height, finishedFromTop * kBandRows));
+        });
+    });
 }
 
 int FitZoom(int viewWidth, int viewHeight, int imageWidth, int imageHeight) {

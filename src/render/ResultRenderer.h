@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include "model/ColourTable.h"
@@ -23,21 +24,12 @@ struct RenderContext {
     bool AllDuploParts = false;           // all stones are Duplo parts: hollow studs, doubled extra height
     bool wall = false;                    // bricked like a wall: no stud overlay
     bool studs3D = true;                  // multiply the stud picture into the result
-    int BuilderStudPixels = 16;           // builder stud width in pixels
-    // The builder's stud sheet "bstuds~.bmp" is 16 x 16 pixels per stud: for a mosaic too large for the
-    // builder (its button stays disabled) it would take gigabytes, so it is written only when the builder
-    // may be shown.
-    bool WriteBuilderSheet = true;
-    int BuilderRowPixels = 0;             // builder stud row height; 0 = round(16 * CellRatio)
 };
 
 RenderContext MakeRenderContext(const ColourTable& table, const EngineState& state, const MainControls& controls);
 
 // Extra result pixels per stud row: E = round(M * (CellRatio - 1)), 0 in top view, round(0.2 M) on a wall.
 int ExtraRowHeight(int multiplier, float cellRatio);
-
-// Builder stud row height of the context (its own value, or round(16 * CellRatio)).
-int BuilderRowHeight(const RenderContext& context);
 
 // One bevelled brick: a filled rectangle in the colour's RGB with a light edge on the left and top and a dark
 // edge on the right and bottom. x, y, w, h are unscaled pixels (stud position times M); the routine stretches
@@ -49,33 +41,26 @@ void DrawBrick(Image& image, int x, int y, int w, int h, int colour, const Rende
 // (rows outer, columns inner). This is the plain brick drawing that fitting and the result drawing share.
 void DrawBrickLayout(Image& result, const BrickGrid& grid, const RenderContext& context);
 
-// Work files of the stud overlay in the work folder, read back by the builder window.
-inline constexpr const char* kCheckerStudsFile = "cstuds~.bmp";   // checkerboard background
-inline constexpr const char* kStudsFile = "studs~.bmp";           // checkerboard with a stud per covered stud
-inline constexpr const char* kBuilderStudsFile = "bstuds~.bmp";   // the studs at builder scale
-inline constexpr const char* kSheetStudsFile = "sstuds~.bmp";     // a blank white sheet
-
 // The checkerboard background of the stud picture, the size of `result`: RGB(250, 250, 250) with squares of
 // side round(M/2 + 1) in RGB(230, 230, 230) where exactly one of the square's column and row is odd.
 Image CheckerBoard(int width, int height, int multiplier, int studsAcross, int studsDown);
 
-// The stud overlay. In top view it writes the four work files into `workFolder` and, with studs3D, multiplies
-// the stud picture into `result`. On a wall (wall) bricks show no studs: only the checkerboard and the
-// blank sheet are written, because the builder window reads those two in wall mode as well and must not find
-// a stale or missing file. Throws PlatformError when a work file cannot be written.
+// The stud overlay: in top view with "Show brick in 3D" (studs3D) the stud picture (the checkerboard, with the
+// stud texture over every stud a brick covers) is multiplied into `result`; a wall shows no studs. Once `stop`
+// turns true, bands not yet done are left without studs.
 void DrawStudOverlay(Image& result, const BrickGrid& grid, const RenderContext& context,
-                     const std::string& workFolder, const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr);
 
-// The whole result drawing: the brick layout, then the stud overlay.
+// The whole result drawing: the brick layout, then the stud overlay, in row bands on every core with the same
+// pixels as the two drawn one after the other.
 //
 // The drawing runs on a worker thread while this thread lets `progress` pump the message loop, so a window
-// stays responsive through the largest results. Once `progress` reports Cancelled the overlay stops at its next
-// row or step: the result then holds the whole brick layout, without (all of) its studs.
-void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context, const std::string& workFolder,
-                Progress& progress = Progress::None());
-
-// The 24-bit picture shown in the result view: the same pixels with alpha forced to 255.
-Image OpaqueCopy(const Image& image);
+// stays responsive through the largest results. Once `progress` reports Cancelled the studs stop at the next
+// band: the result then holds the whole brick layout, without (all of) its studs.
+// `rowsFinal(n)`, when given, is told (from the drawing's threads, one call at a time, n growing) whenever rows
+// 0 .. n - 1 are drawn for good, so a writer can encode them while the rest is still drawn.
+void DrawResult(Image& result, const BrickGrid& grid, const RenderContext& context,
+                Progress& progress = Progress::None(), const std::function<void(int)>& rowsFinal = {});
 
 // Zoom (percent) that fits a picture into a view: round(100 * min(viewH / imageH, viewW / imageW)); 100 for an
 // empty picture or view.

@@ -39,7 +39,7 @@ void RunMinisteckFitting(MosaicRun& run) {
     if (c.studs3D && !engine.Iterating) {
         // On a worker while the window keeps pumping: the overlay of a large mosaic takes seconds.
         RunWhilePumping(run.progress, [&](const std::atomic<bool>& stop) {
-            DrawStudOverlay(session.resultImage, session.bricks, drawing, session.folders.work, &stop);
+            DrawStudOverlay(session.resultImage, session.bricks, drawing, &stop);
         });
     }
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,

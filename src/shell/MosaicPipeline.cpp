@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "layout/BrickFitting.h"
 #include "layout/BrickLayout.h"
 #include "platform/Numeric.h"
+#include "platform/PlatformError.h"
 #include "platform/PumpedWork.h"
 #include "shell/DuploPath.h"
 #include "shell/LibraryClassification.h"
@@ -122,9 +125,14 @@ void AutoSave(MosaicRun& run) {
     if (!EnsureWritableResults(session)) return;
     ShowPhase(session, WindowText::PhaseSaving, "Saving the result...");
     // Encoding a large result takes seconds: the files are written on a worker while the window keeps pumping.
-    RunWhilePumping(run.progress, [&result = session.resultImage, base = session.resultBase, jpeg = c.saveJpeg,
-                                   bmp = c.saveBmp](const std::atomic<bool>&) {
-        AutoSaveResult(OpaqueCopy(result), base, jpeg, bmp);
+    // The JPEG was mostly encoded while the result was drawn, unless the results went to another folder since.
+    const std::string jpegPath = session.resultBase + ".jpg";
+    std::unique_ptr<JpegRowEncoder> early = std::move(run.resultJpeg);
+    if (early && (!c.saveJpeg || early->Path() != jpegPath)) early.reset();
+    RunWhilePumping(run.progress, [&result = session.resultImage, &early, base = session.resultBase,
+                                   jpeg = c.saveJpeg, bmp = c.saveBmp](const std::atomic<bool>&) {
+        if (early) early->Finish();
+        AutoSaveResult(result, base, jpeg && !early, bmp);
     });
     if (c.saveWorkbook) WritePartsListFor(session, run.table, session.resultBase);
     session.view.showSavedMosaicEnabled = true;
@@ -213,6 +221,7 @@ void RunMosaic(Session& session) {
     } else {
         RunLegoPath(run);
     }
+    run.resultJpeg.reset();   // a JPEG the run did not save (cancelled, not writable) is given up
     TakeColourChecks(session.table, table);
     // A run cancelled before it drew its bricks shows what its passes produced: the matched studs, and the
     // prepared picture where matching did not get to. Saving and printing then act on that picture.
@@ -323,11 +332,29 @@ void FinishFitting(MosaicRun& run, Bookkeeping books) {
     session.view.loadText = LoadLabelText(session.texts.Text(TextId::Load), active, MemoryEstimateMB(session));
 }
 
+// The automatic save's JPEG encoder, started before the drawing so the two overlap; none when the run will
+// not save a JPEG or its file cannot be made (the save then finds out and says so itself).
+std::unique_ptr<JpegRowEncoder> StartResultJpeg(const Session& session) {
+    const MainControls& c = session.controls;
+    if (!c.autoSave || !c.saveJpeg || session.resultBase.empty()) return nullptr;
+    try {
+        return std::make_unique<JpegRowEncoder>(session.resultImage, session.resultBase + ".jpg",
+                                                kAutoSaveJpegQuality);
+    } catch (const PlatformError&) {
+        return nullptr;
+    }
+}
+
 void DrawRunResult(MosaicRun& run) {
     Session& session = run.session;
     ShowPhase(session, WindowText::PhaseDrawing, "Drawing the result...");
     RenderContext context = RenderContextFor(session, run.table);
-    DrawResult(session.resultImage, session.bricks, context, session.folders.work, run.progress);
+    run.resultJpeg.reset();
+    std::unique_ptr<JpegRowEncoder> jpeg = StartResultJpeg(session);
+    std::function<void(int)> rowsFinal;
+    if (jpeg) rowsFinal = [encoder = jpeg.get()](int rows) { encoder->RowsFinal(rows); };
+    DrawResult(session.resultImage, session.bricks, context, run.progress, rowsFinal);
+    run.resultJpeg = std::move(jpeg);
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
@@ -339,13 +366,6 @@ RenderContext RenderContextFor(const Session& session, const ColourTable& table)
     // Drawing the layout from the library's pictures is not part of this program yet: the bricks are drawn
     // as plain colours, so "Use pictures for layout" never leaves a blank sheet.
     context.picturesForLayout = false;
-    int used = 0;
-    for (int c = 0; c < session.usage.Colours(); ++c) {
-        bool any = false;
-        for (int s = 0; s < session.usage.Stones(); ++s) any = any || session.usage.At(s, c) > 0;
-        used += any ? 1 : 0;
-    }
-    context.WriteBuilderSheet = BuilderAllowed(used, MemoryEstimateMB(session));
     return context;
 }
 

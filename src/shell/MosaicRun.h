@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <memory>
 
+#include "platform/JpegRowEncoder.h"
 #include "platform/Progress.h"
 #include "render/ResultRenderer.h"
 #include "shell/Session.h"
@@ -37,6 +39,9 @@ struct MosaicRun {
     // This run drew its result picture (the bricks, or the Ministeck pieces as they were laid); a run that was
     // cancelled before it did shows its matched picture instead.
     bool resultDrawn;
+    // The automatic save's JPEG, encoded while the result is drawn; put in place by the save, dropped (the
+    // file left as it was) when the run ends without saving.
+    std::unique_ptr<JpegRowEncoder> resultJpeg = nullptr;
 };
 
 // Copies every colour's check (BrickColour::inUse) from `from` to `to`; the two are copies of one table.

@@ -105,7 +105,7 @@ CommandResult SaveMosaic(Session& session, const CommandArguments& arguments) {
     ResultPaths paths = ResultPathsFromChosenFile(path);
     session.resultsFolder = paths.resultsFolder;
     session.resultBase = paths.resultBase;
-    SaveResultJpeg(OpaqueCopy(session.resultImage), session.resultBase, kSaveMosaicJpegQuality);
+    SaveResultJpeg(session.resultImage, session.resultBase, kSaveMosaicJpegQuality);
     session.view.showSavedMosaicEnabled = true;
     // The picture of a cancelled run has no bricks: a parts list would not describe what was saved.
     if (session.resultWithoutParts) return {CommandStatus::Done, {}, kViewChanges};

@@ -5,6 +5,7 @@
 #include "layout/BrickLayout.h"
 #include "platform/ImageIO.h"
 #include "platform/Numeric.h"
+#include "platform/Resample.h"
 #include "render/BuilderLayers.h"
 #include "render/RenderFixtures.h"
 #include "render/ResultRenderer.h"
@@ -160,21 +161,22 @@ TEST(BuilderLayers, TilesEqualTheFullSizeRender) {
     }
 }
 
-// The stud sheet the tiles compute pixel by pixel is the builder sheet the result drawing writes.
-TEST(BuilderLayers, StudSheetIsTheResultDrawingsBuilderSheet) {
+// The stud sheet the tiles compute pixel by pixel is the result drawing's stud picture brought to builder scale.
+TEST(BuilderLayers, StudSheetIsTheResultDrawingsStudPictureResampled) {
     const ColourTable table = ThreeColourTable();
     const BrickGrid bricks = LegoGrid();
     BuilderGrid builder;
     BuildBricks(bricks, builder);
     for (int m : {6, 16, 20, 23}) {
         SCOPED_TRACE(m);
-        TempFolder folder;
+        // With the bricks left out the result is white multiplied by the stud picture: the stud picture itself.
         RenderContext context;
         context.table = &table;
         context.Multiplier = m;
-        Image result;
-        DrawResult(result, bricks, context, folder.Path());
-        const Image written = ReadImageFile(folder.File(kBuilderStudsFile));
+        context.picturesForLayout = true;
+        Image studs;
+        DrawResult(studs, bricks, context);
+        const Image expected = Resample(studs, 16 * bricks.W, 16 * bricks.H, ResampleFilter::Draft);
 
         BuilderSource source;
         source.table = &table;
@@ -182,10 +184,10 @@ TEST(BuilderLayers, StudSheetIsTheResultDrawingsBuilderSheet) {
         source.multiplier = m;
         source.colours = {1};
         const Image sheet = BuilderStudSheet(source);
-        ASSERT_EQ(sheet.width, written.width);
-        ASSERT_EQ(sheet.height, written.height);
+        ASSERT_EQ(sheet.width, expected.width);
+        ASSERT_EQ(sheet.height, expected.height);
         for (size_t p = 0; p < sheet.pixels.size(); ++p)
-            ASSERT_EQ(Opaque(sheet.pixels[p]), Opaque(written.pixels[p])) << "pixel " << p;
+            ASSERT_EQ(Opaque(sheet.pixels[p]), Opaque(expected.pixels[p])) << "pixel " << p;
         // A brick of the one layered colour: the tiles multiply that very sheet over it.
         const Image layers = ComposeLayers(CreateLayers(source));
         BuilderTiles tiles(source);

@@ -194,7 +194,6 @@ TEST(RenderBrick, ContextComesFromStateAndControls) {
     EXPECT_TRUE(context.Iterating && context.AllDuploParts && context.Ministeck && context.picturesForLayout &&
                 context.wall);
     EXPECT_FALSE(context.studs3D);
-    EXPECT_EQ(BuilderRowHeight(context), 19);   // round(16 * 1.2) = round(19.2)
 }
 
 }  // namespace

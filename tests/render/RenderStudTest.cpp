@@ -3,14 +3,16 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "render/RenderFixtures.h"
 #include "render/ResultRenderer.h"
 #include "render/StudTextures.h"
-#include "platform/AtomicFile.h"
-#include "platform/ImageIO.h"
-#include "platform/PlatformError.h"
+#include "platform/Blend.h"
+#include "platform/Canvas.h"
 #include "platform/Resample.h"
 
 namespace tessarium {
@@ -55,90 +57,123 @@ TEST(RenderStuds, CheckerBoardMarksSquaresWhereExactlyOneIndexIsOdd) {
     }
 }
 
-TEST(RenderStuds, OverlayWritesTheFourWorkFiles) {
+// The result drawn the straightforward way, one step after the other over whole pictures: every brick in grid
+// order, then a full-size stud picture (the checkerboard with the stud texture copied over every covered stud)
+// multiplied in. The banded drawing must give exactly these pixels.
+Image StraightforwardResult(const BrickGrid& grid, const RenderContext& context) {
+    const int m = context.Multiplier;
+    const int height = grid.H * (m + ExtraRowHeight(m, context.CellRatio));
+    Image result(grid.W * m, height, MakeArgb(255, 255, 255));
+    for (int j = 0; j < grid.H; ++j)
+        for (int i = 0; i < grid.W; ++i) {
+            const BrickCell& cell = grid.At(i, j);
+            if (cell.studhor > 0 && cell.studver > 0)
+                DrawBrick(result, i * m, j * m, cell.studhor * m, cell.studver * m, cell.color, context);
+        }
+    if (context.wall || !context.studs3D) return result;
+    Image studs = CheckerBoard(result.width, result.height, m, grid.W, grid.H);
+    const Image texture = Resample(context.AllDuploParts ? DupTexture() : NopTexture(), m, m, ResampleFilter::Nearest);
+    for (int j = 0; j < grid.H; ++j)
+        for (int i = 0; i < grid.W; ++i) {
+            const BrickCell& cell = grid.At(i, j);
+            if (cell.studhor <= 0 || cell.studver <= 0) continue;
+            for (int v = j; v < j + cell.studver; ++v)
+                for (int u = i; u < i + cell.studhor; ++u) DrawImage(studs, texture, u * m, v * m);
+        }
+    BlendLayer(result, studs, BlendMode::Multiply, 255);
+    return result;
+}
+
+// A mosaic of random bricks (1 x 1 up to 4 x 2 either way, in random colours, some out of the table) with a
+// few studs left uncovered, large enough to span many drawing bands.
+BrickGrid RandomGrid(int w, int h, unsigned seed) {
+    std::srand(seed);
+    BrickGrid grid;
+    grid.Reset(w, h);
+    std::vector<bool> taken(static_cast<size_t>(w) * h, false);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            if (taken[static_cast<size_t>(j) * w + i] || std::rand() % 17 == 0) continue;
+            int bw = 1 + std::rand() % 4, bh = 1 + std::rand() % 2;
+            if (std::rand() % 2) std::swap(bw, bh);
+            bw = std::min(bw, w - i);
+            bh = std::min(bh, h - j);
+            for (int v = j; v < j + bh; ++v)
+                for (int u = i; u < i + bw; ++u)
+                    if (taken[static_cast<size_t>(v) * w + u]) bw = std::min(bw, u - i);
+            for (int v = j; v < j + bh; ++v)
+                for (int u = i; u < i + bw; ++u) taken[static_cast<size_t>(v) * w + u] = true;
+            grid.At(i, j) = {std::rand() % 3, bw, bh};   // colour 2 lies outside the two-colour table
+        }
+    return grid;
+}
+
+TEST(RenderStuds, BandedDrawingEqualsTheStraightforwardDrawing) {
     const ColourTable table = testing::TwoColourTable();
-    const BrickGrid grid = SmallGrid();
-    TempFolder work;
-    Image result;
-    DrawResult(result, grid, TopView(table), work.Path());
-    ASSERT_EQ(result.width, 60);
-    ASSERT_EQ(result.height, 40);
+    struct Case {
+        const char* name;
+        int multiplier;
+        float cellRatio;
+        bool wall, duplo, ministeck, studs3D, picturesForLayout;
+    };
+    const Case cases[] = {
+        {"top view", 20, 1.0f, false, false, false, true, false},
+        {"small multiplier", 3, 1.0f, false, false, false, true, false},
+        {"odd multiplier", 7, 1.0f, false, false, false, true, false},
+        {"wall", 14, kWallCellRatio, true, false, false, true, false},
+        {"taller cells with studs", 11, 1.3f, false, false, false, true, false},
+        {"duplo", 25, 1.2f, false, true, false, true, false},
+        {"ministeck pens", 12, 1.0f, false, false, true, true, false},
+        {"flat", 9, 1.0f, false, false, false, false, false},
+        {"pictures draw the layout", 8, 1.0f, false, false, false, true, true},
+    };
+    const BrickGrid grids[] = {SmallGrid(), RandomGrid(37, 29, 7), RandomGrid(5, 61, 11)};
+    for (const Case& c : cases) {
+        for (const BrickGrid& grid : grids) {
+            SCOPED_TRACE(std::string(c.name) + ", grid " + std::to_string(grid.W) + " x " + std::to_string(grid.H));
+            RenderContext context = TopView(table, c.multiplier);
+            context.CellRatio = c.cellRatio;
+            context.wall = c.wall;
+            context.AllDuploParts = c.duplo;
+            context.Ministeck = c.ministeck;
+            context.studs3D = c.studs3D;
+            context.picturesForLayout = c.picturesForLayout;
+            Image banded;
+            DrawResult(banded, grid, context);
+            const Image expected = StraightforwardResult(grid, context);
+            ASSERT_EQ(banded.width, expected.width);
+            ASSERT_EQ(banded.height, expected.height);
+            for (size_t p = 0; p < expected.pixels.size(); ++p)
+                ASSERT_EQ(banded.pixels[p], expected.pixels[p])
+                    << "pixel (" << p % expected.width << ", " << p / expected.width << ")";
 
-    const Image checker = ReadImageFile(work.File("cstuds~.bmp"));
-    EXPECT_EQ(checker.pixels, CheckerBoard(60, 40, 20, 3, 2).pixels);
-
-    // Every covered stud shows the stud picture scaled to 20 x 20; the uncovered one keeps the checkerboard.
-    const Image studs = ReadImageFile(work.File("studs~.bmp"));
-    ASSERT_EQ(studs.width, 60);
-    ASSERT_EQ(studs.height, 40);
-    const Image stud = Resample(NopTexture(), 20, 20, ResampleFilter::Nearest);
-    for (int v = 0; v < 2; ++v) {
-        for (int u = 0; u < 3; ++u) {
-            const bool covered = !(u == 2 && v == 1);
-            for (int y = 0; y < 20; ++y)
-                for (int x = 0; x < 20; ++x)
-                    ASSERT_EQ(studs.At(u * 20 + x, v * 20 + y), covered ? stud.At(x, y) : checker.At(u * 20 + x, v * 20 + y))
-                        << "stud (" << u << ", " << v << ") pixel (" << x << ", " << y << ")";
+            // The brick layout alone, and the overlay laid over it afterwards, give the same picture.
+            Image layered;
+            DrawBrickLayout(layered, grid, context);
+            DrawStudOverlay(layered, grid, context);
+            ASSERT_EQ(layered.pixels, expected.pixels);
         }
     }
-
-    const Image builder = ReadImageFile(work.File("bstuds~.bmp"));
-    EXPECT_EQ(builder.width, 48);
-    EXPECT_EQ(builder.height, 32);
-
-    const Image sheet = ReadImageFile(work.File("sstuds~.bmp"));
-    EXPECT_EQ(sheet.width, 60);
-    EXPECT_EQ(sheet.height, 40);
-    EXPECT_TRUE(std::all_of(sheet.pixels.begin(), sheet.pixels.end(),
-                            [](Argb p) { return p == MakeArgb(255, 255, 255); }));
-}
-
-TEST(RenderStuds, BuilderStudSizeScalesTheBuilderSheet) {
-    const ColourTable table = testing::TwoColourTable();
-    TempFolder work;
-    RenderContext context = TopView(table);
-    context.BuilderStudPixels = 10;
-    context.BuilderRowPixels = 7;
-    Image result;
-    DrawResult(result, SmallGrid(), context, work.Path());
-    const Image builder = ReadImageFile(work.File("bstuds~.bmp"));
-    EXPECT_EQ(builder.width, 30);
-    EXPECT_EQ(builder.height, 14);
-}
-
-TEST(RenderStuds, NoBuilderSheetForAMosaicTheBuilderCannotShow) {
-    const ColourTable table = testing::TwoColourTable();
-    TempFolder work;
-    RenderContext context = TopView(table);
-    context.WriteBuilderSheet = false;
-    Image result;
-    DrawResult(result, SmallGrid(), context, work.Path());
-    EXPECT_FALSE(std::filesystem::exists(work.File("bstuds~.bmp")));
-    EXPECT_TRUE(std::filesystem::exists(work.File("studs~.bmp")));
 }
 
 TEST(RenderStuds, ThreeDMultipliesTheStudPictureIntoTheBricks) {
     const ColourTable table = testing::TwoColourTable();
     const BrickGrid grid = SmallGrid();
-    TempFolder work;
     RenderContext flat = TopView(table);
     flat.studs3D = false;
     Image plain;
-    DrawResult(plain, grid, flat, work.Path());
+    DrawResult(plain, grid, flat);
     Image layout;
     DrawBrickLayout(layout, grid, flat);
     EXPECT_EQ(plain.pixels, layout.pixels);   // without 3D the studs stay out of the result
 
     Image shaded;
-    DrawResult(shaded, grid, TopView(table), work.Path());
-    const Image studs = ReadImageFile(work.File("studs~.bmp"));
+    DrawResult(shaded, grid, TopView(table));
     int darkened = 0;
     for (size_t i = 0; i < shaded.pixels.size(); ++i) {
         for (int shift : {0, 8, 16}) {
             const int base = static_cast<int>((plain.pixels[i] >> shift) & 255);
-            const int texture = static_cast<int>((studs.pixels[i] >> shift) & 255);
             const int got = static_cast<int>((shaded.pixels[i] >> shift) & 255);
-            ASSERT_NEAR(got, base * texture / 255.0, 1.0) << "pixel " << i;
             ASSERT_LE(got, base);
             if (got < base) ++darkened;
         }
@@ -153,44 +188,21 @@ TEST(RenderStuds, ThreeDMultipliesTheStudPictureIntoTheBricks) {
     }
     EXPECT_LT(RedOf(shaded.At(20 + darkest % 20, 20 + darkest / 20)),
               RedOf(shaded.At(20 + lightest % 20, 20 + lightest / 20)));
+    // The uncovered stud at the bottom right shows the checkerboard multiplied into white.
+    EXPECT_EQ(shaded.At(40, 20), kCheckerLight);
+    EXPECT_EQ(shaded.At(40 + 11, 20), kCheckerDark);
 }
 
-TEST(RenderStuds, AllDuploPartsUseTheHollowStud) {
+// A stopped drawing keeps every brick; the studs are missing.
+TEST(RenderStuds, StoppedOverlayLeavesTheBricksWithoutStuds) {
     const ColourTable table = testing::TwoColourTable();
-    TempFolder work;
-    RenderContext context = TopView(table, 25);
-    context.AllDuploParts = true;
-    Image result;
-    DrawResult(result, SmallGrid(), context, work.Path());
-    const Image studs = ReadImageFile(work.File("studs~.bmp"));
-    const Image dup = Resample(DupTexture(), 25, 25, ResampleFilter::Nearest);
-    for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 25; ++x) ASSERT_EQ(studs.At(25 + x, y), dup.At(x, y));
-}
-
-TEST(RenderStuds, WallModeWritesOnlyTheBackgroundAndTheBlankSheet) {
-    const ColourTable table = testing::TwoColourTable();
-    TempFolder work;
-    RenderContext context = TopView(table);
-    context.CellRatio = kWallCellRatio;
-    context.wall = true;
-    Image result;
-    DrawResult(result, SmallGrid(), context, work.Path());
+    const BrickGrid grid = RandomGrid(20, 20, 3);
     Image layout;
-    DrawBrickLayout(layout, SmallGrid(), context);
-    EXPECT_EQ(result.pixels, layout.pixels);   // no studs on a wall, even with CB3D set
-    EXPECT_TRUE(FileExists(work.File("cstuds~.bmp")));
-    EXPECT_TRUE(FileExists(work.File("sstuds~.bmp")));
-    EXPECT_FALSE(FileExists(work.File("studs~.bmp")));
-    EXPECT_FALSE(FileExists(work.File("bstuds~.bmp")));
-    EXPECT_EQ(ReadImageFile(work.File("sstuds~.bmp")).height, 48);
-}
-
-TEST(RenderStuds, UnwritableWorkFolderIsReported) {
-    const ColourTable table = testing::TwoColourTable();
-    TempFolder work;
-    Image result;
-    EXPECT_THROW(DrawResult(result, SmallGrid(), TopView(table), work.File("missing/folder")), PlatformError);
+    DrawBrickLayout(layout, grid, TopView(table));
+    Image stopped = layout;
+    const std::atomic<bool> stop{true};
+    DrawStudOverlay(stopped, grid, TopView(table), &stop);
+    EXPECT_EQ(stopped.pixels, layout.pixels);
 }
 
 TEST(RenderStuds, TexturesAreLightRoundStudsOnNearWhite) {
@@ -221,15 +233,6 @@ TEST(RenderStuds, TexturesAreLightRoundStudsOnNearWhite) {
     EXPECT_GE(RedOf(NopTexture().At(25, 25)), 225);
     EXPECT_EQ(MakeNopTexture().pixels, NopTexture().pixels);
     EXPECT_EQ(MakeDupTexture().pixels, DupTexture().pixels);
-}
-
-TEST(RenderStuds, OpaqueCopyForcesAlpha) {
-    Image image(2, 1);
-    image.At(0, 0) = MakeArgb(1, 2, 3, 0);
-    image.At(1, 0) = MakeArgb(4, 5, 6, 128);
-    const Image copy = OpaqueCopy(image);
-    EXPECT_EQ(copy.At(0, 0), MakeArgb(1, 2, 3));
-    EXPECT_EQ(copy.At(1, 0), MakeArgb(4, 5, 6));
 }
 
 }  // namespace

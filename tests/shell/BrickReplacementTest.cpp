@@ -153,8 +153,7 @@ TEST_F(BrickReplacement, ACaseTableOfColoursCountsAndCosts) {
         EXPECT_NE(session.view.builderTitle, before.title) << "the builder's title shows the new estimate";
         // The result picture is what a whole new drawing of the changed layout gives.
         Image redrawn;
-        TempFolder work;
-        DrawResult(redrawn, session.bricks, RenderContextFor(session), work.Path());
+        DrawResult(redrawn, session.bricks, RenderContextFor(session));
         EXPECT_TRUE(redrawn.pixels == session.resultImage.pixels) << "the replaced brick is drawn as a run draws it";
         // The stock of the new colour is now used up for the "one left" case.
         if (c.stock == Stock::OneLeft) {

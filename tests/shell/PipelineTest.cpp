@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "render/ResultRenderer.h"
 #include "layout/BrickLayout.h"
 #include "platform/AtomicFile.h"
+#include "platform/ImageIO.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/ProjectCommands.h"
@@ -48,6 +52,43 @@ TEST_F(Pipeline, BuiltinTableRunCoversEveryStudAndRestoresTheButton) {
     // The builder records every stud with the piece over it.
     EXPECT_EQ(session.builder.W, 48);
     EXPECT_EQ(session.builder.H, 32);
+}
+
+// The JPEG saved after a run is encoded while the result is drawn: it holds exactly the bytes of the finished
+// result encoded on its own, and nothing else is left in the results folder.
+TEST_F(Pipeline, SavedJpegIsTheFinishedResultEncoded) {
+    LoadBuiltinAndPicture("astronaut.png", 150);
+    std::filesystem::create_directories(root / "results");
+    MosaicApproach(session);
+    ASSERT_TRUE(session.engine.MosaicExists);
+    const std::string alone = (root / "alone.jpg").string();
+    WriteJpegFile(session.resultImage, alone, 100);
+    EXPECT_EQ(ReadWholeFile(session.resultBase + ".jpg"), ReadWholeFile(alone));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "results")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, (std::vector<std::string>{"out_result.jpg"}));
+}
+
+// A run cancelled while its result is drawn saves nothing, keeps the previous result file and leaves no
+// half-written file behind.
+TEST_F(Pipeline, CancelWhileDrawingKeepsThePreviousResultFile) {
+    LoadBuiltinAndPicture("astronaut.png", 120);
+    session.controls.outputMultiplier = 40;   // a result of 4800 x 4800 pixels: its drawing takes a few pumps
+    std::filesystem::create_directories(root / "results");
+    WriteFileAtomic(session.resultBase + ".jpg", "the previous result");
+    const std::string drawing = session.texts.Window(WindowText::PhaseDrawing, "Drawing the result...");
+    bool cancelled = false;
+    ui.onPump = [&]() {
+        if (session.view.activityText != drawing || cancelled) return;
+        CancelMosaicCreation(session);
+        cancelled = true;
+    };
+    MosaicApproach(session);
+    ASSERT_TRUE(cancelled) << "the drawing ended before the window was let run";
+    EXPECT_EQ(ReadWholeFile(session.resultBase + ".jpg"), "the previous result");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(root / "results")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, (std::vector<std::string>{"out_result.jpg"}));
 }
 
 TEST_F(Pipeline, RunWhileBusyDoesNothing) {
