@@ -66,7 +66,7 @@ BuilderLayerSet CreateMosaicLayers(const BuilderSource& source);
 // The one of the three that fits source.kind.
 BuilderLayerSet CreateBuilderLayers(const BuilderSource& source);
 
-// The stud sheet at builder size, drawn whole ("bstuds~.bmp"): the result's stud picture resampled.
+// The stud sheet at builder size, drawn whole: the result's stud picture resampled.
 Image BuilderStudSheet(const BuilderSource& source);
 
 // Composes background and layers (alpha 0 shows what lies below) with only the layers whose colour `visible`
