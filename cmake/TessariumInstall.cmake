@@ -63,7 +63,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 if(TESSARIUM_BUILD_UI)
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", qt6-qpa-plugins")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Opening saved results with the desktop's viewer; Qt's own dialog texts (buttons, file dialogs) in the
+# language the user picks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 include(CPack)
 
 # The installed tree checked as a user gets it: scripts/check_install installs into a temporary prefix and runs
