@@ -169,6 +169,7 @@ void MatchAll(const Image& prepared, const PictureLibrary& library, const Colour
     studs.folder = library.folder;
     studs.names.clear();
     studs.units.clear();
+    studs.colours = LibraryColourIndices(library, table);
     for (const LibraryPicture& picture : library.pictures) {
         studs.names.push_back(picture.name);
         studs.units.emplace_back(picture.unitsWide, picture.unitsHigh);

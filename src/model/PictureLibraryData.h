@@ -64,6 +64,7 @@ struct StudPictures {
     std::string folder;                       // the library folder the indices refer to
     std::vector<std::string> names;           // file name per picture index
     std::vector<std::pair<int, int>> units;   // (unitsWide, unitsHigh) per picture index
+    std::vector<int> colours;                 // table colour per picture index (-1: none)
 
     void Clear() { *this = StudPictures{}; }
     bool Holds(int w, int h) const { return width == w && height == h && !picture.empty(); }

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "shell/Languages.h"
+#include "shell/PictureLibraryCommands.h"
 #include "shell/LibraryClassification.h"
 
 namespace tessarium {
@@ -72,6 +73,7 @@ bool ReadTableFile(Session& session, const std::string& path) {
     // being opened gets its own bricks from the run that follows.
     if (!session.engine.OpeningProject) EndMosaic(session);
     session.tableEditor.editorBuilt = false;   // the editor is built anew for the table read
+    RederivePictureTable(session, !result.missingPictures.empty());
     ComputeShades(session.table, session.controls.depthIntensity, session.controls.shadeDepth);
     if (!result.missingPictures.empty())
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),
