@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// CPU time of the whole process (all threads), in seconds: on a loaded machine the wall time says little.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 struct Options {
     std::string photo = TESSARIUM_SOURCE_DIR "/tests/data/photos/astronaut.png";
@@ -92,13 +96,16 @@ int Main(const Options& o) {
 
     PictureLibraryCache cache;
     start = Clock::now();
+    double cpu = CpuSeconds();
     const PictureLibrary& library = cache.Get(folder, "_");
-    const double cold = Seconds(start);
+    const double cold = Seconds(start), coldCpu = CpuSeconds() - cpu;
     start = Clock::now();
+    cpu = CpuSeconds();
     cache.Get(folder, "_");
-    const double cached = Seconds(start);
-    std::printf("reading and measuring the library: %.3f s; again, folder unchanged (cache): %.4f s (reads: %d)\n",
-                cold, cached, cache.Reads());
+    const double cached = Seconds(start), cachedCpu = CpuSeconds() - cpu;
+    std::printf("reading and measuring the library: wall %.3f s, CPU %.3f s; again, folder unchanged (cache): wall "
+                "%.4f s, CPU %.4f s (reads: %d)\n",
+                cold, coldCpu, cached, cachedCpu, cache.Reads());
 
     ColourTable table;
     LibraryDerivation how;
@@ -116,30 +123,38 @@ int Main(const Options& o) {
     StudPictures fastStuds, bruteStuds;
     MatchTiles(corner, library, table, fastGrid, fastStuds);
     start = Clock::now();
+    cpu = CpuSeconds();
     MatchTilesBruteForce(corner, library, table, bruteGrid, bruteStuds);
     const double brute = Seconds(start);
+    const double bruteCpu = CpuSeconds() - cpu;
     if (fastStuds.picture != bruteStuds.picture || fastGrid.colour != bruteGrid.colour) {
         std::fprintf(stderr, "the fast search and the literal procedure chose differently\n");
         return 1;
     }
     std::printf("fast search == literal procedure on %d x %d studs (%d studs)\n", b, b, b * b);
 
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int run = 0; run < o.runs; ++run) {
         MosaicGrid grid;
         StudPictures studs;
         start = Clock::now();
+        cpu = CpuSeconds();
         MatchTiles(picture, library, table, grid, studs);
         times.push_back(Seconds(start));
+        cpuTimes.push_back(CpuSeconds() - cpu);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     const double scale = static_cast<double>(o.studs) * o.studs / (static_cast<double>(b) * b);
     std::printf("tile matching, %d x %d studs, %d pictures, %u cores:\n", o.studs, o.studs, library.Size(),
                 std::thread::hardware_concurrency());
-    std::printf("  fast:    best %.3f s, median %.3f s of %d runs\n", times.front(), times[times.size() / 2], o.runs);
-    std::printf("  literal: %.3f s on %d x %d studs", brute, b, b);
-    if (scale > 1.0) std::printf(", %.1f s scaled to %d x %d", brute * scale, o.studs, o.studs);
-    std::printf("\n  ratio literal / fast: %.0f x\n", brute * scale / times.front());
+    std::printf("  fast:    wall best %.3f s, median %.3f s of %d runs; CPU (all threads) best %.3f s\n",
+                times.front(), times[times.size() / 2], o.runs, cpuTimes.front());
+    std::printf("  literal: wall %.3f s, CPU %.3f s on %d x %d studs", brute, bruteCpu, b, b);
+    if (scale > 1.0)
+        std::printf("; scaled to %d x %d: wall %.1f s, CPU %.1f s", o.studs, o.studs, brute * scale, bruteCpu * scale);
+    std::printf("\n  ratio literal / fast: wall %.0f x, CPU %.0f x\n", brute * scale / times.front(),
+                bruteCpu * scale / cpuTimes.front());
     return 0;
 }
 

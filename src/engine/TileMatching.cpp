@@ -102,9 +102,10 @@ int RankedChoice(const Candidates& candidates, int r, int g, int b, std::vector<
 }
 
 // The fast choice: the first ranked candidate found by a bounded search; the full ranking only when the walk
-// would go past it.
-int FastChoice(const Candidates& candidates, int r, int g, int b, std::vector<int>& ties, std::vector<int>& v,
-               std::vector<int>& k) {
+// would go past it. `seed` (a position, or -1) is scored first: the previous stud's choice is usually close, and
+// a low best score from the start narrows the search. It takes part like any other candidate, once.
+int FastChoice(const Candidates& candidates, int r, int g, int b, int seed, std::vector<int>& ties,
+               std::vector<int>& v, std::vector<int>& k) {
     const int n = candidates.count;
     const int target = kBlocks * (r + g + b);
     const int tr = kBlocks * r, tg = kBlocks * g, tb = kBlocks * b;
@@ -117,6 +118,10 @@ int FastChoice(const Candidates& candidates, int r, int g, int b, std::vector<in
     int left = right - 1;
     int best = INT_MAX;
     ties.clear();
+    if (seed >= 0 && seed < n) {
+        best = candidates.Score(seed, r, g, b);
+        ties.push_back(seed + 1);
+    }
     while (left >= 0 || right < n) {
         int l;
         int distance;
@@ -131,6 +136,7 @@ int FastChoice(const Candidates& candidates, int r, int g, int b, std::vector<in
         }
         // |sum - 9 (r + g + b)| never exceeds the score, and the rest lie farther away.
         if (distance > best) break;
+        if (l == seed) continue;
         const size_t at = static_cast<size_t>(l);
         const int bound = std::abs(candidates.sumRed[at] - tr) + std::abs(candidates.sumGreen[at] - tg) +
                           std::abs(candidates.sumBlue[at] - tb);
@@ -182,9 +188,12 @@ void MatchAll(const Image& prepared, const PictureLibrary& library, const Colour
             std::vector<int> ties, v, k;
 #pragma omp for schedule(dynamic, 1)
             for (int x = band; x < end; ++x) {
+                int previous = -1;
                 for (int y = 0; y < h; ++y) {
                     const Argb pixel = prepared.At(x, y);
-                    const int l = choose(candidates, RedOf(pixel), GreenOf(pixel), BlueOf(pixel), ties, v, k);
+                    const int l =
+                        choose(candidates, RedOf(pixel), GreenOf(pixel), BlueOf(pixel), previous, ties, v, k);
+                    previous = l;
                     const size_t at = static_cast<size_t>(l);
                     const int p = candidates.picture[at];
                     grid.Set(x, y, candidates.colourIndex[at], library.pictures[static_cast<size_t>(p)].colour);
@@ -207,7 +216,7 @@ void MatchTiles(const Image& prepared, const PictureLibrary& library, const Colo
 void MatchTilesBruteForce(const Image& prepared, const PictureLibrary& library, const ColourTable& table,
                           MosaicGrid& grid, StudPictures& studs, Progress& progress) {
     MatchAll(prepared, library, table, grid, studs, progress,
-             [](const Candidates& candidates, int r, int g, int b, std::vector<int>&, std::vector<int>& v,
+             [](const Candidates& candidates, int r, int g, int b, int, std::vector<int>&, std::vector<int>& v,
                 std::vector<int>& k) { return RankedChoice(candidates, r, g, b, v, k); });
 }
 

@@ -23,7 +23,8 @@ namespace tessarium {
 
 // The fast search. Pictures are visited in order of the distance of their 27-mean sum from nine times the
 // stud's channel sum, which bounds their score from below, and the visit stops when no farther picture can beat
-// or tie the best score; each candidate's per-channel bound is checked before its exact score. Tied best scores
+// or tie the best score; each candidate's per-channel bound is checked before its exact score, and the previous
+// stud's choice is scored first, so the search starts from a low best score. Tied best scores
 // are decided by following their positions through the rank sort's gap passes, so the first ranked candidate is
 // exactly the sort's. When that candidate's colour is not checked, the stud is ranked in full. Columns are split
 // over the cores; progress and the message loop run on the calling thread after every band of columns. Tile
