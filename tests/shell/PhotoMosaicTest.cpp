@@ -144,7 +144,9 @@ TEST_F(PhotoMosaic, PictureLibraryStopsOnNoCancelAndEmptyFolders) {
     }
     // A folder without library pictures: a warning, nothing changes.
     ui.messages.clear();
-    EXPECT_EQ(CreateLibrary((root / "work").string(), "Empty").status, CommandStatus::Failed);
+    fs::create_directories(root / "empty");
+    WriteFileAtomic((root / "empty" / "sky.jpg").string(), "x");   // no separator
+    EXPECT_EQ(CreateLibrary((root / "empty").string(), "Empty").status, CommandStatus::Failed);
     EXPECT_EQ(session.tableFile, before);
     EXPECT_EQ(session.table.ColourCount(), 8);
     ASSERT_EQ(ui.messages.size(), 2u);
