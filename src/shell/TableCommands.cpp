@@ -74,6 +74,9 @@ bool ReadTableFile(Session& session, const std::string& path) {
     if (!session.engine.OpeningProject) EndMosaic(session);
     session.tableEditor.editorBuilt = false;   // the editor is built anew for the table read
     RederivePictureTable(session, !result.missingPictures.empty());
+    // The 3D studs and their depth follow "Use pictures for layout", which a read may have switched off and a
+    // configuration may have switched on before the first read.
+    if (session.controls.picturesForLayout || !session.view.depthEnabled) UsePicturesMosaic(session);
     ComputeShades(session.table, session.controls.depthIntensity, session.controls.shadeDepth);
     if (!result.missingPictures.empty())
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),

@@ -194,6 +194,7 @@ TEST_F(PhotoMosaic, ATableReadReDerivesFromCompletePicturesAndDropsTheOptionsWhe
     EXPECT_EQ(session.pictureLibrary.Reads(), reads);   // the folder did not change: nothing was read again
     EXPECT_TRUE(session.controls.photoMosaic);
     EXPECT_TRUE(session.view.photoMosaicEnabled);
+    EXPECT_FALSE(session.view.depthEnabled);   // "Use pictures for layout" is checked
 
     // One picture the table names is gone: a warning, both options unchecked and disabled.
     fs::remove(folder + "/" + session.table.PictureFile(0, 1, 1));
@@ -206,6 +207,8 @@ TEST_F(PhotoMosaic, ATableReadReDerivesFromCompletePicturesAndDropsTheOptionsWhe
     EXPECT_FALSE(session.controls.picturesForLayout);
     EXPECT_FALSE(session.view.photoMosaicEnabled);
     EXPECT_FALSE(commands.IsEnabled(session, CommandId::ApplyPhotoMosaic));
+    EXPECT_TRUE(session.view.depthEnabled);
+    EXPECT_TRUE(session.view.studs3DEnabled);
     EXPECT_EQ(session.table.colours[4].red, 1);   // read as written
 }
 
