@@ -34,6 +34,7 @@
 #include "outputs/WantedList.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/PictureCommands.h"
+#include "shell/PictureLibraryCommands.h"
 #include "shell/PrepCommands.h"
 #include "shell/ProjectCommands.h"
 #include "shell/SizeCommands.h"
@@ -93,12 +94,21 @@ constexpr const char* kUsage =
     "  --bricklink DIR       folder of the four BrickLink data files (catalogue, part colours, colours, prices):\n"
     "                        its catalogue tells Duplo parts apart and its prices fill the wanted list\n"
     "                        (default for --wanted-list: the BrickLink data shipped with the program)\n"
+    "  --library-folder DIR  photo mosaic: make a colour table from the picture library in DIR (pictures named\n"
+    "                        <group><separator>..., .bmp, .jpg or .png, at least 60 x 60 pixels; written to the\n"
+    "                        work folder) and match every stud against its pictures\n"
+    "  --separator S         the library's name separator (default \"_\")\n"
+    "  --use-pictures        draw the result from the library's pictures (with --library-folder, or with a\n"
+    "                        --table whose entries name existing pictures)\n"
     "  --wanted-list FILE    write the BrickLink wanted list (XML upload form) of the mosaic's parts to FILE\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 cancelled (a question\n"
     "answered No).\n";
 
 struct Options {
     std::string picture;
+    // Photo mosaic: the picture library folder, its name separator, the picture layout.
+    std::string libraryFolder, separator;
+    bool usePictures = false;
     std::string table;
     std::optional<int> width, height, threshold, limit, multiplier;
     char accuracy = 'M';
@@ -232,6 +242,11 @@ Options Parse(int argc, char** argv) {
             return argv[++i];
         };
         if (arg == "--table") o.table = value();
+        else if (arg == "--library-folder") o.libraryFolder = value();
+        else if (arg == "--separator") {
+            o.separator = value();
+            if (o.separator.empty()) throw UsageError("--separator needs a text of at least one character");
+        } else if (arg == "--use-pictures") o.usePictures = true;
         else if (arg == "--width") o.width = ParseNumber(arg, value(), 16, 1296);
         else if (arg == "--height") o.height = ParseNumber(arg, value(), 16, 1296);
         else if (arg == "--accuracy") {
@@ -519,6 +534,27 @@ int Run(const Options& o) {
     if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
     if (!ReadTableFile(session, session.tableFile)) return kExitFailed;
     session.startupComplete = true;
+    if (!o.separator.empty()) session.panels.librarySeparator = o.separator;
+    if (!o.libraryFolder.empty()) {
+        std::string name = std::filesystem::path(o.libraryFolder).lexically_normal().filename().string();
+        if (name.empty())
+            name = std::filesystem::path(o.libraryFolder).lexically_normal().parent_path().filename().string();
+        const std::string tablePath = session.folders.work + "/" + (name.empty() ? "Library" : name) + ".xml";
+        if (!CreateLibraryTable(session, o.libraryFolder, tablePath)) return kExitFailed;
+        const int pictures = session.pictureLibrary.Get(o.libraryFolder, session.panels.librarySeparator).Size();
+        std::printf("picture library table %s: %d colours, %d stone kinds, %d pictures\n", tablePath.c_str(),
+                    session.table.ColourCount(), session.table.StoneCount(), pictures);
+        session.controls.photoMosaic = true;
+    }
+    if (o.usePictures) {
+        if (!session.table.picturesComplete) {
+            std::fprintf(stderr, "tessarium-cli: --use-pictures: the colour table does not name an existing picture "
+                                 "for every colour and stone (give --library-folder or a picture table)\n");
+            return kExitFailed;
+        }
+        session.controls.photoMosaic = true;
+        session.controls.picturesForLayout = true;
+    }
     const CommandSet commands = CommandSet::Standard();
 
     if (!o.openProject.empty()) {

@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "engine/ColourSorting.h"
+#include "engine/PictureLibrary.h"
 #include "model/ColourTable.h"
 #include "outputs/Dataset.h"
 #include "platform/Numeric.h"
@@ -19,10 +20,14 @@ namespace {
 
 void PrintTableUsage() {
     std::fprintf(stderr,
-                 "usage: tessarium-cli table FILE|--builtin [--sort hue|rgb|perceptive] [--disable-colour N]...\n"
-                 "                           [--disable-stone N]... [--write OUT]\n"
+                 "usage: tessarium-cli table FILE|--builtin|--derive DIR [--separator S] [--sort hue|rgb|perceptive]\n"
+                 "                           [--disable-colour N]... [--disable-stone N]... [--write OUT]\n"
                  "  FILE        a colour table or project file (.xml)\n"
                  "  --builtin   the built-in table\n"
+                 "  --derive DIR\n"
+                 "              a new table made from the picture library in DIR: one colour per picture group (the\n"
+                 "              name before the separator, default \"_\"), one stone kind per picture size in 60-pixel\n"
+                 "              units, every cost 10\n"
                  "  --write OUT write the table back to OUT (Lego or Ministeck form as the file's library says;\n"
                  "              a project keeps its settings and brick layout)\n"
                  "  --sort KEY  re-order the colours by hue, by red + green + blue (rgb) or by red-difference\n"
@@ -99,6 +104,7 @@ int RunTableCommand(int argc, char** argv) {
     std::string file;
     std::string output;
     bool builtin = false;
+    std::string deriveFolder, separator = "_";
     ColourSortKey sortKey = ColourSortKey::Original;
     std::vector<int> disabledColours, disabledStones;
     auto number = [&](int& i, const char* option, std::vector<int>& into) {
@@ -125,6 +131,13 @@ int RunTableCommand(int argc, char** argv) {
                 return 2;
             }
             output = argv[++i];
+        } else if (argument == "--derive" || argument == "--separator") {
+            if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+                std::fprintf(stderr, "tessarium-cli table: %s needs a value\n", argument.c_str());
+                PrintTableUsage();
+                return 2;
+            }
+            (argument == "--derive" ? deriveFolder : separator) = argv[++i];
         } else if (argument == "--sort") {
             const std::string key = i + 1 < argc ? argv[++i] : "";
             if (key == "hue") {
@@ -154,8 +167,8 @@ int RunTableCommand(int argc, char** argv) {
             return 2;
         }
     }
-    if (builtin == !file.empty()) {
-        std::fprintf(stderr, "tessarium-cli table: give either a FILE or --builtin\n");
+    if ((builtin ? 1 : 0) + (file.empty() ? 0 : 1) + (deriveFolder.empty() ? 0 : 1) != 1) {
+        std::fprintf(stderr, "tessarium-cli table: give one of FILE, --builtin and --derive DIR\n");
         PrintTableUsage();
         return 2;
     }
@@ -173,7 +186,23 @@ int RunTableCommand(int argc, char** argv) {
         BrickGrid projectGrid;
         BrickGrid brickGrid;
         DatasetReadContext readContext{table, controls, sourcePicture, projectGrid, &brickGrid};
-        DatasetReadResult result = ReadDataset(file, readContext);
+        DatasetReadResult result;
+        if (deriveFolder.empty()) {
+            result = ReadDataset(file, readContext);
+        } else {
+            const PictureLibrary library = BuildPictureLibrary(deriveFolder, separator);
+            if (library.Empty()) {
+                std::fprintf(stderr, "tessarium-cli table: \"%s\" holds no library pictures (names with \"%s\", "
+                                     ".bmp, .jpg or .png, at least 60 x 60 pixels)\n",
+                             deriveFolder.c_str(), separator.c_str());
+                return 1;
+            }
+            LibraryDerivation how;
+            how.newLibrary = true;
+            DeriveTableFromLibrary(table, library, how);
+            controls.library = Library::Lego;
+            file = deriveFolder + " (" + std::to_string(library.Size()) + " library pictures)";
+        }
         if (result.mandatoryMissing) {
             std::fprintf(stderr, "tessarium-cli table: %s (\"%s\": <%s> is missing)\n", kDatasetReadErrorMessage,
                          file.c_str(), result.missingElement.c_str());

@@ -1,5 +1,7 @@
 #include "engine/MatchingPass.h"
 
+#include "engine/TileMatching.h"
+
 namespace tessarium {
 
 int Subsampling(Accuracy accuracy) {
@@ -22,12 +24,16 @@ int WindowRadius(Accuracy accuracy) {
 
 void RunMatchingPass(const Image& source, const MainControls& controls, EngineState& state,
                      CropSelection& selection, const ColourTable& table, MosaicGrid& grid,
-                     Progress& progress, const PreparationHooks& hooks) {
+                     Progress& progress, const PreparationHooks& hooks, const PhotoMosaicPass& photo) {
     const Accuracy accuracy = controls.accuracy;
     const int a = Subsampling(accuracy);
     if (accuracy == Accuracy::M) {
         const Image prepared = PreparePassPicture(source, controls, state, selection, a, !controls.wall, hooks, progress);
-        MatchPassM(prepared, table, controls.includeHue, grid, progress);
+        if (photo.library && !photo.library->Empty() && photo.studs) {
+            MatchTiles(prepared, *photo.library, table, grid, *photo.studs, progress);
+        } else {
+            MatchPassM(prepared, table, controls.includeHue, grid, progress);
+        }
     } else {
         const Image prepared = PreparePassPicture(source, controls, state, selection, a, true, hooks, progress);
         MatchPassBlocks(prepared, a, WindowRadius(accuracy), PassFilter(controls), table, grid, progress);

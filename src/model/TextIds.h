@@ -105,7 +105,13 @@ enum class TextId {
     MinisteckPrice = 105,
     Currency = 106,
     AboutTessarium = 109,
+    // Picture library creation.
+    NewLibraryName = 110,
+    NewLibraryCaption = 111,
+    OpenThatTableInstead = 112,
+    FolderHoldsTable = 113,
     DoYouWantToContinue = 114,
+    PictureLibraryExplained = 115,
     FilterTransparency = 118,
     Size = 119,
     SaveProjectCaption = 120,  // the caption of the "Save project" name prompt

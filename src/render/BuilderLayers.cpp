@@ -80,6 +80,17 @@ std::shared_ptr<Image> ScaleBrickPicture(const Image& raw, int studhor, int stud
         Resample(turned, studhor * studPixels, studver * rowPixels, ResampleFilter::Linear));
 }
 
+// The picture of one brick of a picture builder: the chosen one when the source names one, else the one of its
+// colour and size.
+std::shared_ptr<const Image> BrickPicture(const BuilderSource& source, int column, int row, int colour, int studhor,
+                                          int studver) {
+    if (source.chosenPicture && source.readPicture) {
+        const std::string name = source.chosenPicture(column, row, colour, studhor, studver);
+        if (!name.empty()) return source.readPicture(name);
+    }
+    return source.pictures ? source.pictures(colour, studhor, studver) : nullptr;
+}
+
 BuilderLayerSet MakeLayers(const BuilderSource& source, Image background,
                            const std::function<void(Image&, int colour)>& draw, const Image* sheet) {
     BuilderLayerSet set;
@@ -166,11 +177,11 @@ BuilderLayerSet CreateMosaicLayers(const BuilderSource& source) {
     return MakeLayers(
         source, BuilderStudSheet(source),
         [&](Image& picture, int colour) {
-            if (!source.pictures) return;
+            if (!source.pictures && !source.chosenPicture) return;
             for (auto [i, j] : OriginsOf(grid, colour)) {
                 const BuilderCell& cell = grid.At(i, j);
                 if (cell.studhor <= 0) continue;
-                std::shared_ptr<const Image> raw = source.pictures(colour, cell.studhor, cell.studver);
+                std::shared_ptr<const Image> raw = BrickPicture(source, i, j, colour, cell.studhor, cell.studver);
                 if (!raw || raw->Empty()) continue;
                 DrawImage(picture, *ScaleBrickPicture(*raw, cell.studhor, cell.studver, sp, rp), i * sp, j * rp);
             }
@@ -220,7 +231,10 @@ BuilderTiles::BuilderTiles(BuilderSource source) : source_(std::move(source)) {
     }
 }
 
-void BuilderTiles::Refresh() { scaled_.clear(); }
+void BuilderTiles::Refresh() {
+    scaled_.clear();
+    scaledChosen_.clear();
+}
 
 bool BuilderTiles::HasLayer(int colour) const {
     return colour >= 0 && colour < static_cast<int>(layered_.size()) && layered_[static_cast<size_t>(colour)];
@@ -296,6 +310,24 @@ const Image* BuilderTiles::ScaledPicture(int colour, int studhor, int studver) c
     return scaled_.emplace(key, scaled).first->second.get();
 }
 
+const Image* BuilderTiles::ScaledPicture(const Piece& piece) const {
+    if (source_.chosenPicture && source_.readPicture) {
+        const std::string name = source_.chosenPicture(piece.originColumn, piece.originRow, piece.colour,
+                                                       piece.studhor, piece.studver);
+        if (!name.empty()) {
+            auto key = std::make_tuple(name, piece.studhor, piece.studver);
+            auto it = scaledChosen_.find(key);
+            if (it != scaledChosen_.end()) return it->second.get();
+            std::shared_ptr<Image> scaled;
+            std::shared_ptr<const Image> raw = source_.readPicture(name);
+            if (raw && !raw->Empty())
+                scaled = ScaleBrickPicture(*raw, piece.studhor, piece.studver, source_.studPixels, source_.rowPixels);
+            return scaledChosen_.emplace(key, scaled).first->second.get();
+        }
+    }
+    return ScaledPicture(piece.colour, piece.studhor, piece.studver);
+}
+
 void BuilderTiles::DrawPiece(Image& tile, int x, int y, const Piece& piece) const {
     const int sp = source_.studPixels, rp = source_.rowPixels;
     const int px = piece.originColumn * sp - x, py = piece.originRow * rp - y;
@@ -318,7 +350,7 @@ void BuilderTiles::DrawPiece(Image& tile, int x, int y, const Piece& piece) cons
             break;
         case BuilderKind::Pictures:
             if (piece.studhor > 0) {
-                if (const Image* picture = ScaledPicture(piece.colour, piece.studhor, piece.studver))
+                if (const Image* picture = ScaledPicture(piece))
                     DrawImage(tile, *picture, px, py);
             }
             break;

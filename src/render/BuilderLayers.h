@@ -19,6 +19,11 @@ enum class BuilderKind { Bricks, Ministeck, Pictures };
 // A brick picture of a picture table as loaded from its file, before it is turned and resized; nullptr when the
 // brick has no picture (it is then skipped).
 using BrickPictureLoader = std::function<std::shared_ptr<const Image>(int colour, int studhor, int studver)>;
+// The photo mosaic's own choice for the brick with its origin at (column, row): a picture file name, or empty
+// when the brick shows the picture of its colour and size (BrickPictureLoader). Named pictures are read with
+// BrickPictureReader, once per name.
+using BrickPictureChooser = std::function<std::string(int column, int row, int colour, int studhor, int studver)>;
+using BrickPictureReader = std::function<std::shared_ptr<const Image>(const std::string& name)>;
 
 // Everything the builder drawing reads. The builder picture is studPixels x W wide and rowPixels x H high.
 struct BuilderSource {
@@ -35,6 +40,8 @@ struct BuilderSource {
     bool duploStuds = false;     // all parts are Duplo: the hollow stud
     std::vector<int> colours;    // the colours that get a layer, in table order (the checked colours)
     BrickPictureLoader pictures; // Pictures only
+    BrickPictureChooser chosenPicture;   // Pictures only, optional: the pictures the tile matching chose
+    BrickPictureReader readPicture;
 };
 
 // One colour layer: its colour, name and picture; transparent pixels have alpha 0.
@@ -113,6 +120,7 @@ private:
     Argb WorkPixel(int sx, int sy) const;
     bool HasLayer(int colour) const;
     const Image* ScaledPicture(int colour, int studhor, int studver) const;
+    const Image* ScaledPicture(const Piece& piece) const;
     void Compose(Image& out, int x, int y, const std::vector<Piece>& pieces, const std::vector<bool>& visible,
                  int onlyColour) const;
 
@@ -124,6 +132,7 @@ private:
     int workWidth_ = 0, workHeight_ = 0, checkerSide_ = 1;
     Image texture_;                              // the stud at result scale
     mutable std::map<std::tuple<int, int, int>, std::shared_ptr<Image>> scaled_;
+    mutable std::map<std::tuple<std::string, int, int>, std::shared_ptr<Image>> scaledChosen_;
 };
 
 }  // namespace tessarium

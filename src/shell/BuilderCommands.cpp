@@ -6,6 +6,7 @@
 #include "platform/ImageIO.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "render/PictureLayout.h"
 #include "shell/BrickReplacement.h"
 
 namespace tessarium {
@@ -46,6 +47,20 @@ BuilderSource MakeBuilderSource(const Session& session) {
             }
             return nullptr;
         };
+        // A photo mosaic's bricks show the pictures its tile matching chose, where they fit the brick.
+        if (session.studPictures.Holds(session.engine.W, session.engine.H)) {
+            const StudPictures* studs = &session.studPictures;
+            source.chosenPicture = [studs](int column, int row, int colour, int studhor, int studver) {
+                return ChosenPictureName(studs, column, row, colour, studhor, studver);
+            };
+            source.readPicture = [table](const std::string& name) -> std::shared_ptr<const Image> {
+                try {
+                    return std::make_shared<Image>(ReadImageFile(table->pictureFolder + "/" + name));
+                } catch (const PlatformError&) {
+                    return nullptr;
+                }
+            };
+        }
     }
     return source;
 }

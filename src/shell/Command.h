@@ -43,6 +43,11 @@ enum class CommandId {
     SortColours,           // re-orders the table's colours by the chosen sort button
     SaveTableAs,           // "Save table as ...": argument: the file (asked for when empty)
     EditColourTable,       // shows the colour table editor
+    // Photo mosaic: "Picture library" makes a table from a folder (argument: the folder, asked for when empty);
+    // the picture library's "Apply" and "Use pictures for layout" (index 1 checks, 0 unchecks).
+    CreatePictureLibrary,
+    ApplyPhotoMosaic,
+    UsePicturesMosaic,
 };
 
 // What a command changed, so a window redraws only that.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "shell/BrickLinkCommands.h"
+#include "shell/PictureLibraryCommands.h"
 #include "shell/Session.h"
 #include "shell/StandardCommands.h"
 
@@ -13,6 +14,7 @@ CommandSet CommandSet::Standard() {
     for (std::shared_ptr<const Command>& command : StandardCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : BrickLinkCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : TableEditCommands()) set.Add(std::move(command));
+    for (std::shared_ptr<const Command>& command : PictureLibraryCommands()) set.Add(std::move(command));
     return set;
 }
 

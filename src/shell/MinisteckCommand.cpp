@@ -78,7 +78,8 @@ void ApplyLibraryType(Session& session) {
     c.baseplateIndex = 0;
     session.view.ministeckPricesVisible = layout.ministeckPricesVisible;
     c.studs3D = layout.CB3DChecked;
-    session.view.studs3DEnabled = layout.studs3DEnabled;
+    // While the result is drawn from pictures the 3D studs stay disabled (their check is kept).
+    session.view.studs3DEnabled = layout.studs3DEnabled && !c.picturesForLayout;
     session.view.pictureLibraryEnabled = layout.pictureLibraryEnabled;
     session.view.costTabVisible = layout.costTabVisible;
     session.view.builderEditVisible = layout.builderEditVisible;

@@ -11,6 +11,7 @@
 #include "engine/ColourMatching.h"
 #include "engine/MatchingPass.h"
 #include "engine/MosaicSize.h"
+#include "render/PictureLayout.h"
 #include "render/ResultFiles.h"
 #include "render/ResultRenderer.h"
 #include "engine/StudCensus.h"
@@ -350,11 +351,21 @@ void DrawRunResult(MosaicRun& run) {
     ShowPhase(session, WindowText::PhaseDrawing, "Drawing the result...");
     RenderContext context = RenderContextFor(session, run.table);
     run.resultJpeg.reset();
-    std::unique_ptr<JpegRowEncoder> jpeg = StartResultJpeg(session);
+    // "Use pictures for layout": the brick pictures are drawn over the plain bricks afterwards, so the JPEG is
+    // not encoded while the bricks are drawn.
+    const bool pictureLayout = session.controls.picturesForLayout && run.table.picturesComplete &&
+                               session.controls.library == Library::Lego;
+    std::unique_ptr<JpegRowEncoder> jpeg = pictureLayout ? nullptr : StartResultJpeg(session);
     std::function<void(int)> rowsFinal;
     if (jpeg) rowsFinal = [encoder = jpeg.get()](int rows) { encoder->RowsFinal(rows); };
     DrawResult(session.resultImage, session.bricks, context, run.progress, rowsFinal);
     run.resultJpeg = std::move(jpeg);
+    if (pictureLayout) {
+        const int m = session.engine.Multiplier;
+        const bool chosen = session.controls.photoMosaic && session.studPictures.Holds(session.engine.W, session.engine.H);
+        DrawPictureLayout(session.resultImage, session.bricks, run.table, chosen ? &session.studPictures : nullptr, m,
+                          m + ExtraRowHeight(m, session.engine.CellRatio), run.progress);
+    }
     session.view.fitZoom = FitZoom(session.view.viewWidth, session.view.viewHeight, session.resultImage.width,
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
@@ -363,8 +374,8 @@ void DrawRunResult(MosaicRun& run) {
 
 RenderContext RenderContextFor(const Session& session, const ColourTable& table) {
     RenderContext context = MakeRenderContext(table, session.engine, session.controls);
-    // Drawing the layout from the library's pictures is not part of this program yet: the bricks are drawn
-    // as plain colours, so "Use pictures for layout" never leaves a blank sheet.
+    // With "Use pictures for layout" the bricks are still drawn as plain colours first: the picture layout draws
+    // over them, and a brick without a readable picture keeps its plain colour instead of a blank area.
     context.picturesForLayout = false;
     return context;
 }
@@ -374,8 +385,17 @@ RenderContext RenderContextFor(const Session& session) { return RenderContextFor
 void RunMatchingPass(MosaicRun& run) {
     Session& session = run.session;
     ShowPhase(session, WindowText::PhaseMatching, "Matching colours...");
+    // The photo mosaic matches against the library of the table's picture folder.
+    PhotoMosaicPass photo;
+    if (session.controls.photoMosaic && run.table.picturesComplete) {
+        photo.library =
+            &session.pictureLibrary.Get(run.table.pictureFolder, session.panels.librarySeparator, run.progress);
+        photo.studs = &session.studPictures;
+    } else {
+        session.studPictures.Clear();
+    }
     RunMatchingPass(session.sourcePicture, session.controls, session.engine, session.crop, run.table,
-                    session.mosaic, run.progress, PreparationHooksFor(session, run.table, run.progress));
+                    session.mosaic, run.progress, PreparationHooksFor(session, run.table, run.progress), photo);
 }
 
 void RunMatchingPass(Session& session) {

@@ -8,6 +8,7 @@
 #include "model/EngineState.h"
 #include "model/MosaicGrid.h"
 #include "model/BrickGrid.h"
+#include "engine/PictureLibrary.h"
 #include "platform/Folders.h"
 #include "platform/Image.h"
 #include "shell/UiHost.h"
@@ -125,6 +126,10 @@ struct Session {
     BrickGrid projectGrid;                // the grid read from a project, restored by the next run
     bool projectHasBricks = false;        // the project last read had a data block
     BuilderGrid builder;
+    // The photo mosaic: the library read from the picture folder (kept while the folder is unchanged) and the
+    // picture the last run chose for each stud.
+    PictureLibraryCache pictureLibrary;
+    StudPictures studPictures;
     Image resultImage;
     // The result shows the matched picture of a run cancelled before its bricks were drawn: there are no
     // parts to list for it.

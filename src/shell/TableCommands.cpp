@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "shell/Languages.h"
+#include "shell/PictureLibraryCommands.h"
 #include "shell/LibraryClassification.h"
 
 namespace tessarium {
@@ -72,6 +73,10 @@ bool ReadTableFile(Session& session, const std::string& path) {
     // being opened gets its own bricks from the run that follows.
     if (!session.engine.OpeningProject) EndMosaic(session);
     session.tableEditor.editorBuilt = false;   // the editor is built anew for the table read
+    RederivePictureTable(session, !result.missingPictures.empty());
+    // The 3D studs and their depth follow "Use pictures for layout", which a read may have switched off and a
+    // configuration may have switched on before the first read.
+    if (session.controls.picturesForLayout || !session.view.depthEnabled) UsePicturesMosaic(session);
     ComputeShades(session.table, session.controls.depthIntensity, session.controls.shadeDepth);
     if (!result.missingPictures.empty())
         ui.ShowMessage(MessageKind::Warning, MissingPicturesMessage(session, result.missingPictures),

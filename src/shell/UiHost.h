@@ -39,6 +39,15 @@ public:
         return false;
     }
 
+    // Folder dialog starting in `folder`; on OK the chosen folder is stored in `folder`. false on Cancel, and
+    // where there is no folder dialog (the default).
+    virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string& folder) {
+        (void)title;
+        (void)start;
+        (void)folder;
+        return false;
+    }
+
     // The progress gauge of the status bar.
     virtual void ShowProgress(bool visible) = 0;
     virtual void SetProgress(int maximum, int value) = 0;

@@ -47,6 +47,10 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"PrintBtn", CommandId::PrintBlueprint},
         {"CancelBtn", CommandId::ClosePrintSpecial},
         {"ExportBtn", CommandId::WriteWantedList},
+        // Photo mosaic: the "Picture library" button and the picture library group's two options.
+        {"ControlLibBtn", CommandId::CreatePictureLibrary},
+        {"RBMosaic", CommandId::ApplyPhotoMosaic},
+        {"RBUsePict", CommandId::UsePicturesMosaic},
     };
     return table;
 }

@@ -133,6 +133,13 @@ bool QtUiHost::ChooseColour(const std::string& title, Argb& colour) {
     return true;
 }
 
+bool QtUiHost::ChooseFolder(const std::string& title, const std::string& start, std::string& folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(DialogParent(), Q(title), Q(start));
+    if (chosen.isEmpty()) return false;
+    folder = chosen.toStdString();
+    return true;
+}
+
 void QtUiHost::ShowProgress(bool visible) {
     if (gauge_) gauge_->setVisible(visible);
 }

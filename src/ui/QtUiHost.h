@@ -30,6 +30,7 @@ public:
     bool ChooseOpenFile(const FileDialogRequest& request, std::string& path) override;
     bool ChooseSaveFile(const FileDialogRequest& request, std::string& path) override;
     bool ChooseColour(const std::string& title, Argb& colour) override;
+    bool ChooseFolder(const std::string& title, const std::string& start, std::string& folder) override;
     void ShowProgress(bool visible) override;
     void SetProgress(int maximum, int value) override;
     void Pump() override;

@@ -88,8 +88,6 @@ void SettingsPanels::Refresh(RefreshDepth depth) {
     enable("CBAutoCrop", v.autoCropEnabled);
     enable("VerSize", v.studsDownEnabled);
     enable("CBSideways", v.wallEnabled);
-    enable("RBMosaic", v.photoMosaicEnabled);
-    enable("RBUsePict", v.picturesForLayoutEnabled);
     enable("CB3D", v.studs3DEnabled);
     enable("DepthSpin", v.depthEnabled);
     if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.ministeckPricesVisible);
@@ -234,10 +232,9 @@ QWidget* SettingsPanels::BuildMatchingPanel() {
 
     QGroupBox* library = Group(panel, "MosaicGroup", " Picture library ");
     auto* libraryGrid = new QGridLayout(library);
-    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, [this] { OnResetColours(true); }), 0,
-                           0, 1, 2);
-    libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.picturesForLayout,
-                                         [this] { OnUsePictures(); }),
+    // Both options run their commands (ApplyPhotoMosaic, UsePicturesMosaic), which also enable them.
+    libraryGrid->addWidget(binder_.Check(library, "RBMosaic", " Apply", &c.photoMosaic, nullptr), 0, 0, 1, 2);
+    libraryGrid->addWidget(binder_.Check(library, "RBUsePict", " Use pictures for  layout", &c.picturesForLayout, nullptr),
                            1, 0, 1, 2);
     libraryGrid->addWidget(Label(library, "SepLbl", "Name separator:"), 2, 0);
     QLineEdit* separator = binder_.Edit(library, "SepEdit", &p.librarySeparator);

@@ -298,6 +298,31 @@ else
     fail "psd: ImageMagick's identify is missing (scripts/setup installs it)"
 fi
 
+# ---- photo mosaic ------------------------------------------------------------------------------------------------
+
+# A table derived from the test library: six groups, four picture sizes, every cost 10; the files the library
+# leaves out (no separator, too small, not a picture) are not in it.
+expect_exit 0 makelibrary /usr/bin/python3 "$root/scripts/make_test_library" "$work/library"
+expect_exit 0 derive "$cli" table --derive "$work/library" --write "$work/library.xml"
+expect_line derive '^colours: 6$'
+expect_line derive '^stones: 4$'
+expect_line derive '^pictures complete: True$'
+expect_line derive '^  1 x 2 +5 +red +0\.10 +0$'
+grep -q '<file>red_08.jpg</file>' "$work/library.xml" || fail "derive: the red 1 x 1 slot does not hold red_08.jpg"
+grep -Eq 'sky|tiny|thin|notes' "$work/library.xml" && fail "derive: a file the library leaves out is in the table"
+expect_exit 1 deriveempty "$cli" table --derive "$work/library" --separator "#"
+expect_exit 2 derivetwo "$cli" table --builtin --derive "$work/library"
+
+# A photo mosaic drawn from the library's pictures, and the same with the pictures' colours only: both are made,
+# and they differ.
+expect_exit 0 photo "$cli" mosaic --library-folder "$work/library" --use-pictures --width 24 --out "$work/photo"
+expect_line photo '^picture library table .*: 6 colours, 4 stone kinds, 40 pictures$'
+expect_exit 0 photoplain "$cli" mosaic --library-folder "$work/library" --width 24 --out "$work/photoplain"
+cmp -s "$work/photo/rocket_result.jpg" "$work/photoplain/rocket_result.jpg" &&
+    fail "photo: --use-pictures gave the same result picture as plain colours"
+expect_exit 1 photonopictures "$cli" mosaic --use-pictures --width 24 --out "$work/photono"
+expect_exit 1 photoempty "$cli" mosaic --library-folder "$work/library" --separator "#" --width 24 --out "$work/pe"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -23,6 +23,7 @@ public:
     std::deque<std::string> texts;           // answers of input dialogs; Cancel when empty
     std::deque<std::string> files;           // answers of file dialogs; Cancel when empty
     std::deque<Argb> colours;                // answers of colour dialogs; Cancel when empty
+    std::deque<std::string> folders;         // answers of folder dialogs; Cancel when empty
     std::vector<std::pair<std::string, Argb>> colourDialogs;   // title and seed colour of each colour dialog
     std::vector<Message> messages;
     std::vector<std::string> opened;
@@ -50,6 +51,9 @@ public:
         colour = colours.front();
         colours.pop_front();
         return true;
+    }
+    bool ChooseFolder(const std::string&, const std::string&, std::string& folder) override {
+        return Take(folders, folder);
     }
     void ShowProgress(bool) override {}
     void SetProgress(int maximum, int value) override {

@@ -1,0 +1,184 @@
+#include "model/PictureLibraryData.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "platform/Numeric.h"
+
+namespace tessarium {
+
+namespace {
+
+// The four parts of a combination picture name "A+B_C+D_...": C and D are the BrickLink colours of the square
+// and the round plate.
+struct ComboName {
+    std::string c, d;
+};
+
+ComboName SplitComboName(const std::string& name) {
+    ComboName parts;
+    size_t plus = name.find('+');
+    if (plus == std::string::npos) return parts;
+    size_t underscore = name.find('_', plus + 1);
+    if (underscore == std::string::npos) return parts;
+    size_t plus2 = name.find('+', underscore + 1);
+    if (plus2 == std::string::npos) return parts;
+    size_t underscore2 = name.find('_', plus2 + 1);
+    parts.c = name.substr(underscore + 1, plus2 - underscore - 1);
+    parts.d = underscore2 == std::string::npos ? name.substr(plus2 + 1) : name.substr(plus2 + 1, underscore2 - plus2 - 1);
+    return parts;
+}
+
+std::optional<int> WholeInteger(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    size_t start = (text[0] == '-') ? 1 : 0;
+    if (start == text.size()) return std::nullopt;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    return std::atoi(text.c_str());
+}
+
+}  // namespace
+
+std::string LibraryGroupName(const std::string& fileName, const std::string& separator) {
+    if (separator.empty()) return fileName;
+    const size_t at = fileName.find(separator);
+    return at == std::string::npos ? fileName : fileName.substr(0, at);
+}
+
+std::vector<int> LibraryColourIndices(const PictureLibrary& library, const ColourTable& table) {
+    std::vector<int> indices(library.pictures.size(), -1);
+    for (size_t p = 0; p < library.pictures.size(); ++p) {
+        const Argb colour = library.pictures[p].colour;
+        for (int c = table.ColourCount() - 1; c >= 0; --c) {
+            if (table.colours[static_cast<size_t>(c)].argb == colour) {
+                indices[p] = c;
+                break;
+            }
+        }
+    }
+    return indices;
+}
+
+void DeriveTableFromLibrary(ColourTable& table, const PictureLibrary& library, const LibraryDerivation& how) {
+    const ColourTable previous = table;
+
+    // Stone kinds: one per distinct size, in picture order.
+    std::vector<Stone> stones;
+    std::map<std::pair<int, int>, int> stoneOfSize;
+    for (const LibraryPicture& picture : library.pictures) {
+        const std::pair<int, int> size{picture.unitsWide, picture.unitsHigh};
+        if (stoneOfSize.count(size)) continue;
+        Stone stone;
+        stone.width = picture.unitsWide;
+        stone.height = picture.unitsHigh;
+        stone.enabled = true;
+        if (how.partForSize) stone.ID = how.partForSize(stone.width, stone.height);
+        if (stone.ID.empty()) stone.ID = std::to_string(stone.width) + " x " + std::to_string(stone.height);
+        stoneOfSize[size] = static_cast<int>(stones.size());
+        stones.push_back(stone);
+    }
+
+    // Colours: one per group, in picture order, numbered from 1, with the group's average colour.
+    std::vector<BrickColour> colours;
+    std::map<std::string, int> colourOfGroup;
+    for (const LibraryPicture& picture : library.pictures) {
+        if (colourOfGroup.count(picture.group)) continue;
+        BrickColour colour;
+        colour.number = static_cast<int>(colours.size()) + 1;
+        colour.name = picture.group;
+        colour.red = RedOf(picture.colour);
+        colour.green = GreenOf(picture.colour);
+        colour.blue = BlueOf(picture.colour);
+        colour.argb = MakeArgb(colour.red, colour.green, colour.blue);
+        colour.enabled = true;
+        colour.inUse = true;
+        colourOfGroup[picture.group] = static_cast<int>(colours.size());
+        colours.push_back(colour);
+    }
+    // The colour list keeps its checks when it keeps its length; otherwise it is rebuilt with every colour checked.
+    if (colours.size() == previous.colours.size()) {
+        for (size_t c = 0; c < colours.size(); ++c) colours[c].inUse = previous.colours[c].inUse;
+    }
+
+    // The previous table's costs by colour name and stone size, kept by a re-derivation.
+    std::map<std::tuple<std::string, int, int>, int> previousCost;
+    if (!how.newLibrary) {
+        for (int s = 0; s < previous.StoneCount(); ++s) {
+            const Stone& stone = previous.stones[static_cast<size_t>(s)];
+            for (const auto& [c, entry] : previous.entries[static_cast<size_t>(s)].Stored()) {
+                if (c < 0 || c >= previous.ColourCount() || !entry.available) continue;
+                previousCost[{previous.colours[static_cast<size_t>(c)].name, stone.width, stone.height}] = entry.cost;
+            }
+        }
+    }
+
+    ResetTable(table);
+    table.library = "Lego";
+    table.folder = library.folder;
+    table.pictureFolder = library.folder;
+    table.colours = std::move(colours);
+    table.stones = std::move(stones);
+    table.entries.assign(table.stones.size(), EntryRow(table.colours.size()));
+
+    // Entries: the stone kind of each picture's size in the colour of its group.
+    for (const LibraryPicture& picture : library.pictures) {
+        const int s = stoneOfSize[{picture.unitsWide, picture.unitsHigh}];
+        const int c = colourOfGroup[picture.group];
+        StoneColour& entry = table.Entry(s, c);
+        if (entry.available) continue;
+        entry.available = true;
+        entry.amount = 0;
+        if (how.newLibrary) {
+            entry.cost = 10;
+        } else {
+            auto it = previousCost.find({picture.group, picture.unitsWide, picture.unitsHigh});
+            entry.cost = it == previousCost.end() ? 0 : it->second;
+            if (!table.bricklink && entry.cost == 0) entry.cost = 10;
+        }
+    }
+
+    // Pictures: the slot of (colour, size) holds the last picture of that colour and size, the colour being the
+    // last one whose RGB equals the picture's group colour.
+    const std::vector<int> pictureColour = LibraryColourIndices(library, table);
+    for (size_t p = 0; p < library.pictures.size(); ++p) {
+        const LibraryPicture& picture = library.pictures[p];
+        if (pictureColour[p] < 0) continue;
+        table.pictureFiles[{pictureColour[p], picture.unitsWide, picture.unitsHigh}] = picture.name;
+    }
+
+    // Combination pictures: priced from the BrickLink data once it is loaded.
+    if (how.comboPrice && !library.pictures.empty()) {
+        bool allPassed = true;
+        bool lastIsCombo = false;
+        for (size_t p = 0; p < library.pictures.size(); ++p) {
+            const LibraryPicture& picture = library.pictures[p];
+            const ComboName parts = SplitComboName(picture.name);
+            const std::optional<int> c = WholeInteger(parts.c), d = WholeInteger(parts.d);
+            lastIsCombo = c && d;
+            bool passed = false;
+            if (lastIsCombo && how.comboPartsKnown) {
+                const std::optional<double> square = how.comboPrice("3024", *c);
+                const std::optional<double> round = how.comboPrice("4073", *d);
+                if (square && round && pictureColour[p] >= 0) {
+                    passed = true;
+                    const int s = stoneOfSize[{picture.unitsWide, picture.unitsHigh}];
+                    table.Entry(s, pictureColour[p]).cost =
+                        RoundHalfEven((*square + *round) * table.unity);
+                }
+            }
+            allPassed = allPassed && passed;
+        }
+        table.combo = lastIsCombo;
+        table.bricklink = allPassed;
+    }
+
+    table.picturesComplete = true;
+    table.lShapeIndex = -1;
+    table.largestSide = LargestStoneSide(table);
+    FillStoneBySize(table);
+    BuildEntryTexts(table);
+}
+
+}  // namespace tessarium
