@@ -43,6 +43,9 @@ enum class CommandId {
     SortColours,           // re-orders the table's colours by the chosen sort button
     SaveTableAs,           // "Save table as ...": argument: the file (asked for when empty)
     EditColourTable,       // shows the colour table editor
+    // Video mosaic.
+    OpenVideo,             // argument: the video file (asked for when empty)
+    CreateVideo,           // makes the mosaic video of the opened video
 };
 
 // What a command changed, so a window redraws only that.

@@ -5,6 +5,7 @@
 #include "shell/BrickLinkCommands.h"
 #include "shell/Session.h"
 #include "shell/StandardCommands.h"
+#include "shell/VideoCommands.h"
 
 namespace tessarium {
 
@@ -13,6 +14,7 @@ CommandSet CommandSet::Standard() {
     for (std::shared_ptr<const Command>& command : StandardCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : BrickLinkCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : TableEditCommands()) set.Add(std::move(command));
+    for (std::shared_ptr<const Command>& command : VideoCommands()) set.Add(std::move(command));
     return set;
 }
 
