@@ -1,11 +1,13 @@
 #include "platform/VideoCodecs.h"
 
 #include <cstring>
+#include <mutex>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -68,7 +70,13 @@ std::vector<VideoCodec> ListCodecs() {
 
 }  // namespace
 
+void QuietVideoLog() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
 const std::vector<VideoCodec>& AviVideoCodecs() {
+    QuietVideoLog();
     static const std::vector<VideoCodec> codecs = ListCodecs();
     return codecs;
 }

@@ -45,6 +45,7 @@ using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
 
 // Opens the file and finds its best picture stream.
 InputPtr OpenInput(const std::string& path, int& stream) {
+    QuietVideoLog();
     AVFormatContext* raw = nullptr;
     int error = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
     if (error < 0) Fail(path, "the file cannot be opened", error);

@@ -80,6 +80,7 @@ struct VideoWriter::State {
 VideoWriter::VideoWriter(const std::string& path, const VideoCodec& codec, int width, int height,
                          double frameRate)
     : state_(std::make_unique<State>()) {
+    QuietVideoLog();
     State& s = *state_;
     s.path = path;
     s.width = width;
