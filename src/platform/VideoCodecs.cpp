@@ -1,4 +1,5 @@
 #include "platform/VideoCodecs.h"
+#include "platform/VideoLog.h"
 
 #include <cstring>
 #include <mutex>

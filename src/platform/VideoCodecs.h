@@ -22,10 +22,6 @@ const std::vector<VideoCodec>& AviVideoCodecs();
 // The position of `encoder` in `codecs`, or -1.
 int FindVideoCodec(const std::vector<VideoCodec>& codecs, const std::string& encoder);
 
-// Keeps FFmpeg's own log to errors: its notices and warnings (a guessed format, a slow conversion) are not for
-// the user, and every failure reaches the caller as a PlatformError. Called by the readers and writers.
-void QuietVideoLog();
-
 // FFmpeg's text for one of its error codes.
 std::string VideoErrorText(int code);
 

@@ -11,6 +11,7 @@ extern "C" {
 
 #include "platform/PlatformError.h"
 #include "platform/VideoCodecs.h"
+#include "platform/VideoLog.h"
 
 namespace tessarium {
 

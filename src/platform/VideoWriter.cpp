@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "platform/PlatformError.h"
+#include "platform/VideoLog.h"
 
 namespace tessarium {
 
