@@ -37,6 +37,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"Edittable1", CommandId::EditColourTable},
         {"OpenColorsBtn", CommandId::EditColourTable},
         {"Exportlist1", CommandId::ExportWantedList},
+        {"Openvideo1", CommandId::OpenVideo},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
         {"ResetColorsBtn", CommandId::ResetColours},
@@ -47,6 +48,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"PrintBtn", CommandId::PrintBlueprint},
         {"CancelBtn", CommandId::ClosePrintSpecial},
         {"ExportBtn", CommandId::WriteWantedList},
+        {"CreateVidBtn", CommandId::CreateVideo},
     };
     return table;
 }
