@@ -187,9 +187,8 @@ bool QtUiHost::ProgressWindowCancelled() {
 void QtUiHost::CloseProgressWindow() {
     if (progressWindow_) {
         progressCancelled_ = progressCancelled_ || progressWindow_->Cancelled();
-        // Hidden already when Cancel was clicked; deleted either way.
-        progressWindow_->hide();
-        progressWindow_->deleteLater();
+        // Closed by the automation, never from inside the window's own handlers, so it goes at once.
+        delete progressWindow_.data();
     }
     progressWindow_ = nullptr;
 }
