@@ -6,5 +6,6 @@ namespace tessarium::cli {
 int RunTableCommand(int argc, char** argv);
 int RunMosaicCommand(int argc, char** argv);
 int RunBrickLinkCommand(int argc, char** argv);
+int RunVideoCommand(int argc, char** argv);
 
 }  // namespace tessarium::cli

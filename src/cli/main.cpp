@@ -16,7 +16,8 @@ void PrintUsage() {
                  "  table FILE|--builtin [--write OUT]\n"
                  "                               read a colour table, list it, optionally write it back\n"
                  "  bricklink import|show|table|install ...\n"
-                 "                               BrickLink data (see 'tessarium-cli bricklink --help')\n");
+                 "                               BrickLink data (see 'tessarium-cli bricklink --help')\n"
+                 "  video VIDEO [options]        make a mosaic video (see 'tessarium-cli video --help')\n");
 }
 
 }  // namespace
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
     if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
     if (command == "bricklink") return tessarium::cli::RunBrickLinkCommand(argc - 2, argv + 2);
+    if (command == "video") return tessarium::cli::RunVideoCommand(argc - 2, argv + 2);
     std::fprintf(stderr, "tessarium-cli: unknown command \"%s\"\n", command.c_str());
     PrintUsage();
     return 2;

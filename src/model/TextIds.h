@@ -227,6 +227,11 @@ enum class TextId {
     OutputSize = 257,
     VideoFile = 258,
     CreateVideo = 259,
+    // Video mosaic: its progress window and messages.
+    VideoMosaic = 132,
+    VideoCannotBeRead = 244,
+    VideoFileNotFound = 291,
+    OpenVideoFirst = 292,
     Brick = 262,
     Colour = 263,  // the word "Color" of the blueprint's colour key
     PricePerSet = 265,

@@ -48,6 +48,9 @@ enum class CommandId {
     CreatePictureLibrary,
     ApplyPhotoMosaic,
     UsePicturesMosaic,
+    // Video mosaic.
+    OpenVideo,             // argument: the video file (asked for when empty)
+    CreateVideo,           // makes the mosaic video of the opened video
 };
 
 // What a command changed, so a window redraws only that.

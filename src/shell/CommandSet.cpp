@@ -6,6 +6,7 @@
 #include "shell/PictureLibraryCommands.h"
 #include "shell/Session.h"
 #include "shell/StandardCommands.h"
+#include "shell/VideoCommands.h"
 
 namespace tessarium {
 
@@ -15,6 +16,7 @@ CommandSet CommandSet::Standard() {
     for (std::shared_ptr<const Command>& command : BrickLinkCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : TableEditCommands()) set.Add(std::move(command));
     for (std::shared_ptr<const Command>& command : PictureLibraryCommands()) set.Add(std::move(command));
+    for (std::shared_ptr<const Command>& command : VideoCommands()) set.Add(std::move(command));
     return set;
 }
 

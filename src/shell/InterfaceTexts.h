@@ -78,6 +78,14 @@ inline constexpr const char* BrickLinkCopyTo = "BrickLinkCopyTo";
 inline constexpr const char* BrickLinkExit = "BrickLinkExit";
 inline constexpr const char* BrickLinkTableMenu = "BrickLinkTableMenu";
 inline constexpr const char* BrickLinkSaveAs = "BrickLinkSaveAs";
+// Video mosaic: the progress window's text and the messages of a video run.
+inline constexpr const char* VideoProgress = "VideoProgress";
+inline constexpr const char* VideoTooNarrow = "VideoTooNarrow";
+inline constexpr const char* VideoTooWide = "VideoTooWide";
+inline constexpr const char* VideoTooShort = "VideoTooShort";
+inline constexpr const char* NoVideoCodec = "NoVideoCodec";
+inline constexpr const char* VideoWritten = "VideoWritten";
+inline constexpr const char* VideoFiles = "VideoFiles";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -102,6 +110,9 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::SamplePrices, WindowText::BrickLinkCreate, WindowText::BrickLinkSave, WindowText::BrickLinkCopyFrom,
     WindowText::BrickLinkCopyTo, WindowText::BrickLinkExit, WindowText::BrickLinkTableMenu,
     WindowText::BrickLinkSaveAs,
+    // Video mosaic.
+    WindowText::VideoProgress, WindowText::VideoTooNarrow, WindowText::VideoTooWide, WindowText::VideoTooShort,
+    WindowText::NoVideoCodec, WindowText::VideoWritten, WindowText::VideoFiles,
 };
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is

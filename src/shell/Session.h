@@ -18,6 +18,7 @@
 #include "shell/LibraryClassification.h"
 #include "shell/TableEditCommands.h"
 #include "shell/UndoStack.h"
+#include "shell/VideoState.h"
 
 namespace tessarium {
 
@@ -174,6 +175,7 @@ struct Session {
     SessionVersions versions;
     UndoStack undo;                       // edits a user may take back (builder replacements, table edits)
     TableEditorState tableEditor;         // the colour table editor's cells, checks and its own undo history
+    VideoState video;                     // the video mosaic: the opened video and the video tab's labels
 };
 
 }  // namespace tessarium

@@ -13,6 +13,7 @@
 #include "shell/PictureCommands.h"
 #include "shell/RecentPictures.h"
 #include "shell/TableCommands.h"
+#include "shell/VideoCommands.h"
 
 namespace tessarium {
 
@@ -64,6 +65,8 @@ bool CreateMainWindowState(Session& session, const Folders& folders) {
 
     BuildLanguageMenu(session);
     LoadLanguage(session);
+    // The video tab's codec list, with the configured codec selected.
+    FillVideoCodecs(session);
 
     LoadRecentPictures(session);
     if (!session.sourceFile.empty() && FileExists(session.sourceFile)) {

@@ -52,6 +52,20 @@ public:
     virtual void ShowProgress(bool visible) = 0;
     virtual void SetProgress(int maximum, int value) = 0;
 
+    // A small window that stays on top while an automation runs: a caption, a text, a gauge of `maximum` and a
+    // Cancel button. Cancel closes it; ProgressWindowCancelled reports the click. A host without such a window
+    // (the default) never cancels.
+    virtual void OpenProgressWindow(const std::string& caption, const std::string& text,
+                                    const std::string& cancelCaption, int maximum) {
+        (void)caption;
+        (void)text;
+        (void)cancelCaption;
+        (void)maximum;
+    }
+    virtual void SetProgressWindow(int value) { (void)value; }
+    virtual bool ProgressWindowCancelled() { return false; }
+    virtual void CloseProgressWindow() {}
+
     // Lets the message loop run once, so that Cancel and repaints get through during long work.
     virtual void Pump() = 0;
 

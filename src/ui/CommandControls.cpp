@@ -37,6 +37,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"Edittable1", CommandId::EditColourTable},
         {"OpenColorsBtn", CommandId::EditColourTable},
         {"Exportlist1", CommandId::ExportWantedList},
+        {"Openvideo1", CommandId::OpenVideo},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},
         {"ResetColorsBtn", CommandId::ResetColours},
@@ -51,6 +52,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"ControlLibBtn", CommandId::CreatePictureLibrary},
         {"RBMosaic", CommandId::ApplyPhotoMosaic},
         {"RBUsePict", CommandId::UsePicturesMosaic},
+        {"CreateVidBtn", CommandId::CreateVideo},
     };
     return table;
 }

@@ -68,7 +68,7 @@ void MainWindow::BuildMenus() {
     file->addSeparator();
     Item(file, "Printmosaic1", "Print mosaic");
     Item(file, "Printspecial1", "Print special");
-    Later(file, "Openvideo1", "Open video");
+    Item(file, "Openvideo1", "Open video");
     file->addSeparator();
     WindowItem(file, "Exit1", "Exit", this, [this] { ExitClick(); });
 

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "ui/VideoProgressWindow.h"
+
 namespace tessarium::ui {
 
 namespace {
@@ -67,6 +69,8 @@ QString QtFileFilter(const std::string& filter) {
 
 QWidget* QtUiHost::DialogParent() const {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    // The progress window stays on top: a message over it is its child, so the message is never hidden.
+    if (progressWindow_ && progressWindow_->isVisible()) return progressWindow_;
     QWidget* active = QApplication::activeWindow();
     // Only windows of this program's main window (its popups and dialogs) or the main window itself; a
     // window of another owner does not carry our dialogs.
@@ -164,6 +168,36 @@ bool QtUiHost::ShellOpen(const std::string& target) {
     QUrl url = text.startsWith("http://") || text.startsWith("https://") ? QUrl(text) : QUrl::fromLocalFile(text);
     if (!url.isValid()) return false;
     return QDesktopServices::openUrl(url);
+}
+
+}  // namespace tessarium::ui
+
+namespace tessarium::ui {
+
+void QtUiHost::OpenProgressWindow(const std::string& caption, const std::string& text,
+                                  const std::string& cancelCaption, int maximum) {
+    CloseProgressWindow();
+    progressCancelled_ = false;
+    progressWindow_ = new VideoProgressWindow(owner_, Q(caption), Q(text), Q(cancelCaption), maximum);
+    progressWindow_->show();
+}
+
+void QtUiHost::SetProgressWindow(int value) {
+    if (progressWindow_) progressWindow_->SetValue(value);
+}
+
+bool QtUiHost::ProgressWindowCancelled() {
+    if (progressWindow_ && progressWindow_->Cancelled()) progressCancelled_ = true;
+    return progressCancelled_;
+}
+
+void QtUiHost::CloseProgressWindow() {
+    if (progressWindow_) {
+        progressCancelled_ = progressCancelled_ || progressWindow_->Cancelled();
+        // Closed by the automation, never from inside the window's own handlers, so it goes at once.
+        delete progressWindow_.data();
+    }
+    progressWindow_ = nullptr;
 }
 
 }  // namespace tessarium::ui

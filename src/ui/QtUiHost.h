@@ -9,6 +9,8 @@
 
 namespace tessarium::ui {
 
+class VideoProgressWindow;
+
 // "Description|*.a;*.b|Description|*.c" as Qt writes it: "Description (*.a *.b);;Description (*.c)". A pattern
 // list the description already shows in parentheses is replaced by the real one, so it is not shown twice.
 QString QtFileFilter(const std::string& filter);
@@ -35,6 +37,11 @@ public:
     void SetProgress(int maximum, int value) override;
     void Pump() override;
     bool ShellOpen(const std::string& target) override;
+    void OpenProgressWindow(const std::string& caption, const std::string& text, const std::string& cancelCaption,
+                            int maximum) override;
+    void SetProgressWindow(int value) override;
+    bool ProgressWindowCancelled() override;
+    void CloseProgressWindow() override;
 
     // The window a dialog opens over: the modal dialog or window the user works in (a settings popup, the
     // print options), else the main window. A dialog parented to it is its transient child, which window
@@ -46,6 +53,8 @@ public:
 private:
     QPointer<QWidget> owner_;
     QPointer<QProgressBar> gauge_;
+    QPointer<VideoProgressWindow> progressWindow_;  // the video mosaic's, while it runs
+    bool progressCancelled_ = false;
     int pumps_ = 0;
     std::function<void()> beforePump_;
     std::function<bool(const std::string&)> shellOpener_;

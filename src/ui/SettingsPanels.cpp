@@ -1,5 +1,7 @@
 #include "ui/SettingsPanels.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -7,10 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "shell/BlueprintCommand.h"
 #include "shell/Configuration.h"
+#include "shell/VideoCommands.h"
+#include "outputs/VideoMosaic.h"
+#include "platform/Folders.h"
 #include "ui/CommandControls.h"
 #include "ui/NamedWidgets.h"
 #include "ui/PopupWindow.h"
@@ -35,15 +41,6 @@ const QStringList& BlendModeNames() {
         "Reflect", "Glow", "Freeze", "Eat", "Subtractive", "Interpolation", "Stamp", "Red", "Green", "Blue", "Hue",
         "Saturation", "Color", "Luminosity", "Stereo BW", "Stereo Color", "Stereo Color Dubois", "Stereo Even",
         "Stereo Odd", "Luminosity 2"};
-    return names;
-}
-
-const QStringList& VideoSizeNames() {
-    static const QStringList names = {
-        "800 x 600  (4:3)",    "1024 x 768  (4:3)",   "1280 x 720  (16:9)",  "1280 x 960  (4:3)",
-        "1280 x 1024  (5:4)",  "1360 x 768  (16:9)",  "1366 x 768  (16:9)",  "1440 x 900  (16:10)",
-        "1600 x 900  (16:9)",  "1600 x 1200  (4:3)",  "1920 x 1080  (16:9)", "1920 x 1200  (16:10)",
-        "2048 x 1152  (16:9)", "2560 x 1440  (16:9)", "2560 x 1600  (16:10)"};
     return names;
 }
 
@@ -373,11 +370,24 @@ QWidget* SettingsPanels::BuildVideoPanel() {
 
     QGroupBox* codec = Group(panel, "CodecGroup", " Video codec ");
     auto* codecLayout = new QVBoxLayout(codec);
-    // The codec list is filled from the installed encoders when the video mosaic is built; until then it shows
-    // only the default codec.
-    auto* codecs = new QComboBox(codec);
-    codecs->setObjectName("CodecBox");
-    codecs->addItem("Microsoft Video 1");
+    // The encoders the AVI writer takes, by their descriptions; the index is the configured codec.
+    auto codecNames = [this] {
+        QStringList names;
+        for (const VideoCodec& c : session_.video.codecs) names << QString::fromStdString(c.description);
+        if (names.isEmpty()) names << "Microsoft Video 1";
+        return names;
+    };
+    QComboBox* codecs = binder_.Combo(codec, "CodecBox", codecNames(), &session_.videoCodec);
+    // The list is filled at start; a panel built before that takes the entries on its next refresh.
+    binder_.AddRefresher([codecs, codecNames, this] {
+        const QStringList names = codecNames();
+        if (codecs->count() != names.size()) {
+            const QSignalBlocker block(codecs);
+            codecs->clear();
+            codecs->addItems(names);
+            codecs->setCurrentIndex(session_.videoCodec);
+        }
+    });
     codecLayout->addWidget(codecs);
     layout->addWidget(codec);
 
@@ -392,24 +402,45 @@ QWidget* SettingsPanels::BuildVideoPanel() {
     grid->addWidget(Label(summary, "Label33", "Frame rate"), 3, 0);
     grid->addWidget(Label(summary, "RateLbl", "-"), 3, 1);
     grid->addWidget(Label(summary, "Label32", "Frames to extract: 1000"), 4, 0, 1, 2);
+    // The labels show what "Open video" read.
+    auto* fileLabel = summary->findChild<QLabel*>("VideoFileLbl");
+    auto* countLabel = summary->findChild<QLabel*>("FramesLbl");
+    auto* sizeLabel = summary->findChild<QLabel*>("FrameSizeLbl");
+    auto* rateLabel = summary->findChild<QLabel*>("RateLbl");
+    binder_.AddRefresher([this, fileLabel, countLabel, sizeLabel, rateLabel] {
+        const VideoState& v = session_.video;
+        fileLabel->setText(v.file.empty() ? QString("-") : QString::fromStdString(FileNameWithoutFolder(v.file)));
+        fileLabel->setToolTip(QString::fromStdString(v.file));
+        countLabel->setText(QString::fromStdString(v.framesText));
+        sizeLabel->setText(QString::fromStdString(v.frameSizeText));
+        rateLabel->setText(QString::fromStdString(v.rateText));
+    });
     // The frame-count label follows the bar.
     QLabel* framesLabel = summary->findChild<QLabel*>("Label32");
     auto showFrames = [this, framesLabel] {
-        framesLabel->setText(QString("%1: %2")
-                                 .arg(QString::fromStdString(session_.texts.Text(TextId::FramesToExtract)))
-                                 .arg(session_.panels.frameCount));
+        FrameCountBarChange(session_);
+        framesLabel->setText(QString::fromStdString(session_.video.frameBarText));
     };
     QSlider* frames = binder_.Bar(summary, "FrameCountBar", 10, 5000, &p.frameCount, showFrames);
+    // An opened video's frame count is the bar's maximum.
+    binder_.AddRefresher([this, frames] {
+        const QSignalBlocker block(frames);
+        frames->setMaximum(std::max(frames->minimum(), session_.video.frameBarMaximum));
+        frames->setValue(session_.panels.frameCount);
+    });
     binder_.AddRefresher(showFrames);
+    frames->setSingleStep(1);
     frames->setPageStep(100);
     grid->addWidget(frames, 5, 0, 1, 2);
     grid->addWidget(Label(summary, "Label34", "Output size"), 6, 0);
-    grid->addWidget(binder_.Combo(summary, "VideoSizeBox", VideoSizeNames(), &p.videoSize), 6, 1);
+    QStringList sizeNames;
+    for (const VideoOutputSize& size : VideoOutputSizes()) sizeNames << size.text;
+    grid->addWidget(binder_.Combo(summary, "VideoSizeBox", sizeNames, &p.videoSize), 6, 1);
     layout->addWidget(summary);
 
+    // Enabled by its command, like every bound button.
     auto* create = new QPushButton("Create video", panel);
     create->setObjectName("CreateVidBtn");
-    create->setEnabled(false);
     layout->addWidget(create);
     layout->addStretch(1);
     return panel;
