@@ -77,6 +77,9 @@ inline constexpr const char* BrickLinkCopyTo = "BrickLinkCopyTo";
 inline constexpr const char* BrickLinkExit = "BrickLinkExit";
 inline constexpr const char* BrickLinkTableMenu = "BrickLinkTableMenu";
 inline constexpr const char* BrickLinkSaveAs = "BrickLinkSaveAs";
+// Cost optimiser: the check box and what it saved.
+inline constexpr const char* OptimiseCost = "OptimiseCost";
+inline constexpr const char* OptimiseSaving = "OptimiseSaving";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -100,6 +103,8 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::SamplePrices, WindowText::BrickLinkCreate, WindowText::BrickLinkSave, WindowText::BrickLinkCopyFrom,
     WindowText::BrickLinkCopyTo, WindowText::BrickLinkExit, WindowText::BrickLinkTableMenu,
     WindowText::BrickLinkSaveAs,
+    // Cost optimiser.
+    WindowText::OptimiseCost, WindowText::OptimiseSaving,
 };
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is
