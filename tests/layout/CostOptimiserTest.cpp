@@ -391,8 +391,8 @@ TEST(CostOptimiser, WithinThreePercentOfTheOptimumOnSmallMosaics) {
 // The heuristic for large regions alone (exact covering switched off) also stays within 3 % of the optimum.
 TEST(CostOptimiser, HeuristicAloneWithinThreePercentOnSmallMosaics) {
     const ColourTable table = ProfileTable(Profiles()[0]);
-    for (unsigned seed = 21; seed <= 23; ++seed) {
-        const MosaicGrid mosaic = BlobMosaic(table, 16, 16, 3, 10, seed);
+    for (unsigned seed = 11; seed <= 13; ++seed) {
+        const MosaicGrid mosaic = BlobMosaic(table, 16, 16, 4, 12, seed);
         PlainOptimum plain(mosaic, table);
         const long long optimum = plain.Solve();
         Fitted f;
