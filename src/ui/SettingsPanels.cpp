@@ -1,5 +1,6 @@
 #include "ui/SettingsPanels.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
