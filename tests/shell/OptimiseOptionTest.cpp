@@ -17,10 +17,8 @@
 #include "shell/Startup.h"
 #include "shell/TableCommands.h"
 
-namespace tessarium {
+namespace tessarium::testing {
 namespace {
-
-using testing::MakeTable;
 
 class OptimiseOption : public SessionTest {
 protected:
@@ -111,4 +109,4 @@ TEST_F(OptimiseOption, ConfigurationAndProjectKeepTheOption) {
 }
 
 }  // namespace
-}  // namespace tessarium
+}  // namespace tessarium::testing
