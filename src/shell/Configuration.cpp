@@ -155,7 +155,9 @@ void WriteConfiguration(Session& session) {
     ini.WriteBool(kSettings, "UseLshape", c.ministeckLShapes);
     ini.WriteBool(kSettings, "UptimizeMini", c.ministeckOptimiseCost);
     ini.WriteBool(kSettings, "ShowGuides", c.guidelines);
-    ini.WriteBool(kSettings, "OptimiseCost", c.optimiseCost);
+    // Written when on, or to switch off a key written before: a configuration that never had the optimiser on
+    // is written back as it was.
+    if (c.optimiseCost || ini.HasKey(kSettings, "OptimiseCost")) ini.WriteBool(kSettings, "OptimiseCost", c.optimiseCost);
     ini.WriteString(kSettings, "Catalogue", session.catalogueVersion);
     ini.WriteString(kUpdate, "Address", session.updateAddress);
     // Only when set: a configuration without BrickLink updates stays as earlier versions wrote it.

@@ -78,6 +78,10 @@ TEST_F(OptimiseOption, ConfigurationAndProjectKeepTheOption) {
     InitSession(other, otherUi);
     ASSERT_TRUE(ReadConfiguration(other));
     EXPECT_TRUE(other.controls.optimiseCost);
+    // Switched off again, the key written before says so.
+    other.controls.optimiseCost = false;
+    WriteConfiguration(other);
+    EXPECT_EQ(IniFile::Load(config).ReadString("Settings", "OptimiseCost", ""), "0");
 
     // A configuration without the key leaves the option off.
     std::filesystem::remove(config);
