@@ -55,6 +55,7 @@ constexpr const char* kUsage =
     "  --threshold N         drop stone/colour pairs used N times or fewer\n"
     "  --limit N             use at most N colours\n"
     "  --wall                bricked like a wall (bricks seen from the side)\n"
+    "  --optimise            Lego: cover the studs with the cost optimiser instead of the fixed scan\n"
     "  --multiplier N        result pixels per stud (default 20)\n"
     "  --no-3d               no 3D studs on the result\n"
     "  --sharp               preserve sharp edges when resizing\n"
@@ -113,6 +114,7 @@ struct Options {
     std::optional<int> width, height, threshold, limit, multiplier;
     char accuracy = 'M';
     bool hue = false, wall = false, no3d = false, sharp = false, noAutocrop = false;
+    bool optimise = false;                // --optimise: the cost optimiser
     bool bmp = false, xls = false, yes = false;
     bool pdf = false;
     int pageAcross = 32, pageDown = 32;   // studs per blueprint page
@@ -258,6 +260,7 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--threshold") o.threshold = ParseNumber(arg, value(), 0, 1000000);
         else if (arg == "--limit") o.limit = ParseNumber(arg, value(), 0, 100000);
         else if (arg == "--wall") o.wall = true;
+        else if (arg == "--optimise" || arg == "--optimize") o.optimise = true;
         else if (arg == "--multiplier") o.multiplier = ParseNumber(arg, value(), 1, 60);
         else if (arg == "--no-3d") o.no3d = true;
         else if (arg == "--sharp") o.sharp = true;
@@ -400,6 +403,7 @@ void ApplyOptions(Session& session, const Options& o) {
     if (o.multiplier) c.outputMultiplier = *o.multiplier;
     c.keepSharpEdges = o.sharp;
     if (o.wall) SetSidewaysMosaic(session, true);
+    c.optimiseCost = o.optimise;
     if (o.no3d) c.studs3D = false;
     if (o.noAutocrop) c.autoCrop = false;
     c.saveBmp = o.bmp;
@@ -485,6 +489,7 @@ void PrintSummary(const Session& session) {
     std::printf("%d x %d studs, %d colours used, %d stones placed, estimated cost %.2f %s; result %s.jpg\n", e.W,
                 e.H, e.UsedColourCount, StonesPlaced(session), e.EstimatedCost / session.table.unity,
                 session.currency.c_str(), session.resultBase.c_str());
+    if (!session.view.optimiseSavingText.empty()) std::printf("%s\n", session.view.optimiseSavingText.c_str());
     if ((session.controls.library == Library::Ministeck) && !e.DuploLayout) {
         int sets = 0, strips = 0;
         for (int n : session.ministeckSets) sets += n;

@@ -42,7 +42,7 @@ bool AmountAllows(const StoneColour& entry, const UsageMatrix& usage, int s, int
 // positions inside them. The candidates tested, and their order, are those of the full scan that can match.
 bool RunPass(const Pass& pass, const std::vector<StudRun>& runs, const MosaicGrid& source, const StoneColour& entry,
              int s, int c, int A, int C, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
-             float& estimatedCost) {
+             float& estimatedCost, std::vector<PlacedStone>* placed) {
     auto fits = [&](int x, int y) {
         for (int yy = y; yy < y + C; ++yy) {
             for (int xx = x; xx < x + A; ++xx) {
@@ -81,6 +81,11 @@ bool RunPass(const Pass& pass, const std::vector<StudRun>& runs, const MosaicGri
                 cell->color = c;
                 AddCost(estimatedCost, entry.cost);
                 usage.At(s, c) += 1;
+                if (placed) {
+                    const int ox = pass.turned ? y : x;
+                    const int oy = pass.turned ? pass.sourceHeight - x - A : y;
+                    placed->push_back({ox, oy, cell->studhor, cell->studver, s});
+                }
             }
         }
     }
@@ -145,7 +150,7 @@ StudRuns BuildStudRuns(const MosaicGrid& source, int colours) {
 
 void PlaceStoneKind(const MosaicGrid& source, const StudRuns& runs, const ColourTable& table, int s, int c, int A,
                     int C, bool wall, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
-                    float& estimatedCost) {
+                    float& estimatedCost, std::vector<PlacedStone>* placed) {
     if (A < 1 || C < 1) return;
     if (c < 0 || c >= static_cast<int>(runs.rows.size())) return;
     const StoneColour& entry = table.Entry(s, c);
@@ -154,7 +159,8 @@ void PlaceStoneKind(const MosaicGrid& source, const StudRuns& runs, const Colour
     rows.sourceHeight = source.height;
     rows.Wp = source.width;
     rows.Hp = source.height;
-    if (!RunPass(rows, runs.rows[c], source, entry, s, c, A, C, coverage, grid, usage, estimatedCost)) return;
+    if (!RunPass(rows, runs.rows[c], source, entry, s, c, A, C, coverage, grid, usage, estimatedCost, placed))
+        return;
     if (wall) return;
 
     Pass turned;
@@ -162,7 +168,7 @@ void PlaceStoneKind(const MosaicGrid& source, const StudRuns& runs, const Colour
     turned.sourceHeight = source.height;
     turned.Wp = source.height;
     turned.Hp = source.width;
-    RunPass(turned, runs.turned[c], source, entry, s, c, A, C, coverage, grid, usage, estimatedCost);
+    RunPass(turned, runs.turned[c], source, entry, s, c, A, C, coverage, grid, usage, estimatedCost, placed);
 }
 
 CoverageMap BuildCoverageMap(const BrickGrid& grid) {

@@ -45,14 +45,19 @@ struct StudRuns {
 };
 StudRuns BuildStudRuns(const MosaicGrid& source, int colours);
 
+// One stone laid by the scan: its origin cell, spans as written into the brick grid, and its kind.
+struct PlacedStone {
+    int x, y, studhor, studver, stone;
+};
+
 // Lays stone kind s in colour c with A studs along a row and C rows: pass R over the picture as it is and,
 // unless wall is set, pass T over the picture turned a quarter turn clockwise; each pass runs the two sweeps
 // with the half-stone offset. Accepts a candidate when every stud has colour index c in the source and is
 // free, and the amount of s in c is not used up (amount <= 0 is unlimited).
-// runs: BuildStudRuns of source.
+// runs: BuildStudRuns of source. placed (optional) receives every stone laid, in the order laid.
 void PlaceStoneKind(const MosaicGrid& source, const StudRuns& runs, const ColourTable& table, int s, int c, int A,
                     int C, bool wall, CoverageMap& coverage, BrickGrid& grid, UsageMatrix& usage,
-                    float& estimatedCost);
+                    float& estimatedCost, std::vector<PlacedStone>* placed = nullptr);
 
 // Every stud inside the rectangle of an origin cell with both spans above 0 is taken (clipped to the grid).
 CoverageMap BuildCoverageMap(const BrickGrid& grid);

@@ -147,6 +147,9 @@ private:
         // Written only for a wall; a project without it (or written by a program that does not know it) is a
         // top view.
         if (XmlNode wall = settings.Child("wall")) result_.wall = Boolean(wall);
+        // Written only when the cost optimiser was on; without it the fixed scan lays the bricks.
+        XmlNode optimise = settings.Child("optimise");
+        c.optimiseCost = optimise && Boolean(optimise);
 
         const int w = RoundHalfEven(c.studsAcross);
         const int h = RoundHalfEven(c.studsDown);
@@ -250,6 +253,7 @@ void WriteProject(XmlWriter& xml, const DatasetWriteContext& context, bool withS
     // An extra element, after the ones every reader expects: the bricks of a wall lie on their side, which
     // decides how a stored brick is counted and how tall a stud cell is drawn.
     if (c.wall) xml.Element("wall", XmlBooleanText(true));
+    if (c.optimiseCost) xml.Element("optimise", XmlBooleanText(true));
     xml.Close();
 
     if (!context.mosaicExists) return;

@@ -174,6 +174,7 @@ void WriteStoneSheet(Biff8Workbook& book, const PartsListInputs& in, const std::
         book.Cell(sheet, 2 * n + 9, 2).SetFormula(SumFormula(2 * n + 9, 4, 2 * n + 9, stones + 3));
     else
         book.Cell(sheet, 2 * n + 9, 2).SetValue(0);
+    if (!in.optimiseNote.empty()) book.Cell(sheet, 2 * n + 11, 3).SetText(in.optimiseNote);
     // Column A holds the colour's number: its position in the colour list, from 1.
     book.Cell(sheet, 1, 1).SetText("No.");
     book.Cell(sheet, n + 7, 1).SetText("No.");

@@ -27,6 +27,8 @@ struct PartsListInputs {
     std::vector<int> MinisteckStrips;
     std::string SetPrice = "0.15";
     std::string StripPrice = "0.15";
+    // What the cost optimiser saved, written under the total cost; empty when the fixed scan laid the bricks.
+    std::string optimiseNote = "";
 };
 
 // A1 reference of a 1-based cell: column letters (1 = A, 26 = Z, 27 = AA, 702 = ZZ) then the row number.

@@ -90,6 +90,7 @@ bool ReadConfiguration(Session& session) {
     c.ministeckLShapes = ini.ReadBool(kSettings, "UseLshape", true);
     c.ministeckOptimiseCost = ini.ReadBool(kSettings, "UptimizeMini", true);
     c.guidelines = ini.ReadBool(kSettings, "ShowGuides", false);
+    c.optimiseCost = ini.ReadBool(kSettings, "OptimiseCost", false);
     session.catalogueVersion = ini.ReadString(kSettings, "Catalogue", "1.4.5.25");
     session.updateAddress = ini.ReadString(kUpdate, "Address", session.updateAddress);
     session.bricklink.updateAddress = ini.ReadString(kUpdate, "BrickLinkAddress", session.bricklink.updateAddress);
@@ -154,6 +155,9 @@ void WriteConfiguration(Session& session) {
     ini.WriteBool(kSettings, "UseLshape", c.ministeckLShapes);
     ini.WriteBool(kSettings, "UptimizeMini", c.ministeckOptimiseCost);
     ini.WriteBool(kSettings, "ShowGuides", c.guidelines);
+    // Written when on, or to switch off a key written before: a configuration that never had the optimiser on
+    // is written back as it was.
+    if (c.optimiseCost || ini.HasKey(kSettings, "OptimiseCost")) ini.WriteBool(kSettings, "OptimiseCost", c.optimiseCost);
     ini.WriteString(kSettings, "Catalogue", session.catalogueVersion);
     ini.WriteString(kUpdate, "Address", session.updateAddress);
     // Only when set: a configuration without BrickLink updates stays as earlier versions wrote it.

@@ -86,6 +86,9 @@ inline constexpr const char* VideoTooShort = "VideoTooShort";
 inline constexpr const char* NoVideoCodec = "NoVideoCodec";
 inline constexpr const char* VideoWritten = "VideoWritten";
 inline constexpr const char* VideoFiles = "VideoFiles";
+// Cost optimiser: the check box and what it saved.
+inline constexpr const char* OptimiseCost = "OptimiseCost";
+inline constexpr const char* OptimiseSaving = "OptimiseSaving";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -113,6 +116,8 @@ inline constexpr const char* kWindowTextNames[] = {
     // Video mosaic.
     WindowText::VideoProgress, WindowText::VideoTooNarrow, WindowText::VideoTooWide, WindowText::VideoTooShort,
     WindowText::NoVideoCodec, WindowText::VideoWritten, WindowText::VideoFiles,
+    // Cost optimiser.
+    WindowText::OptimiseCost, WindowText::OptimiseSaving,
 };
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is

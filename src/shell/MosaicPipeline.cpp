@@ -18,6 +18,7 @@
 #include "engine/Thresholds.h"
 #include "layout/BrickFitting.h"
 #include "layout/BrickLayout.h"
+#include "layout/CostOptimiser.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
 #include "platform/PumpedWork.h"
@@ -413,6 +414,15 @@ void RunThresholds(MosaicRun& run, const std::function<void()>& fit) {
                      callbacks, run.progress);
 }
 
+// The saving label: what the optimiser saved and what the fixed scan would have cost, in the currency.
+static std::string OptimiseSavingText(const Session& session, const ColourTable& table, const OptimiseReport& report) {
+    const double unity = table.unity != 0 ? table.unity : 1;
+    return Format(session.texts.Window(WindowText::OptimiseSaving, "Optimised: %3.2f %s saved against the fixed scan (%3.2f %s)")
+                      .c_str(),
+                  static_cast<double>(report.Saving()) / unity, session.currency.c_str(),
+                  static_cast<double>(report.greedyCost) / unity, session.currency.c_str());
+}
+
 void RunCensusAndFitting(MosaicRun& run) {
     Session& session = run.session;
     EngineState& engine = session.engine;
@@ -428,12 +438,19 @@ void RunCensusAndFitting(MosaicRun& run) {
         RestoreBrickLayout(session.projectGrid, run.table, session.bricks, session.usage, engine.EstimatedCost,
                            session.controls.wall);
     } else {
-        FitResult fit = FitBricks(session.mosaic, session.census, run.table, session.exclusion,
-                                  session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
-                                  run.progress);
+        session.view.optimiseSavingText.clear();
+        OptimiseReport report;
+        FitResult fit = session.controls.optimiseCost
+                            ? FitBricksOptimised(session.mosaic, session.census, run.table, session.exclusion,
+                                                 session.controls.wall, session.bricks, session.usage,
+                                                 engine.EstimatedCost, report, run.progress)
+                            : FitBricks(session.mosaic, session.census, run.table, session.exclusion,
+                                        session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
+                                        run.progress);
         if (!fit.completed) return;
         session.view.estimatedCostText = Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(),
                                                 fit.estimateShown, session.currency.c_str());
+        if (session.controls.optimiseCost) session.view.optimiseSavingText = OptimiseSavingText(session, run.table, report);
     }
     if (!engine.Iterating) DrawRunResult(run);
 }

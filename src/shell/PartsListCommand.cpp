@@ -15,7 +15,8 @@ void WritePartsListFor(Session& session, const ColourTable& table, const std::st
                            session.ministeckSets,
                            session.ministeckStrips,
                            session.ministeckSetPrice,
-                           session.ministeckStripPrice};
+                           session.ministeckStripPrice,
+                           session.view.optimiseSavingText};
     std::string warning = WritePartsList(inputs, basePath + ".xls");
     if (!warning.empty()) session.ui->ShowMessage(MessageKind::Warning, warning, MessageButtons::Ok);
 }

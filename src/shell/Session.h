@@ -29,6 +29,8 @@ struct MainWindowView {
     bool mosaicButtonCancels = false;     // the button's click handler is CancelMosaicCreation
     bool mosaicButtonEnabled = true;
     std::string estimatedCostText;        // estimated cost
+    // What the cost optimiser saved against the fixed scan ("Optimised: ... saved"); empty when it was off.
+    std::string optimiseSavingText;
     std::string coloursUsedText;          // number of colours used
     std::string statusText = " Ready";
     std::string statusTablePath;          // the table file the status text names, so a new language renames it

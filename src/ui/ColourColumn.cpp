@@ -61,6 +61,9 @@ void ColourColumn::Refresh(RefreshDepth depth) {
     if (mosaicButton_->text() != caption) mosaicButton_->setText(caption);
     ShowText(usedLabel_, s.view.coloursUsedText);
     ShowText(costLabel_, s.view.estimatedCostText);
+    // With the cost optimiser on, the label also tells what it saved against the fixed scan.
+    const QString saving = QString::fromStdString(s.view.optimiseSavingText);
+    if (costLabel_->toolTip() != saving) costLabel_->setToolTip(saving);
     if (depth != RefreshDepth::Everything) return;
     // A run sets the checks to the colours it used.
     const Changes moved = shown_.Take(s.versions);

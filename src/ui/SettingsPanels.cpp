@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -87,6 +88,11 @@ void SettingsPanels::Refresh(RefreshDepth depth) {
     enable("CBSideways", v.wallEnabled);
     enable("CB3D", v.studs3DEnabled);
     enable("DepthSpin", v.depthEnabled);
+    if (auto* optimise = Named<QCheckBox>("CBOptimise")) {
+        const QString caption =
+            QString::fromStdString(" " + session_.texts.Window(WindowText::OptimiseCost, "Optimise cost"));
+        if (optimise->text() != caption) optimise->setText(caption);
+    }
     if (auto* strip = Named<QWidget>("StripPanel")) strip->setVisible(v.ministeckPricesVisible);
     if (auto* base = Named<QComboBox>("BaseBox")) {
         QStringList items;
@@ -285,6 +291,8 @@ QWidget* SettingsPanels::BuildPreferencesPanel() {
     libraryLayout->addLayout(kinds);
     libraryLayout->addWidget(binder_.Check(library, "CBGuides", " Guidelines in overviews", &c.guidelines,
                                            [this] { OnLibraryType(); }));
+    // Lego fitting: the cost optimiser instead of the fixed scan (its caption comes from the language file).
+    libraryLayout->addWidget(binder_.Check(library, "CBOptimise", " Optimise cost", &c.optimiseCost));
     right->addWidget(library);
 
     QGroupBox* ministeck = Group(panel, "MiniCostBox", " Ministeck cost options ");

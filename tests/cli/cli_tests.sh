@@ -85,6 +85,13 @@ expect_exit 2 zerostone "$cli" table --builtin --disable-stone 0
 expect_exit 0 sample "$cli" mosaic --out "$work/sample"
 expect_line sample '^48 x 32 studs, [1-8] colours used, [0-9]+ stones placed, estimated cost [0-9]+\.[0-9]{2} EUR'
 [ -s "$work/sample/rocket_result.jpg" ] || fail "sample: no result picture"
+# The same with the cost optimiser: the summary says what it saved against the fixed scan, and the fixed scan's
+# cost it names is the estimate of the plain run above.
+expect_exit 0 optimised "$cli" mosaic --optimise --out "$work/optimised"
+expect_line optimised '^Optimised: [0-9]+\.[0-9]{2} EUR saved against the fixed scan \([0-9]+\.[0-9]{2} EUR\)$'
+fixed_cost=$(sed -nE 's/.*estimated cost ([0-9.]+) EUR.*/\1/p' "$work/sample.out")
+saved=$(sed -nE 's/^Optimised: ([0-9.]+) EUR saved against the fixed scan \(([0-9.]+) EUR\)$/\1 \2/p' "$work/optimised.out")
+[ "${saved#* }" = "$fixed_cost" ] || fail "optimised: the fixed scan's cost ${saved#* } is not the plain run's $fixed_cost"
 
 # A real photo with options, saved as a project; the project re-opens to the same stones and cost.
 cp "$root/tests/data/photos/chelsea.bmp" "$work/chelsea.bmp"
