@@ -10,7 +10,7 @@
 //    across or down); of several kinds with the same footprint the cheapest is kept.
 // 2. A region of up to exactRegionCells studs is covered exactly (ExactCover: dynamic programming over the
 //    covering frontier in row-major order, the region turned so that its rows are the shorter side). When the
-//    frontier has more states than regionStateLimit the region goes to step 3.
+//    frontier has more states than regionStateLimit the region is treated as a large one (below).
 // 3. Larger regions: an every-position scan (the piece types in order of cost per stud, the larger first on
 //    equal cost, each laid at every position in row-major order where it fits), then local improvement:
 //    windows of windowSize x windowSize studs, half a window apart, are swept improvementRounds times; the
@@ -18,7 +18,7 @@
 //    covering is kept when it is cheaper. A window whose stones already cost what its studs cost at the best
 //    price per stud is skipped.
 // 4. Amounts: a colour with a usable kind of limited amount is solved as one problem over all its studs (the
-//    amount is shared by its regions) with the heuristic of step 3, counting every stone against the amount;
+//    amount is shared by its regions) with the every-position scan and window improvement, counting every stone against the amount;
 //    an improvement that would exceed an amount is not taken.
 // 5. Never worse: per region (per colour when amounts are limited) the fixed scan's stones are kept when the
 //    optimiser leaves more studs uncovered or does not cost less. Studs left uncovered are re-matched as in
