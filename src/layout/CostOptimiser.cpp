@@ -18,7 +18,8 @@
 //    covering is kept when it is cheaper. A window whose stones already cost what its studs cost at the best
 //    price per stud is skipped.
 // 4. Amounts: a colour with a usable kind of limited amount is solved as one problem over all its studs (the
-//    amount is shared by its regions) with the every-position scan and window improvement, counting every stone against the amount;
+//    amount is shared by its regions) with the every-position scan and window improvement, counting every
+//    stone against the amount;
 //    an improvement that would exceed an amount is not taken.
 // 5. Never worse: per region (per colour when amounts are limited) the fixed scan's stones are kept when the
 //    optimiser leaves more studs uncovered or does not cost less. Studs left uncovered are re-matched as in
