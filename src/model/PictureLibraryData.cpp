@@ -1,45 +1,12 @@
 #include "model/PictureLibraryData.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 
+#include "model/ComboName.h"
 #include "platform/Numeric.h"
 
 namespace tessarium {
-
-namespace {
-
-// The four parts of a combination picture name "A+B_C+D_...": C and D are the BrickLink colours of the square
-// and the round plate.
-struct ComboName {
-    std::string c, d;
-};
-
-ComboName SplitComboName(const std::string& name) {
-    ComboName parts;
-    size_t plus = name.find('+');
-    if (plus == std::string::npos) return parts;
-    size_t underscore = name.find('_', plus + 1);
-    if (underscore == std::string::npos) return parts;
-    size_t plus2 = name.find('+', underscore + 1);
-    if (plus2 == std::string::npos) return parts;
-    size_t underscore2 = name.find('_', plus2 + 1);
-    parts.c = name.substr(underscore + 1, plus2 - underscore - 1);
-    parts.d = underscore2 == std::string::npos ? name.substr(plus2 + 1) : name.substr(plus2 + 1, underscore2 - plus2 - 1);
-    return parts;
-}
-
-std::optional<int> WholeInteger(const std::string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    size_t start = (text[0] == '-') ? 1 : 0;
-    if (start == text.size()) return std::nullopt;
-    for (size_t i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    return std::atoi(text.c_str());
-}
-
-}  // namespace
 
 std::string LibraryGroupName(const std::string& fileName, const std::string& separator) {
     if (separator.empty()) return fileName;
@@ -154,13 +121,12 @@ void DeriveTableFromLibrary(ColourTable& table, const PictureLibrary& library, c
         bool lastIsCombo = false;
         for (size_t p = 0; p < library.pictures.size(); ++p) {
             const LibraryPicture& picture = library.pictures[p];
-            const ComboName parts = SplitComboName(picture.name);
-            const std::optional<int> c = WholeInteger(parts.c), d = WholeInteger(parts.d);
-            lastIsCombo = c && d;
+            const std::optional<ComboIds> ids = ReadComboIds(picture.name);
+            lastIsCombo = ids.has_value();
             bool passed = false;
             if (lastIsCombo && how.comboPartsKnown) {
-                const std::optional<double> square = how.comboPrice("3024", *c);
-                const std::optional<double> round = how.comboPrice("4073", *d);
+                const std::optional<double> square = how.comboPrice(kSquarePlatePart, ids->square);
+                const std::optional<double> round = how.comboPrice(kRoundPlatePart, ids->round);
                 if (square && round && pictureColour[p] >= 0) {
                     passed = true;
                     const int s = stoneOfSize[{picture.unitsWide, picture.unitsHigh}];
