@@ -25,6 +25,7 @@
 #include "engine/StudCensus.h"
 #include "layout/BrickFitting.h"
 #include "layout/CostOptimiser.h"
+#include "layout/MinisteckOptimiser.h"
 #include "model/ColourTable.h"
 #include "outputs/Dataset.h"
 #include "platform/ImageIO.h"
@@ -109,6 +110,62 @@ Figures Measure(const MosaicGrid& mosaic, const ColourTable& table, int threads)
     return f;
 }
 
+// Draws nothing: the bench measures the layout only.
+class NoCanvas : public PieceCanvas {
+public:
+    void Clear(int, int) override {}
+    void Piece(int, int, int, int, int) override {}
+    void LShape(int, int, int, int) override {}
+};
+
+struct MinisteckFigures {
+    double greedy = 0, optimised = 0, optimisedMs = 0;
+    int greedySingles = 0, optimisedSingles = 0;
+};
+
+// The random lay (seeded, so runs compare) with the given options, then the optimiser, at the shipped set and
+// strip prices of 0.15. The optimised layout is checked like the Lego one.
+MinisteckFigures MeasureMinisteck(const MosaicGrid& mosaic, const ColourTable& table, const MinisteckOptions& options) {
+    MinisteckFigures f;
+    const StudCensus census = TakeStudCensus(mosaic, table.ColourCount());
+    BrickGrid grid;
+    UsageMatrix usage;
+    float cost = 0;
+    NoCanvas canvas;
+    MinisteckRandom random(7);
+    FitMinisteck(mosaic, census, table, options, random, MinisteckWork{grid, usage, cost, canvas});
+    MinisteckOptimiseReport report;
+    f.optimisedMs = Milliseconds([&] {
+        report = OptimiseMinisteck(mosaic, table, MinisteckPricing{false, 0.15, 0.15}, grid, usage, cost);
+    });
+    std::vector<int> cover(static_cast<size_t>(grid.W) * grid.H, 0);
+    for (int y = 0; y < grid.H; ++y)
+        for (int x = 0; x < grid.W; ++x) {
+            const BrickCell& cell = grid.At(x, y);
+            if (cell.studhor == kLShapeSpan || cell.studhor > 0) {
+                const int across = cell.studhor > 0 ? cell.studhor : 1, down = cell.studhor > 0 ? cell.studver : 1;
+                for (int yy = y; yy < y + down; ++yy)
+                    for (int xx = x; xx < x + across; ++xx) {
+                        if (xx >= grid.W || yy >= grid.H || mosaic.Colour(xx, yy) != cell.color) {
+                            std::fprintf(stderr, "invalid Ministeck layout\n");
+                            std::exit(1);
+                        }
+                        ++cover[static_cast<size_t>(yy) * grid.W + xx];
+                    }
+            }
+        }
+    if (!std::all_of(cover.begin(), cover.end(), [](int n) { return n == 1; }) ||
+        report.optimisedCost > report.greedyCost + 1e-9) {
+        std::fprintf(stderr, "invalid or dearer optimised Ministeck layout\n");
+        std::exit(1);
+    }
+    f.greedy = report.greedyCost;
+    f.optimised = report.optimisedCost;
+    f.greedySingles = report.greedySingles;
+    f.optimisedSingles = report.optimisedSingles;
+    return f;
+}
+
 }  // namespace
 }  // namespace tessarium
 
@@ -165,6 +222,33 @@ int main(int argc, char** argv) {
         std::printf("| %s | average | | | | %.1f %% | | |\n", named.name.c_str(), runs > 0 ? savingSum / runs : 0);
     }
 
+    // Ministeck: the shipped table, priced by sets and strips, after the random lay with the options unchecked
+    // and with the window's default options (L-shapes and "Optimise for cost").
+    const ColourTable ministeck = ReadTable(TESSARIUM_SOURCE_DIR "/data/ColourTables/Ministeck.xml");
+    std::printf("\n| Ministeck options | studs | photos | singles before | singles after | cost before | cost after | saving | optimised ms |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [optionsName, options] : {std::pair{"none", MinisteckOptions{false, false, false}},
+                                               std::pair{"window defaults", MinisteckOptions{false, true, true}}}) {
+        for (int size : {48, 64, 96, 128}) {
+            MinisteckFigures sum;
+            double saving = 0;
+            for (const std::string& photo : photos) {
+                const Image source = MakeWorkingCopy(ReadImageFile(photo), false);
+                const MinisteckFigures f = MeasureMinisteck(Match(source, ministeck, size), ministeck, options);
+                sum.greedy += f.greedy;
+                sum.optimised += f.optimised;
+                sum.greedySingles += f.greedySingles;
+                sum.optimisedSingles += f.optimisedSingles;
+                sum.optimisedMs += f.optimisedMs;
+                saving += f.greedy > 0 ? 100.0 * (f.greedy - f.optimised) / f.greedy : 0;
+            }
+            const double n = static_cast<double>(photos.size());
+            std::printf("| %s | %d x %d | %zu | %.0f | %.0f | %.2f | %.2f | %.1f %% | %.1f |\n", optionsName, size, size,
+                        photos.size(), sum.greedySingles / n, sum.optimisedSingles / n, sum.greedy / n,
+                        sum.optimised / n, saving / n, sum.optimisedMs / n);
+        }
+    }
+
     std::printf("\n| table | studs | greedy cost | optimised cost | saving | greedy ms | optimised ms |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     const Image astronaut = MakeWorkingCopy(ReadImageFile(TESSARIUM_SOURCE_DIR "/tests/data/photos/astronaut.png"), false);
@@ -174,6 +258,11 @@ int main(int argc, char** argv) {
         std::printf("| %s | 512 x 512 | %.2f | %.2f | %.1f %% | %.0f | %.0f |\n", named.name.c_str(), f.greedy, f.optimised,
                     f.greedy > 0 ? 100.0 * (f.greedy - f.optimised) / f.greedy : 0, f.greedyMs, f.optimisedMs);
     }
+    const MinisteckFigures large =
+        MeasureMinisteck(Match(astronaut, ministeck, 512), ministeck, MinisteckOptions{false, true, true});
+    std::printf("| ministeck (window defaults) | 512 x 512 | %.2f | %.2f | %.1f %% | | %.0f |\n", large.greedy,
+                large.optimised, large.greedy > 0 ? 100.0 * (large.greedy - large.optimised) / large.greedy : 0,
+                large.optimisedMs);
     std::filesystem::remove_all(work);
     return 0;
 }

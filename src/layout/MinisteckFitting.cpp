@@ -311,32 +311,39 @@ MinisteckFitResult FitMinisteck(const MosaicGrid& source, const StudCensus& cens
 // ---------------------------------------------------------------------------------------------------------------
 // Sets and strips
 
+ColourSetsAndStrips SetsAndStripsOfColour(const ColourTable& table, const std::function<int(int)>& count) {
+    ColourSetsAndStrips result;
+    int ones = 0;
+    for (int k = 0; k < table.StoneCount(); ++k) {
+        const Stone& stone = table.stones[k];
+        if (IsOneByOne(stone)) {
+            ones += count(k);
+            continue;
+        }
+        const double f = (stone.width == 1 && stone.height == 2)   ? 16.0
+                         : (stone.width == 1 && stone.height == 3) ? 12.0
+                                                                   : 8.0;
+        result.sets = std::max(result.sets, RoundHalfEven(count(k) / f + 0.5));
+    }
+    result.strips = std::max(0, RoundHalfEven((ones - 3.0 * result.sets) / 20.0 + 0.5));
+    return result;
+}
+
 MinisteckCount CountSetsAndStrips(const ColourTable& table, const UsageMatrix& usage, double setPrice,
                                   double stripPrice) {
-    const int S = table.StoneCount(), N = table.ColourCount();
+    const int N = table.ColourCount();
     MinisteckCount count;
     count.sets.assign(static_cast<size_t>(N), 0);
     count.strips.assign(static_cast<size_t>(N), 0);
-    auto used = [&](int k, int c) { return (k < usage.Stones() && c < usage.Colours()) ? usage.At(k, c) : 0; };
     long long totalSets = 0, totalStrips = 0;
     for (int c = 0; c < N; ++c) {
-        int sets = 0, ones = 0;
-        for (int k = 0; k < S; ++k) {
-            const Stone& stone = table.stones[k];
-            if (IsOneByOne(stone)) {
-                ones += used(k, c);
-                continue;
-            }
-            const double f = (stone.width == 1 && stone.height == 2)   ? 16.0
-                             : (stone.width == 1 && stone.height == 3) ? 12.0
-                                                                       : 8.0;
-            sets = std::max(sets, RoundHalfEven(used(k, c) / f + 0.5));
-        }
-        const int strips = std::max(0, RoundHalfEven((ones - 3.0 * sets) / 20.0 + 0.5));
-        count.sets[static_cast<size_t>(c)] = sets;
-        count.strips[static_cast<size_t>(c)] = strips;
-        totalSets += sets;
-        totalStrips += strips;
+        const ColourSetsAndStrips colour = SetsAndStripsOfColour(table, [&](int k) {
+            return (k < usage.Stones() && c < usage.Colours()) ? usage.At(k, c) : 0;
+        });
+        count.sets[static_cast<size_t>(c)] = colour.sets;
+        count.strips[static_cast<size_t>(c)] = colour.strips;
+        totalSets += colour.sets;
+        totalStrips += colour.strips;
     }
     count.cost = static_cast<float>(setPrice * static_cast<double>(totalSets) +
                                     stripPrice * static_cast<double>(totalStrips));

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -134,6 +135,12 @@ struct MinisteckCount {
 // Two choices of ours: a colour laid with single pieces only (sets 0) still needs its strips, so the strip
 // formula runs for every colour (with sets 0 it asks for the strips that hold its singles); and a strip count
 // below 0 (a colour needing fewer singles than its sets bring) is 0, since strips cannot be sold back.
+// The same count for one colour, given the pieces of every kind laid in it.
+struct ColourSetsAndStrips {
+    int sets = 0, strips = 0;
+};
+ColourSetsAndStrips SetsAndStripsOfColour(const ColourTable& table, const std::function<int(int)>& count);
+
 MinisteckCount CountSetsAndStrips(const ColourTable& table, const UsageMatrix& usage, double setPrice,
                                   double stripPrice);
 

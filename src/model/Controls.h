@@ -61,7 +61,7 @@ struct MainControls {
     Library library = Library::Lego;
     bool ministeckFewer1x1 = false, ministeckLShapes = true, ministeckOptimiseCost = true;
     bool guidelines = false;                   // guide lines in the overviews
-    bool optimiseCost = false;                 // Lego: cover the studs with the cost optimiser, not the fixed scan
+    bool optimiseCost = false;                 // cover the studs with the cost optimiser, not the fixed scan or random lay
 
     // Result drawing and saving
     bool studs3D = true;                       // multiply the stud picture into the result

@@ -1,9 +1,11 @@
 #include "shell/MinisteckCommand.h"
 
 #include "engine/MinisteckLibrary.h"
+#include "engine/MosaicCost.h"
 #include "render/MinisteckDrawing.h"
 #include "render/ResultRenderer.h"
 #include "layout/MinisteckFitting.h"
+#include "layout/MinisteckOptimiser.h"
 #include "platform/PumpedWork.h"
 #include "shell/MosaicPipeline.h"
 
@@ -14,6 +16,28 @@ namespace {
 MinisteckRandom RandomFor(const Session& session) {
     if (session.ministeckSeed >= 0) return MinisteckRandom(static_cast<uint64_t>(session.ministeckSeed));
     return MinisteckRandom();
+}
+
+// "Optimise cost": replaces the random lay's pieces of every colour where a cheaper covering exists and draws
+// the result afresh. False when the user cancelled meanwhile (the layout is then complete but not redrawn, as a
+// cancelled fitting leaves it).
+bool OptimiseMinisteckLayout(MosaicRun& run, const RenderContext& drawing) {
+    Session& session = run.session;
+    MinisteckPricing pricing;
+    pricing.piecePrices = MosaicCostBasis(run.table, session.usage, true) == CostBasis::PiecePrices;
+    pricing.setPrice = MinisteckPrice(session.ministeckSetPrice);
+    pricing.stripPrice = MinisteckPrice(session.ministeckStripPrice);
+    const MinisteckOptimiseReport report = RunWhilePumping(run.progress, [&](const std::atomic<bool>& stop) {
+        return OptimiseMinisteck(session.mosaic, run.table, pricing, session.bricks, session.usage,
+                                 session.engine.EstimatedCost, &stop);
+    });
+    if (run.progress.Cancelled()) return false;
+    Image& result = session.resultImage;
+    MinisteckResultCanvas canvas(result, drawing);
+    canvas.Clear(session.mosaic.width, session.mosaic.height);
+    DrawMinisteckPieces(result, session.bricks, drawing.Multiplier, drawing);
+    session.view.optimiseSavingText = OptimiseSavingText(session, report.Saving(), report.greedyCost);
+    return true;
 }
 
 }  // namespace
@@ -32,9 +56,11 @@ void RunMinisteckFitting(MosaicRun& run) {
     MinisteckResultCanvas canvas(session.resultImage, drawing);
     run.resultDrawn = true;   // the canvas shows the pieces as they are laid, also when fitting is cancelled
     MinisteckWork work{session.bricks, session.usage, engine.EstimatedCost, canvas};
+    session.view.optimiseSavingText.clear();
     MinisteckFitResult fit =
         FitMinisteck(session.mosaic, session.census, run.table, options, random, work, run.progress);
     if (!fit.completed) return;
+    if (c.optimiseCost && !OptimiseMinisteckLayout(run, drawing)) return;
 
     if (c.studs3D && !engine.Iterating) {
         // On a worker while the window keeps pumping: the overlay of a large mosaic takes seconds.

@@ -414,13 +414,10 @@ void RunThresholds(MosaicRun& run, const std::function<void()>& fit) {
                      callbacks, run.progress);
 }
 
-// The saving label: what the optimiser saved and what the fixed scan would have cost, in the currency.
-static std::string OptimiseSavingText(const Session& session, const ColourTable& table, const OptimiseReport& report) {
-    const double unity = table.unity != 0 ? table.unity : 1;
+std::string OptimiseSavingText(const Session& session, double saving, double fixedCost) {
     return Format(session.texts.Window(WindowText::OptimiseSaving, "Optimised: %3.2f %s saved against the fixed scan (%3.2f %s)")
                       .c_str(),
-                  static_cast<double>(report.Saving()) / unity, session.currency.c_str(),
-                  static_cast<double>(report.greedyCost) / unity, session.currency.c_str());
+                  saving, session.currency.c_str(), fixedCost, session.currency.c_str());
 }
 
 void RunCensusAndFitting(MosaicRun& run) {
@@ -450,7 +447,11 @@ void RunCensusAndFitting(MosaicRun& run) {
         if (!fit.completed) return;
         session.view.estimatedCostText = Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(),
                                                 fit.estimateShown, session.currency.c_str());
-        if (session.controls.optimiseCost) session.view.optimiseSavingText = OptimiseSavingText(session, run.table, report);
+        if (session.controls.optimiseCost) {
+            const double unity = run.table.unity != 0 ? run.table.unity : 1;
+            session.view.optimiseSavingText = OptimiseSavingText(session, static_cast<double>(report.Saving()) / unity,
+                                                                 static_cast<double>(report.greedyCost) / unity);
+        }
     }
     if (!engine.Iterating) DrawRunResult(run);
 }

@@ -31,6 +31,10 @@ RunStatus MosaicApproach(Session& session);
 // The click handler of the button while a run is active: the run stops at its next row, column or stone kind.
 void CancelMosaicCreation(Session& session);
 
+// The saving label of an optimised covering: what the optimiser saved against the fixed layout and what that
+// layout would have cost, both in currency units.
+std::string OptimiseSavingText(const Session& session, double saving, double fixedCost);
+
 // The matching pass of the selected accuracy (M, H or X), from the source picture into session.mosaic.
 void RunMatchingPass(Session& session);
 

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "render/MinisteckDrawing.h"
 #include "layout/LayoutFixtures.h"
 #include "layout/MinisteckFitting.h"
+#include "layout/MinisteckOptimiser.h"
 #include "layout/MinisteckTable.h"
 #include "support/RecordingProgress.h"
 
@@ -444,6 +446,126 @@ TEST(MinisteckTableRules, FiveKindsInEnabledColoursAtNoCost) {
     EXPECT_EQ(kinds.single, 0);
     EXPECT_EQ(kinds.pair, 1);
     EXPECT_EQ(kinds.lShape, 4);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The cost optimiser
+
+// Pieces per kind and colour as the grid holds them (L-shapes counted at their corner).
+UsageMatrix CountPieces(const ColourTable& table, const BrickGrid& grid) {
+    UsageMatrix counted;
+    counted.Reset(table.StoneCount(), table.ColourCount());
+    for (const BrickCell& cell : grid.cells) {
+        if (IsLShapeCorner(cell)) {
+            counted.At(table.lShapeIndex, cell.color) += 1;
+        } else if (cell.studhor > 0 && cell.studver > 0) {
+            for (int k = 0; k < table.StoneCount(); ++k) {
+                const Stone& stone = table.stones[k];
+                if (k == table.lShapeIndex) continue;
+                if ((stone.height == cell.studhor && stone.width == cell.studver) ||
+                    (stone.width == cell.studhor && stone.height == cell.studver)) {
+                    counted.At(k, cell.color) += 1;
+                    break;
+                }
+            }
+        }
+    }
+    return counted;
+}
+
+// Blobs of three colours, the same for a given seed.
+std::vector<std::string> BlobRows(int width, int height, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<std::string> rows(static_cast<size_t>(height), std::string(static_cast<size_t>(width), '0'));
+    for (int blob = 0; blob < 12; ++blob) {
+        const int cx = static_cast<int>(random() % width), cy = static_cast<int>(random() % height);
+        const int r = 1 + static_cast<int>(random() % 4);
+        const char colour = static_cast<char>('0' + random() % 3);
+        for (int y = std::max(0, cy - r); y < std::min(height, cy + r + 1); ++y)
+            for (int x = std::max(0, cx - r); x < std::min(width, cx + r + 1); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = colour;
+    }
+    return rows;
+}
+
+// Every stud covered once by its own colour, the counts match the grid, only kinds the colour offers (the single
+// piece aside), and no colour dearer than the random lay left it; for both kinds of pricing.
+TEST(MinisteckOptimise, CoversSoundlyWithOfferedKindsAndNeverDearer) {
+    ColourTable table = MinisteckTable(3);
+    table.Entry(2, 1).available = false;   // Red: no 1 x 3 and no L-shape
+    table.Entry(4, 1).available = false;
+    ColourTable priced = table;
+    SetCost(priced, 0, 9);
+    SetCost(priced, 1, 10);
+    SetCost(priced, 2, 13);
+    SetCost(priced, 3, 15);
+    SetCost(priced, 4, 12);
+    for (const ColourTable* t : {&table, &priced}) {
+        const MinisteckPricing pricing{t == &priced, 0.15, 0.15};
+        for (uint32_t seed : {1u, 2u, 3u}) {
+            for (const MinisteckOptions& options : {MinisteckOptions{false, false, false}, MinisteckOptions{false, true, true}}) {
+                Bench b(*t, MakeMosaic(*t, BlobRows(23, 17, seed)));
+                MinisteckRandom random(seed);
+                ASSERT_TRUE(FitMinisteck(b.mosaic, Census(b.mosaic, 3), b.table, options, random, b.Work()).completed);
+                const UsageMatrix before = b.usage;
+                const MinisteckOptimiseReport report =
+                    OptimiseMinisteck(b.mosaic, b.table, pricing, b.grid, b.usage, b.cost);
+                EXPECT_EQ(LayoutFaults(b.grid, b.mosaic), 0);
+                const UsageMatrix counted = CountPieces(b.table, b.grid);
+                long long units = 0;
+                for (int c = 0; c < 3; ++c) {
+                    for (int k = 0; k < b.table.StoneCount(); ++k) {
+                        EXPECT_EQ(counted.At(k, c), b.usage.At(k, c)) << "kind " << k << " colour " << c;
+                        units += static_cast<long long>(b.table.Entry(k, c).cost) * b.usage.At(k, c);
+                    }
+                    auto costOf = [&](const UsageMatrix& u) {
+                        return MinisteckColourCost(b.table, c, [&](int k) { return u.At(k, c); }, pricing);
+                    };
+                    EXPECT_LE(costOf(b.usage), costOf(before) + 1e-9) << "colour " << c;
+                }
+                EXPECT_EQ(b.usage.At(2, 1) + b.usage.At(4, 1), 0);
+                EXPECT_LE(report.optimisedCost, report.greedyCost + 1e-9);
+                if (report.improvedColours > 0) {
+                    EXPECT_EQ(b.cost, static_cast<float>(units));
+                }
+            }
+        }
+    }
+}
+
+// One colour filling 8 x 8 studs: the random lay leaves single pieces that need strips; the optimised covering
+// needs none and at most two sets (one set is the optimum: its rounding lets each kind have one piece less
+// than the set holds, which the shares between kinds do not aim at). With piece prices where the 2 x 2 is
+// cheapest per stud the block is sixteen 2 x 2 pieces.
+TEST(MinisteckOptimise, FindsTheCheapestCoveringOfABlock) {
+    const std::vector<std::string> rows(8, std::string(8, '0'));
+    ColourTable table = MinisteckTable(1);
+    Bench sets(table, MakeMosaic(table, rows));
+    MinisteckRandom random(5);
+    FitMinisteck(sets.mosaic, Census(sets.mosaic, 1), sets.table, {}, random, sets.Work());
+    const MinisteckCount before = CountSetsAndStrips(sets.table, sets.usage, 0.15, 0.15);
+    ASSERT_GT(before.strips[0], 0);
+    const MinisteckOptimiseReport report =
+        OptimiseMinisteck(sets.mosaic, sets.table, {false, 0.15, 0.15}, sets.grid, sets.usage, sets.cost);
+    const MinisteckCount count = CountSetsAndStrips(sets.table, sets.usage, 0.15, 0.15);
+    EXPECT_EQ(count.strips[0], 0);
+    EXPECT_LE(count.sets[0], 2);
+    EXPECT_LE(report.optimisedCost, report.greedyCost);
+    EXPECT_EQ(LayoutFaults(sets.grid, sets.mosaic), 0);
+
+    ColourTable priced = MinisteckTable(1);
+    SetCost(priced, 0, 10);
+    SetCost(priced, 1, 18);
+    SetCost(priced, 2, 27);
+    SetCost(priced, 3, 20);
+    SetCost(priced, 4, 28);
+    Bench pieces(priced, MakeMosaic(priced, rows));
+    FitMinisteck(pieces.mosaic, Census(pieces.mosaic, 1), pieces.table, {}, random, pieces.Work());
+    const MinisteckOptimiseReport byPiece =
+        OptimiseMinisteck(pieces.mosaic, pieces.table, {true, 0, 0}, pieces.grid, pieces.usage, pieces.cost);
+    EXPECT_EQ(pieces.usage.At(3, 0), 16);
+    EXPECT_NEAR(byPiece.optimisedCost, 16 * 20 / 100.0, 1e-9);
+    EXPECT_EQ(LayoutFaults(pieces.grid, pieces.mosaic), 0);
 }
 
 }  // namespace
