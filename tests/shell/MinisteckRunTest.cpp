@@ -134,6 +134,34 @@ TEST_F(MinisteckRun, EveryStudCoveredOnceByItsOwnColourForAllOptionsAndSeeds) {
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front().text;
 }
 
+// "Optimise cost" on a Ministeck run: a sound layout of fewer sets and strips than the same seed's random lay,
+// the saving said in the label, and the result picture drawn from the final pieces.
+TEST_F(MinisteckRun, OptimiseCostReplacesPiecesWithACheaperSoundLayout) {
+    UseMinisteckTable();
+    LoadPhoto("rocket.jpg", 48);
+    session.controls.ministeckLShapes = session.controls.ministeckOptimiseCost = false;
+    session.ministeckSeed = 4;
+    MosaicApproach(session);
+    ExpectSoundRun("random lay");
+    const float randomLay = session.ministeckCost;
+    EXPECT_TRUE(session.view.optimiseSavingText.empty());
+
+    session.controls.optimiseCost = true;
+    MosaicApproach(session);
+    ExpectSoundRun("optimised");
+    EXPECT_LT(session.ministeckCost, randomLay);
+    EXPECT_NE(session.view.optimiseSavingText.find(Format("%3.2f", static_cast<double>(randomLay - session.ministeckCost))),
+              std::string::npos)
+        << session.view.optimiseSavingText;
+    RenderContext drawing = RenderContextFor(session);
+    drawing.Ministeck = true;
+    drawing.CellRatio = 1.0f;
+    Image fresh;
+    fresh.Resize(session.resultImage.width, session.resultImage.height, MakeArgb(255, 255, 255));
+    DrawMinisteckPieces(fresh, session.bricks, drawing.Multiplier, drawing);
+    EXPECT_TRUE(fresh.pixels == session.resultImage.pixels);
+}
+
 // Tables may hold several colours of one RGB (BrickLink's White, Pearl White, Mx White, ...): pieces follow the
 // colour index that won each stud, never the RGB.
 TEST_F(MinisteckRun, ColoursWithEqualRgbKeepTheirOwnPieces) {
