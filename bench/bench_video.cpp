@@ -12,6 +12,7 @@
 #include "platform/Folders.h"
 #include "shell/Session.h"
 #include "shell/TableCommands.h"
+#include "shell/SilentUiHost.h"
 #include "shell/VideoCommands.h"
 #include "support/TempFolder.h"
 #include "support/VideoFixtures.h"
@@ -19,7 +20,8 @@
 namespace tessarium {
 namespace {
 
-class BenchHost final : public UiHost {
+// Says what went wrong on stderr and names the video "bench" when asked.
+class BenchHost final : public SilentUiHost {
 public:
     Answer ShowMessage(MessageKind, const std::string& text, MessageButtons) override {
         std::fprintf(stderr, "bench_video: %s\n", text.c_str());
@@ -29,12 +31,6 @@ public:
         value = "bench";
         return true;
     }
-    bool ChooseOpenFile(const FileDialogRequest&, std::string&) override { return false; }
-    bool ChooseSaveFile(const FileDialogRequest&, std::string&) override { return false; }
-    void ShowProgress(bool) override {}
-    void SetProgress(int, int) override {}
-    void Pump() override {}
-    bool ShellOpen(const std::string&) override { return false; }
 };
 
 constexpr int kFrames = 40;

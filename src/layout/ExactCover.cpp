@@ -64,6 +64,16 @@ ExactCover::Slot* ExactCover::Find(int pos, uint64_t mask, bool& found) {
     }
 }
 
+bool ExactCover::Lay(const Prepared& shape, int pos, uint64_t mask, int& next, uint64_t& nextMask) const {
+    const int x = pos % width_, y = pos / width_;
+    if (x + shape.minDx < 0 || x + shape.maxDx >= width_ || y + shape.maxDy >= height_) return false;
+    if ((shape.mask & (mask | Outside(pos))) != 0) return false;
+    next = pos;
+    nextMask = mask | shape.mask;
+    Advance(next, nextMask);
+    return true;
+}
+
 long long ExactCover::Best(int pos, uint64_t mask) {
     if (pos >= count_) return 0;
     bool found = false;
@@ -75,15 +85,11 @@ long long ExactCover::Best(int pos, uint64_t mask) {
         return kNoCovering;
     }
 
-    const int x = pos % width_, y = pos / width_;
-    const uint64_t blocked = mask | Outside(pos);
     long long best = kNoCovering;
     for (const Prepared& shape : shapes_) {
-        if (x + shape.minDx < 0 || x + shape.maxDx >= width_ || y + shape.maxDy >= height_) continue;
-        if ((shape.mask & blocked) != 0) continue;
-        int next = pos;
-        uint64_t nextMask = mask | shape.mask;
-        Advance(next, nextMask);
+        int next;
+        uint64_t nextMask;
+        if (!Lay(shape, pos, mask, next, nextMask)) continue;
         const long long rest = Best(next, nextMask);
         if (rest >= kNoCovering) continue;
         best = std::min(best, rest + shape.cost);
@@ -160,19 +166,15 @@ bool ExactCover::Solve(int width, int height, const std::vector<uint8_t>& cells,
     // rest gives the state's best.
     while (pos < count_) {
         const long long value = Best(pos, mask);
-        const int x = pos % width_, y = pos / width_;
-        const uint64_t blocked = mask | Outside(pos);
         bool taken = false;
         for (size_t s = 0; s < shapes_.size() && !taken; ++s) {
             const Prepared& shape = shapes_[s];
-            if (x + shape.minDx < 0 || x + shape.maxDx >= width_ || y + shape.maxDy >= height_) continue;
-            if ((shape.mask & blocked) != 0) continue;
-            int next = pos;
-            uint64_t nextMask = mask | shape.mask;
-            Advance(next, nextMask);
+            int next;
+            uint64_t nextMask;
+            if (!Lay(shape, pos, mask, next, nextMask)) continue;
             const long long rest = Best(next, nextMask);
             if (rest >= kNoCovering || rest + shape.cost != value) continue;
-            pieces.push_back({x, y, static_cast<int>(s)});
+            pieces.push_back({pos % width_, pos / width_, static_cast<int>(s)});
             pos = next;
             mask = nextMask;
             taken = true;

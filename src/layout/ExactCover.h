@@ -62,6 +62,8 @@ private:
     };
 
     long long Best(int pos, uint64_t mask);
+    // The state after laying `shape` on the first free cell `pos`; false when it does not fit there.
+    bool Lay(const Prepared& shape, int pos, uint64_t mask, int& next, uint64_t& nextMask) const;
     void Advance(int& pos, uint64_t& mask) const;
     uint64_t Outside(int pos) const;
     Slot* Find(int pos, uint64_t mask, bool& found);

@@ -25,26 +25,12 @@
 #include "shell/MosaicRun.h"
 #include "shell/PictureCommands.h"
 #include "shell/PrepCommands.h"
+#include "shell/SilentUiHost.h"
 #include "shell/StandardCommands.h"
 
 namespace tessarium {
 
 namespace {
-
-// A UiHost for the sessions that make frames: nobody watches them, and they never ask anything.
-class SilentUiHost final : public UiHost {
-public:
-    Answer ShowMessage(MessageKind, const std::string&, MessageButtons buttons) override {
-        return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
-    }
-    bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
-    bool ChooseOpenFile(const FileDialogRequest&, std::string&) override { return false; }
-    bool ChooseSaveFile(const FileDialogRequest&, std::string&) override { return false; }
-    void ShowProgress(bool) override {}
-    void SetProgress(int, int) override {}
-    void Pump() override {}
-    bool ShellOpen(const std::string&) override { return false; }
-};
 
 // The progress of one frame: it stops when the video is cancelled. `pump` lets the message loop run when the
 // frame is made on the window's thread.
