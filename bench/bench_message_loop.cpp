@@ -14,10 +14,9 @@
 #include "outputs/Dataset.h"
 #include "platform/Folders.h"
 #include "shell/Command.h"
-#include "shell/PictureCommands.h"
+#include "RunSession.h"
 #include "shell/Session.h"
 #include "shell/SizeCommands.h"
-#include "shell/TableCommands.h"
 #include "support/ScriptedUiHost.h"
 #include "support/TempFolder.h"
 
@@ -73,29 +72,9 @@ int main(int argc, char** argv) {
     testing::TempFolder folder;
     testing::ScriptedUiHost host;
     Session session;
-    session.ui = &host;
-    session.folders.work = folder.Path();
-    session.folders.data = folder.Path();
-    session.folders.program = TESSARIUM_SOURCE_DIR "/data";
-    session.texts.Load(TESSARIUM_SOURCE_DIR "/data/Languages/English.lan");
-    session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
-    const std::string builtin = WriteBuiltinTable(folder.Path());
-    session.tableFile = builtin;
-    session.previousTableFile = builtin;
-    if (!ReadTableFile(session, builtin)) return 1;
-    session.startupComplete = true;
-
-    session.sourceFile = photo;
+    if (!PrepareRunSession(session, host, folder, WriteBuiltinTable(folder.Path()), photo, size)) return 1;
     MainControls& c = session.controls;
-    c.studsAcross = size;
     c.accuracy = accuracy == 'H' ? Accuracy::H : accuracy == 'M' ? Accuracy::M : Accuracy::X;
-    // The window's defaults: the result is saved as a JPEG (into the temporary folder) after the run.
-    c.autoSave = true;
-    c.saveJpeg = true;
-    c.saveWorkbook = false;
-    LoadPicture(session);
-    session.resultsFolder = folder.Path();
-    session.resultBase = folder.File("result");
 
     GapMeter meter(session);
     host.onPump = [&meter, &host] {

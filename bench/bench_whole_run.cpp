@@ -21,9 +21,8 @@
 
 #include "platform/ImageIO.h"
 #include "shell/Command.h"
-#include "shell/PictureCommands.h"
+#include "RunSession.h"
 #include "shell/Session.h"
-#include "shell/TableCommands.h"
 #include "support/ScriptedUiHost.h"
 #include "support/TempFolder.h"
 
@@ -45,28 +44,9 @@ int MeasureOne(int size) {
     testing::TempFolder folder;
     testing::ScriptedUiHost host;
     Session session;
-    session.ui = &host;
-    session.folders.work = folder.Path();
-    session.folders.data = folder.Path();
-    session.folders.program = TESSARIUM_SOURCE_DIR "/data";
-    session.texts.Load(TESSARIUM_SOURCE_DIR "/data/Languages/English.lan");
-    session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
-    const std::string table = TESSARIUM_SOURCE_DIR "/data/ColourTables/BrickLink_Plates.xml";
-    session.tableFile = table;
-    session.previousTableFile = table;
-    if (!ReadTableFile(session, table)) return 1;
-    session.startupComplete = true;
-
-    session.sourceFile = TESSARIUM_SOURCE_DIR "/tests/data/photos/astronaut.png";
-    MainControls& c = session.controls;
-    c.studsAcross = size;
-    c.autoSave = true;   // the window's default: a JPEG at quality 100 after every run
-    c.saveJpeg = true;
-    c.saveBmp = false;
-    c.saveWorkbook = false;
-    LoadPicture(session);
-    session.resultsFolder = folder.Path();
-    session.resultBase = folder.File("result");
+    if (!PrepareRunSession(session, host, folder, TESSARIUM_SOURCE_DIR "/data/ColourTables/BrickLink_Plates.xml",
+                           TESSARIUM_SOURCE_DIR "/tests/data/photos/astronaut.png", size))
+        return 1;
 
     // How long each phase the status bar names lasted, from the first pump that showed it to the next phase.
     std::vector<std::pair<std::string, Clock::time_point>> phases;
