@@ -1,20 +1,7 @@
 #!/usr/bin/env bash
 # Runs tessarium-cli as a program and checks its outputs and exit codes.
 # usage: cli_tests.sh PATH/TO/tessarium-cli REPO_ROOT
-set -u
-
-cli="${1:?usage: cli_tests.sh CLI REPO_ROOT}"
-root="${2:?usage: cli_tests.sh CLI REPO_ROOT}"
-work="$(mktemp -d "${TMPDIR:-/tmp}/tessarium-cli-tests.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-# Keep the program's work and data folders inside the test folder.
-export TESSARIUM_WORK_DIR="$work/workdir" TESSARIUM_DATA_DIR="$work/datadir"
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/common.sh" cli-tests "$@"
 
 # expect_exit CODE NAME COMMAND...: runs COMMAND with stdout and stderr in $work/NAME.out and .err.
 expect_exit() {
@@ -330,8 +317,4 @@ cmp -s "$work/photo/rocket_result.jpg" "$work/photoplain/rocket_result.jpg" &&
 expect_exit 1 photonopictures "$cli" mosaic --use-pictures --width 24 --out "$work/photono"
 expect_exit 1 photoempty "$cli" mosaic --library-folder "$work/library" --separator "#" --width 24 --out "$work/pe"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all CLI checks passed"
+finish CLI

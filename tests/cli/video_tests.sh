@@ -1,19 +1,7 @@
 #!/usr/bin/env bash
 # Runs "tessarium-cli video" as a program on a clip made with ffmpeg and checks the video it writes.
 # usage: video_tests.sh PATH/TO/tessarium-cli REPO_ROOT
-set -u
-
-cli="${1:?usage: video_tests.sh CLI REPO_ROOT}"
-root="${2:?usage: video_tests.sh CLI REPO_ROOT}"
-work="$(mktemp -d "${TMPDIR:-/tmp}/tessarium-video-tests.XXXXXX")"
-trap 'rm -rf "$work"' EXIT
-export TESSARIUM_WORK_DIR="$work/workdir" TESSARIUM_DATA_DIR="$work/datadir"
-failures=0
-
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/common.sh" video-tests "$@"
 
 # probe FILE FIELD: one field of the first picture stream, frames counted by decoding.
 probe() {
@@ -60,8 +48,4 @@ code=$?
 grep -q "1050" "$work/narrow.err" || fail "the refusal does not name the smallest width: $(cat "$work/narrow.err")"
 [ ! -e "$work/narrow.avi" ] || fail "a refused video was written"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures video command-line checks failed" >&2
-    exit 1
-fi
-echo "video command-line checks passed"
+finish "video command-line"
