@@ -55,6 +55,27 @@ std::string Money(int cost, int unity) {
     return text;
 }
 
+// What the derivation leaves for the combo builder to settle:
+//  - the 1 x 1 stone kind is the square plate ("3024"): the derivation names a stone kind after the first
+//    catalogue part of its size, which may be any 1 x 1 part;
+//  - every pair keeps its own picture: the derivation gives a picture to the last colour of equal RGB, so of two
+//    pairs whose pictures average to the same colour (BrickLink has colours of equal RGB) one would be left
+//    without a picture, and with it without the name its plates are read from;
+//  - the pairs' costs from the price kind chosen (CreateComboCostVector).
+void FinishComboTable(ColourTable& table, const PictureLibrary& library, const std::vector<ComboCost>& costs) {
+    for (Stone& stone : table.stones)
+        if (stone.width == 1 && stone.height == 1) stone.ID = kSquarePlatePart;
+    std::map<std::string, std::string> pictureOfGroup;
+    for (const LibraryPicture& picture : library.pictures)
+        if (picture.unitsWide == 1 && picture.unitsHigh == 1) pictureOfGroup[picture.group] = picture.name;
+    for (int c = 0; c < table.ColourCount(); ++c) {
+        if (!table.PictureFile(c, 1, 1).empty()) continue;
+        auto it = pictureOfGroup.find(table.colours[static_cast<size_t>(c)].name);
+        if (it != pictureOfGroup.end()) table.pictureFiles[{c, 1, 1}] = it->second;
+    }
+    CreateComboCostVector(table, costs);
+}
+
 }  // namespace
 
 ComboColumns FindComboColumns(const BrickLinkData& data) {
@@ -313,7 +334,7 @@ ComboOutcome LoadAndReadNewCombo(Session& session, const std::string& picturesFo
     DeriveTableFromLibrary(table, library, DerivationFor(session, true));
     table.bricklink = true;
     table.combo = true;
-    CreateComboCostVector(table, costs);
+    FinishComboTable(table, library, costs);
     const std::string tablePath = JoinPath(session.folders.colourTables, name + ".xml");
     MainControls controls = session.controls;
     controls.library = Library::Lego;
@@ -334,8 +355,9 @@ ComboOutcome LoadAndReadNewCombo(Session& session, const std::string& picturesFo
         return outcome;
     }
     // Reading a picture table derives it again from its folder and prices combination pictures by the used
-    // average; the table just made keeps the prices of the kind chosen, as written in its file.
-    CreateComboCostVector(session.table, costs);
+    // average; the table just made stays as written in its file.
+    FinishComboTable(session.table,
+                     session.pictureLibrary.Get(picturesFolder, session.panels.librarySeparator, progress), costs);
     session.versions.Raise(Changes{false, true, false, false, true});
     outcome.status = ComboStatus::Created;
     outcome.tablePath = tablePath;

@@ -331,6 +331,38 @@ TEST_F(ComboBuilderTest, NamesHoldingSeparatorsAreMadeSafeAndTheirIdsReadBack) {
     EXPECT_EQ(ComboNamePart("a_b+c/d"), "a-b-c-d");
 }
 
+// BrickLink has colours of equal RGB; their pairs' pictures average to the same colour. Every pair still keeps
+// its own picture (and so the plates named in it) and its own price, in the current table and in the file, and
+// the stone kind is the square plate even where the catalogue lists another 1 x 1 part first.
+TEST_F(ComboBuilderTest, PairsOfEqualColourKeepTheirOwnPicturesAndTheStoneIsTheSquarePlate) {
+    BrickLinkData& data = session.bricklink.data;
+    data.colours[1] = {11, "Snow", "FFFFFF", 255, 255, 255};   // as White
+    data.catalogue.insert(data.catalogue.begin(), {"2453", "Brick", 5, "Brick 1 x 1 x 5", 1, 1, 0});
+    data.Index();
+    overview = BrickLinkOverview(data);
+    const ComboOutcome outcome = MakeComboTable(session, Choice({0, 1}), (root / "e").string(), "Equal");
+    ASSERT_EQ(outcome.status, ComboStatus::Created) << outcome.message;
+    DatasetCopy copy;
+    ASSERT_TRUE(ReadDatasetCopy(session, outcome.tablePath, copy));
+    for (const ColourTable* table : {&session.table, &copy.table}) {
+        ASSERT_EQ(table->ColourCount(), 4);
+        ASSERT_EQ(table->StoneCount(), 1);
+        EXPECT_EQ(table->stones[0].ID, "3024");
+        std::set<std::string> pictures;
+        for (int c = 0; c < 4; ++c) {
+            const std::string file = table->PictureFile(c, 1, 1);
+            const std::string name = table->colours[static_cast<size_t>(c)].name;
+            EXPECT_EQ(file.substr(0, file.find('_')), name);
+            pictures.insert(file);
+        }
+        EXPECT_EQ(pictures.size(), 4u);
+    }
+    // Snow's round plate costs 0.02, White's 0.06; Snow's square plate 0.03, White's 0.04.
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("White+Snow")).cost, 6);
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("Snow+White")).cost, 9);
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("Snow+Snow")).cost, 5);
+}
+
 TEST(ComboColumns, TheLastMatchingColumnWinsAndColumnZeroStandsIn) {
     BrickLinkData data;
     data.catalogue = {{"3023", "", 0, "", 1, 2, 0}, {"3024", "", 0, "", 1, 1, 0}, {"4073", "", 0, "", 1, 1, 0},
