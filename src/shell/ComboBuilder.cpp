@@ -55,6 +55,56 @@ std::string Money(int cost, int unity) {
     return text;
 }
 
+struct Masters {
+    Image square, solid, clear;
+};
+
+Masters ReadMasters(const std::string& images) {
+    return {ReadPngWithAlpha(JoinPath(images, kMasterSquareFile)),
+            ReadPngWithAlpha(JoinPath(images, kMasterRoundSolidFile)),
+            ReadPngWithAlpha(JoinPath(images, kMasterRoundTransparentFile))};
+}
+
+struct PairSource {
+    const BrickLinkData& data;
+    const BrickLinkOverview& overview;
+    PriceKind kind;
+    int unity;
+    const std::vector<int>& squares;
+    const std::vector<int>& rounds;
+};
+
+// Writes the picture of every square x round pair into `pictures` and appends its cost to `costs`, with the
+// progress window (one step per square colour, on the scale of all colour rows). True when Cancel stopped it.
+// Throws PlatformError when a picture cannot be written.
+bool RenderPairs(UiHost& ui, const PairSource& source, const Masters& masters, const std::string& pictures,
+                 std::vector<ComboCost>& costs) {
+    const BrickLinkData& data = source.data;
+    const ComboColumns columns = FindComboColumns(data);
+    ui.OpenProgressWindow(kProgressCaption,
+                          std::to_string(source.squares.size() * source.rounds.size()) + " pictures", "Cancel",
+                          static_cast<int>(data.colours.size()));
+    for (int p : source.squares) {
+        const BrickLinkColour& square = data.colours[static_cast<size_t>(p)];
+        const double squarePrice = ComboPrice(source.overview.CostText(data, p, columns.square, source.kind));
+        for (int j : source.rounds) {
+            const BrickLinkColour& round = data.colours[static_cast<size_t>(j)];
+            const Image picture =
+                ComboPicture(masters.square, IsSeeThroughName(round.name) ? masters.clear : masters.solid,
+                             square.red, square.green, square.blue, round.red, round.green, round.blue);
+            const std::string file =
+                ComboFileName(ComboNamePart(square.name), ComboNamePart(round.name), square.colorId, round.colorId);
+            WriteBmpFile(picture, JoinPath(pictures, file));
+            const double roundPrice = ComboPrice(source.overview.CostText(data, j, columns.round, source.kind));
+            costs.push_back({RoundHalfEven((squarePrice + roundPrice) * source.unity), file});
+        }
+        ui.SetProgressWindow(p + 1);
+        ui.Pump();
+        if (ui.ProgressWindowCancelled()) return true;
+    }
+    return false;
+}
+
 // What the derivation leaves for the combo builder to settle:
 //  - the 1 x 1 stone kind is the square plate ("3024"): the derivation names a stone kind after the first
 //    catalogue part of its size, which may be any 1 x 1 part;
@@ -222,12 +272,9 @@ ComboOutcome MakeComboTable(Session& session, const ComboChoice& choice, const s
                         std::string(kSquarePlatePart) + ") and one in which it lists the round 1 x 1 plate (" +
                         std::string(kRoundPlatePart) + ") with a quantity.");
 
-    const std::string images = JoinPath(session.folders.program, "Images");
-    Image squareMaster, solidMaster, clearMaster;
+    Masters masters;
     try {
-        squareMaster = ReadPngWithAlpha(JoinPath(images, kMasterSquareFile));
-        solidMaster = ReadPngWithAlpha(JoinPath(images, kMasterRoundSolidFile));
-        clearMaster = ReadPngWithAlpha(JoinPath(images, kMasterRoundTransparentFile));
+        masters = ReadMasters(JoinPath(session.folders.program, "Images"));
     } catch (const PlatformError& error) {
         return Fail(session, ComboStatus::Failed, MessageKind::Error, error.what());
     }
@@ -242,38 +289,16 @@ ComboOutcome MakeComboTable(Session& session, const ComboChoice& choice, const s
     const int unity = session.table.unity > 0 ? session.table.unity : 100;
     std::vector<ComboCost> costs;
     std::set<std::string> renamed;
-    for (int row : squares)
-        if (ComboNamePart(data.colours[static_cast<size_t>(row)].name) != data.colours[static_cast<size_t>(row)].name)
-            renamed.insert(data.colours[static_cast<size_t>(row)].name);
-    for (int row : rounds)
-        if (ComboNamePart(data.colours[static_cast<size_t>(row)].name) != data.colours[static_cast<size_t>(row)].name)
-            renamed.insert(data.colours[static_cast<size_t>(row)].name);
+    for (const std::vector<int>* list : {&squares, &rounds})
+        for (int row : *list) {
+            const std::string& colourName = data.colours[static_cast<size_t>(row)].name;
+            if (ComboNamePart(colourName) != colourName) renamed.insert(colourName);
+        }
 
-    ui.OpenProgressWindow(kProgressCaption, std::to_string(squares.size() * rounds.size()) + " pictures", "Cancel",
-                          static_cast<int>(data.colours.size()));
     bool cancelled = false;
     try {
-        for (int p : squares) {
-            const BrickLinkColour& square = data.colours[static_cast<size_t>(p)];
-            const double squarePrice = ComboPrice(choice.overview->CostText(data, p, columns.square, choice.kind));
-            for (int j : rounds) {
-                const BrickLinkColour& round = data.colours[static_cast<size_t>(j)];
-                const Image picture =
-                    ComboPicture(squareMaster, IsSeeThroughName(round.name) ? clearMaster : solidMaster, square.red,
-                                 square.green, square.blue, round.red, round.green, round.blue);
-                const std::string file =
-                    ComboFileName(ComboNamePart(square.name), ComboNamePart(round.name), square.colorId, round.colorId);
-                WriteBmpFile(picture, JoinPath(pictures, file));
-                const double roundPrice = ComboPrice(choice.overview->CostText(data, j, columns.round, choice.kind));
-                costs.push_back({RoundHalfEven((squarePrice + roundPrice) * unity), file});
-            }
-            ui.SetProgressWindow(p + 1);
-            ui.Pump();
-            if (ui.ProgressWindowCancelled()) {
-                cancelled = true;
-                break;
-            }
-        }
+        cancelled = RenderPairs(ui, {data, *choice.overview, choice.kind, unity, squares, rounds}, masters, pictures,
+                                costs);
     } catch (const PlatformError& failure) {
         ui.CloseProgressWindow();
         return Fail(session, ComboStatus::Failed, MessageKind::Error, failure.what());
@@ -322,7 +347,8 @@ ComboOutcome LoadAndReadNewCombo(Session& session, const std::string& picturesFo
     session.pictureLibrary.Clear();
     SessionProgress progress(session);
     ui.ShowProgress(true);
-    const PictureLibrary& library = session.pictureLibrary.Get(picturesFolder, session.panels.librarySeparator, progress);
+    const PictureLibrary& library =
+        session.pictureLibrary.Get(picturesFolder, session.panels.librarySeparator, progress);
     ui.ShowProgress(false);
     if (library.Empty())
         return Fail(session, ComboStatus::Failed, MessageKind::Warning,
