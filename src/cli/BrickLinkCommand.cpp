@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliUiHost.h"
 #include "cli/Commands.h"
 #include "model/BrickLinkData.h"
+#include "model/ComboName.h"
 #include "outputs/BrickLinkFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
@@ -17,8 +19,11 @@
 #include "shell/BrickLinkCommands.h"
 #include "shell/BrickLinkImport.h"
 #include "shell/BrickLinkTable.h"
+#include "shell/ComboBuilder.h"
 #include "shell/DatabaseUpdate.h"
 #include "shell/DuploCatalogue.h"
+#include "shell/Session.h"
+#include "shell/TableCommands.h"
 
 namespace tessarium::cli {
 
@@ -48,6 +53,15 @@ const char kUsage[] =
     "                        new-avg, new-qty-avg, new-max\n"
     "    --unity N           price units per currency unit (default 100)\n"
     "    --out FILE          the table file to write\n"
+    "  combos   pair square (3024) and round (4073) 1 x 1 plates into a combo colour table: one picture per\n"
+    "           pair in FOLDER/NAME, the table in the colour tables folder as NAME.xml\n"
+    "    --settings DIR      as for show\n"
+    "    --colours LIST|common   BrickLink colour numbers or names, or \"common\": plain opaque colours in which\n"
+    "                        BrickLink lists the square plate; each is used as square and as round plate where\n"
+    "                        BrickLink lists that plate in it\n"
+    "    --out FOLDER        where the folder of pictures goes\n"
+    "    --name NAME         the table's name\n"
+    "    --price-kind K      as for table (default used-avg)\n"
     "  install ARCHIVE  install a BrickLink database archive (zip of the four files)\n"
     "    --settings DIR      as for show\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line.\n";
@@ -227,6 +241,60 @@ int Table(const Arguments& a) {
     return 0;
 }
 
+// The rows of --colours: BrickLink colour numbers or names, or "common" (plain colours listed as `part`).
+std::set<int> ColourRows(const BrickLinkData& data, const BrickLinkOverview& overview, const std::string& list,
+                         const std::string& part) {
+    std::set<int> rows;
+    if (list == "common") {
+        for (int r : CommonPlateColourRows(data, overview, part)) rows.insert(r);
+        return rows;
+    }
+    for (const std::string& item : SplitList(list)) {
+        int number = 0;
+        int row = -1;
+        if (ParseInt(item, number)) row = data.FindColour(number);
+        for (size_t r = 0; row < 0 && r < data.colours.size(); ++r)
+            if (data.colours[r].name == item) row = static_cast<int>(r);
+        if (row < 0) throw std::runtime_error("the BrickLink colour list has no colour \"" + item + "\"");
+        rows.insert(row);
+    }
+    return rows;
+}
+
+int Combos(const Arguments& a) {
+    const std::string out = Option(a, "--out");
+    if (out.empty()) throw UsageError("combos needs --out FOLDER");
+    const std::string name = Option(a, "--name");
+    if (name.empty()) throw UsageError("combos needs --name NAME");
+    const std::string colourList = Option(a, "--colours").empty() ? Option(a, "--colors") : Option(a, "--colours");
+    if (colourList.empty()) throw UsageError("combos needs --colours LIST or --colours common");
+    const PriceKind kind = Option(a, "--price-kind").empty() ? PriceKind::UsedAverage
+                                                             : ParsePriceKind(Option(a, "--price-kind"));
+
+    // A session as after start-up: the built-in table is the current one, so the new table has one before it.
+    CliUiHost host(true);
+    Session session;
+    session.ui = &host;
+    session.folders = ResolveFolders();
+    session.texts.Load(session.folders.program + "/Languages/English.lan");
+    session.bricklink.data = ReadData(SettingsFolder(a));
+    session.bricklink.loaded = true;
+    session.tableFile = WriteBuiltinTable(session.folders.work);
+    if (!ReadTableFile(session, session.tableFile)) return 1;
+    session.startupComplete = true;
+
+    const BrickLinkOverview overview(session.bricklink.data);
+    const std::set<int> rows = ColourRows(session.bricklink.data, overview, colourList, kSquarePlatePart);
+    const ComboChoice choice{&overview, std::vector<int>(rows.begin(), rows.end()), kind};
+    const ComboOutcome outcome = MakeComboTable(session, choice, out, name);
+    if (outcome.status != ComboStatus::Created) return 1;
+    std::printf("%s\n%d colours, %s prices%s%s\npictures: %s\ntable: %s\n", ComboSummaryText(outcome.summary).c_str(),
+                session.table.ColourCount(), PriceKindName(kind), session.bricklink.data.samplePrices ? ", " : "",
+                session.bricklink.data.samplePrices ? kSamplePricesNote : "", outcome.picturesFolder.c_str(),
+                outcome.tablePath.c_str());
+    return 0;
+}
+
 int Install(const Arguments& a) {
     if (a.positional.size() != 1) throw UsageError("install takes one archive");
     const std::string settings = SettingsFolder(a);
@@ -252,6 +320,9 @@ int RunBrickLinkCommand(int argc, char** argv) {
         if (action == "table")
             return Table(Parse(argc - 1, argv + 1, {"--settings", "--colours", "--colors", "--parts",
                                                     "--price-kind", "--unity", "--out"}));
+        if (action == "combos")
+            return Combos(Parse(argc - 1, argv + 1, {"--settings", "--colours", "--colors", "--name", "--price-kind",
+                                                     "--out"}));
         if (action == "install") return Install(Parse(argc - 1, argv + 1, {"--settings"}));
         throw UsageError("unknown action \"" + action + "\"");
     } catch (const UsageError& error) {

@@ -560,6 +560,7 @@ struct PngReadJob {
     size_t position = 0;
     Image image;
     std::vector<png_bytep> rows;
+    bool keepAlpha = false;  // the picture's alpha channel (or transparent colour) becomes the pixels' alpha
     char problem[256] = {};  // our own reason, when there is one; else libpng's message
     char message[256] = {};
 };
@@ -633,13 +634,16 @@ bool RunPngRead(PngReadJob* job) {
     if (bitDepth == 16) png_set_strip_16(png);
     if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if ((colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
+    const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (hasAlpha && !job->keepAlpha) png_set_strip_alpha(png);
+    if (hasAlpha && job->keepAlpha && png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if constexpr (std::endian::native == std::endian::little) {
         png_set_bgr(png);
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        if (!hasAlpha || !job->keepAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     } else {
-        png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+        if (hasAlpha && job->keepAlpha) png_set_swap_alpha(png);
+        else png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
     }
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -654,14 +658,17 @@ bool RunPngRead(PngReadJob* job) {
     png_read_image(png, job->rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    for (Argb& pixel : job->image.pixels) pixel = Opaque(pixel);  // whatever the transformations left in alpha
+    // whatever the transformations left in alpha
+    if (!job->keepAlpha)
+        for (Argb& pixel : job->image.pixels) pixel = Opaque(pixel);
     return true;
 }
 
-Image DecodePng(const std::string& file, const std::string& path) {
+Image DecodePng(const std::string& file, const std::string& path, bool keepAlpha = false) {
     PngReadJob job;
     job.data = reinterpret_cast<const unsigned char*>(file.data());
     job.size = file.size();
+    job.keepAlpha = keepAlpha;
     if (!RunPngRead(&job)) ReadFailure(path, job.problem);
     return std::move(job.image);
 }
@@ -738,6 +745,13 @@ Image DecodeImageBytes(const std::string& file, const std::string& path) {
     if (file.size() >= 8 && png_sig_cmp(b, 0, 8) == 0) return DecodePng(file, path);
     if (file.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return DecodeJpeg(file, path);
     ReadFailure(path, file.empty() ? "the file is empty" : "it is not a BMP, JPEG or PNG picture");
+}
+
+Image ReadPngWithAlpha(const std::string& path) {
+    const std::string file = ReadWholeFile(path, kMaxPictureFileBytes);
+    const auto* b = reinterpret_cast<const unsigned char*>(file.data());
+    if (file.size() < 8 || png_sig_cmp(b, 0, 8) != 0) ReadFailure(path, "it is not a PNG picture");
+    return DecodePng(file, path, true);
 }
 
 void WriteBmpFile(const Image& image, const std::string& path) {

@@ -13,6 +13,9 @@ namespace tessarium {
 Image ReadImageFile(const std::string& path);
 // The same for a file already in memory; `name` stands for the file in messages.
 Image DecodeImageBytes(const std::string& bytes, const std::string& name);
+// A PNG picture with its transparency: each pixel's alpha is the file's alpha (255 where the file has none).
+// Throws PlatformError like ReadImageFile, also when the file is not a PNG.
+Image ReadPngWithAlpha(const std::string& path);
 
 // Writers replace the file atomically (a failed write leaves an existing file untouched) and throw
 // PlatformError naming the file on failure. BMP is 24-bit; JPEG takes a quality of 1..100.

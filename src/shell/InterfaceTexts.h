@@ -78,6 +78,8 @@ inline constexpr const char* BrickLinkCopyTo = "BrickLinkCopyTo";
 inline constexpr const char* BrickLinkExit = "BrickLinkExit";
 inline constexpr const char* BrickLinkTableMenu = "BrickLinkTableMenu";
 inline constexpr const char* BrickLinkSaveAs = "BrickLinkSaveAs";
+// Combo builder: the builder window's menu item.
+inline constexpr const char* BrickLinkCreateCombos = "BrickLinkCreateCombos";
 // Video mosaic: the progress window's text and the messages of a video run.
 inline constexpr const char* VideoProgress = "VideoProgress";
 inline constexpr const char* VideoTooNarrow = "VideoTooNarrow";
@@ -113,6 +115,8 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::SamplePrices, WindowText::BrickLinkCreate, WindowText::BrickLinkSave, WindowText::BrickLinkCopyFrom,
     WindowText::BrickLinkCopyTo, WindowText::BrickLinkExit, WindowText::BrickLinkTableMenu,
     WindowText::BrickLinkSaveAs,
+    // Combo builder.
+    WindowText::BrickLinkCreateCombos,
     // Video mosaic.
     WindowText::VideoProgress, WindowText::VideoTooNarrow, WindowText::VideoTooWide, WindowText::VideoTooShort,
     WindowText::NoVideoCodec, WindowText::VideoWritten, WindowText::VideoFiles,

@@ -20,6 +20,7 @@
 
 #include "platform/Folders.h"
 #include "shell/BrickLinkTable.h"
+#include "shell/ComboBuilder.h"
 #include "shell/TableCommands.h"
 
 namespace tessarium::ui {
@@ -154,6 +155,9 @@ BrickLinkBuilderWindow::BrickLinkBuilderWindow(QWidget* owner, Session& session)
     QAction* saveAsItem = table->addAction("Save as ...");
     saveAsItem->setObjectName("SaveAs1");
     connect(saveAsItem, &QAction::triggered, this, [this] { CreateColorTable(); });
+    QAction* combosItem = table->addAction("Create Combo's");
+    combosItem->setObjectName("CreateCombos1");
+    connect(combosItem, &QAction::triggered, this, [this] { CreateCombos(); });
 
     auto* side = new QVBoxLayout;
     side->addWidget(picture_, 0, Qt::AlignHCenter);
@@ -220,6 +224,8 @@ void BrickLinkBuilderWindow::ApplyTexts() {
     if (auto* menu = findChild<QMenu*>("Table1")) menu->setTitle(window("BrickLinkTableMenu", "Table"));
     if (auto* item = findChild<QAction*>("SaveReplace1")) item->setText(window("BrickLinkSave", "Save"));
     if (auto* item = findChild<QAction*>("SaveAs1")) item->setText(window("BrickLinkSaveAs", "Save as ..."));
+    if (auto* item = findChild<QAction*>("CreateCombos1"))
+        item->setText(window("BrickLinkCreateCombos", "Create Combo's"));
 }
 
 void BrickLinkBuilderWindow::CreateOverview() {
@@ -350,6 +356,15 @@ bool BrickLinkBuilderWindow::SaveReplaceTable() {
 
 bool BrickLinkBuilderWindow::CopyToCurrentTable() {
     return BuildSaveAndOpen(JoinPath(session_.folders.work, "TempSet.xml"));
+}
+
+bool BrickLinkBuilderWindow::CreateCombos() {
+    if (!session_.ui) return false;
+    const ComboOutcome outcome =
+        CreateRoundCombos(session_, ComboChoice{&choice_.overview, choice_.TickedRows(), choice_.kind});
+    if (outcome.status != ComboStatus::Created) return false;
+    emit tableChanged();
+    return true;
 }
 
 void BrickLinkBuilderWindow::SyncWithCurrentTable() {

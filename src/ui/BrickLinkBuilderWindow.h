@@ -41,6 +41,9 @@ public:
     bool SaveReplaceTable();
     // "Copy to current": the work folder's TempSet.xml.
     bool CopyToCurrentTable();
+    // "Create Combo's": every ticked colour listed as square 1 x 1 plate paired with every ticked colour listed
+    // as round 1 x 1 plate becomes a picture and a colour of a new combo table, which becomes the current table.
+    bool CreateCombos();
     // "Copy from current": ticks the parts and colours of the current table.
     void SyncWithCurrentTable();
 
