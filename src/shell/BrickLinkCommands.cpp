@@ -8,6 +8,7 @@
 #include "platform/PlatformError.h"
 #include "render/ResultFiles.h"
 #include "shell/DuploCatalogue.h"
+#include "shell/PartsListCommand.h"
 #include "shell/Session.h"
 #include "shell/StandardCommands.h"
 
@@ -102,6 +103,17 @@ std::vector<std::shared_ptr<const Command>> BrickLinkCommands() {
                     [](const Session& s) { return !s.engine.Busy && !s.bricklink.wantedRows.empty(); },
                     [kView](Session& s, const CommandArguments& arguments) {
                         ExportXML(s, arguments.path);
+                        return CommandResult{CommandStatus::Done, {}, kView};
+                    }),
+        MakeCommand(CommandId::SaveComboResults,
+                    [](const Session& s) {
+                        return !s.engine.Busy && s.engine.MosaicExists && s.view.saveComboDataEnabled;
+                    },
+                    [kView](Session& s, const CommandArguments&) {
+                        const std::vector<std::string> written = SaveComboResults(s);
+                        if (written.empty()) return CommandResult::Failed("", kView);
+                        s.view.activityText = "Saved " + written.front() + " and " + written.back();
+                        s.view.activityFolder = ComboResultsFolder(s);
                         return CommandResult{CommandStatus::Done, {}, kView};
                     }),
     };
