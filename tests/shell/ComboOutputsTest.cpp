@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/BrickLinkCommands.h"
 #include "shell/Command.h"
 #include "shell/ComboFixture.h"
 #include "shell/ComboResolution.h"
@@ -58,6 +59,42 @@ TEST_F(ComboOutputsTest, AColourThatDoesNotResolveClearsTheFlagShows340AndWrites
     EXPECT_FALSE(session.table.combo);
     EXPECT_TRUE(fs::is_empty(root / "results"));
 
+    // The wanted list of a table without the flag is the ordinary one; with the flag set again it fails the
+    // same way and leaves the rows as they were.
+    session.bricklink.wantedRows = {WantedRow{}};
+    session.bricklink.wantedRows[0].itemId = "kept";
+    session.table.combo = true;
+    ui.messages.clear();
+    EXPECT_FALSE(ExportWantedList(session));
+    EXPECT_TRUE(Shown340());
+    EXPECT_FALSE(session.table.combo);
+    ASSERT_EQ(session.bricklink.wantedRows.size(), 1u);
+    EXPECT_EQ(session.bricklink.wantedRows[0].itemId, "kept");
+}
+
+TEST_F(ComboOutputsTest, TheComboWantedListListsSquarePlatesBeforeRoundPlatesPerBrickLinkColour) {
+    MakeResult({"White+Black_1+11_Combo.bmp", "Red+White_5+1_Combo.bmp"}, {2, 2});
+    session.bricklink.wantedRows = {WantedRow{}};
+    session.bricklink.wantedRows[0].itemId = "4073";
+    session.bricklink.wantedRows[0].colorId = 1;
+    session.bricklink.wantedRows[0].remarks = "typed before";
+    ASSERT_TRUE(ExportWantedList(session));
+    const std::vector<WantedRow>& rows = session.bricklink.wantedRows;
+    struct Row {
+        const char* part;
+        int colour, amount;
+    };
+    const Row expected[] = {{"3024", 1, 2}, {"3024", 5, 2}, {"4073", 1, 2}, {"4073", 11, 2}};
+    ASSERT_EQ(rows.size(), std::size(expected));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].itemId, expected[i].part) << i;
+        EXPECT_EQ(rows[i].colorId, expected[i].colour) << i;
+        EXPECT_EQ(rows[i].amount, expected[i].amount) << i;
+        EXPECT_EQ(rows[i].minQty, std::to_string(expected[i].amount)) << i;
+    }
+    EXPECT_EQ(rows[0].maxPrice, "0.05");
+    EXPECT_EQ(rows[2].remarks, "typed before");
+    EXPECT_TRUE(session.table.combo);
 }
 
 }  // namespace
