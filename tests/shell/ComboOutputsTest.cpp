@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "shell/BlueprintCommand.h"
 #include "shell/BrickLinkCommands.h"
 #include "shell/Command.h"
 #include "shell/ComboFixture.h"
@@ -95,6 +98,35 @@ TEST_F(ComboOutputsTest, TheComboWantedListListsSquarePlatesBeforeRoundPlatesPer
     EXPECT_EQ(rows[0].maxPrice, "0.05");
     EXPECT_EQ(rows[2].remarks, "typed before");
     EXPECT_TRUE(session.table.combo);
+}
+
+TEST_F(ComboOutputsTest, TheBlueprintOfAFlaggedTableIsTheCombinationOneAndNothingWhenAColourFails) {
+    MakeResult({"White+Black_1+11_Combo.bmp", "Red+White_5+1_Combo.bmp"}, {2, 2});
+    session.table.combo = true;
+    ASSERT_TRUE(PrintSpecialPages(session));
+    const std::string pdf = BlueprintPath(session);
+    ASSERT_TRUE(fs::exists(pdf));
+    // One grid page per series, the key and the plates-per-page table.
+    std::string bytes;
+    {
+        std::ifstream in(pdf, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    size_t pages = 0;
+    const std::string page = "/Type /Page";
+    for (size_t at = bytes.find(page); at != std::string::npos; at = bytes.find(page, at + 1))
+        if (bytes.compare(at, page.size() + 1, page + "s") != 0) ++pages;
+    EXPECT_EQ(pages, 4u);
+    EXPECT_FALSE(Shown340());
+
+    fs::remove(pdf);
+    MakeResult({"White+Black_1+11_Combo.bmp", "White+Blue_1+7_Combo.bmp"}, {2, 2});
+    session.table.combo = true;
+    EXPECT_FALSE(PrintSpecialPages(session));
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_TRUE(Shown340());
+    EXPECT_FALSE(session.table.combo);
+    EXPECT_FALSE(session.blueprintBusy);
 }
 
 }  // namespace
