@@ -240,9 +240,10 @@ void WritePairsSheet(Biff8Workbook& book, const ComboPartsListInputs& in) {
                               "Price 3024", "Price 4073", "Per stud", "Cost"};
     for (int i = 0; i < 9; ++i) book.Cell(sheet, 1, i + 1).SetText(headings[i]);
     book.Range(sheet, 1, 1, 1, 9).SetFontSize(8);
-    book.Cell(sheet, 1, 1).SetColumnWidth(5);
-    book.Range(sheet, 1, 2, 1, 4).SetColumnWidth(24);
-    book.Range(sheet, 1, 5, 1, 9).SetColumnWidth(10);
+    // Narrow enough that the nine columns fit across one printed page.
+    book.Cell(sheet, 1, 1).SetColumnWidth(4);
+    book.Range(sheet, 1, 2, 1, 4).SetColumnWidth(14);
+    book.Range(sheet, 1, 5, 1, 9).SetColumnWidth(8);
     int row = 2;
     for (int c = 0; c < static_cast<int>(plates.pairs.size()); ++c) {
         const ComboPair& pair = plates.pairs[c];
