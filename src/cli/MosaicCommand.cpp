@@ -28,11 +28,13 @@
 #include "shell/BlueprintCommand.h"
 #include "shell/BrickReplacement.h"
 #include "shell/BuilderCommands.h"
+#include "shell/ComboResolution.h"
 #include "shell/Command.h"
 #include "shell/DuploCatalogue.h"
 #include "model/BrickLinkData.h"
 #include "outputs/WantedList.h"
 #include "shell/MinisteckCommand.h"
+#include "shell/PartsListCommand.h"
 #include "shell/PictureCommands.h"
 #include "shell/PictureLibraryCommands.h"
 #include "shell/PrepCommands.h"
@@ -103,6 +105,10 @@ constexpr const char* kUsage =
     "  --use-pictures        draw the result from the library's pictures (with --library-folder, or with a\n"
     "                        --table whose entries name existing pictures)\n"
     "  --wanted-list FILE    write the BrickLink wanted list (XML upload form) of the mosaic's parts to FILE\n"
+    "  --combo-results       with a combination table (square plate + round plate per stud): write the square\n"
+    "                        and the round plates' workbooks (PICTURE_Combo_Square.xls, PICTURE_Combo_Round.xls)\n"
+    "                        into the results folder; --xls does it too when the table is a combination table.\n"
+    "                        --wanted-list and --pdf list a combination table's plates on their own\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 cancelled (a question\n"
     "answered No).\n";
 
@@ -135,6 +141,7 @@ struct Options {
     std::optional<int64_t> seed;
     std::string catalogue;
     std::string bricklink, wantedList;
+    bool comboResults = false;            // --combo-results: the square and round plate workbooks
     std::string psd;                      // --psd: the builder's layers
     struct Replacement {
         int column, row;                  // 1-based
@@ -334,6 +341,7 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--catalogue" || arg == "--catalog") o.catalogue = value();
         else if (arg == "--bricklink") o.bricklink = value();
         else if (arg == "--wanted-list") o.wantedList = value();
+        else if (arg == "--combo-results") o.comboResults = true;
         else if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
         else if (o.picture.empty()) o.picture = arg;
         else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
@@ -525,20 +533,26 @@ int Run(const Options& o) {
         std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" %s\n", o.table.c_str(), problem.c_str());
         return kExitFailed;
     }
-    if (!o.bricklink.empty() || !o.wantedList.empty()) {
-        // The BrickLink data: the folder given, else the data shipped with the program.
+    // The BrickLink data: the folder given, else the data shipped with the program. A combination table needs
+    // it too (its plates' colours and prices), which is known once the table is read.
+    bool bricklinkRead = false;
+    auto readBrickLink = [&]() -> bool {
+        bricklinkRead = true;
         const std::string folder = o.bricklink.empty() ? session.folders.program + "/BrickLink" : o.bricklink;
         BrickLinkReadReport report;
         session.bricklink.data = ReadBrickLinkData(folder, report);
         for (const std::string& error : report.errors) std::fprintf(stderr, "tessarium-cli: %s\n", error.c_str());
-        if (!report.errors.empty()) return kExitFailed;
+        if (!report.errors.empty()) return false;
         for (const std::string& name : report.missing)
             std::fprintf(stderr, "tessarium-cli: note: the BrickLink data in \"%s\" has no %s\n", folder.c_str(),
                          name.c_str());
         if (!o.bricklink.empty()) session.duploCatalogue = DuploCatalogueFrom(session.bricklink.data);
-    }
+        return true;
+    };
+    if ((!o.bricklink.empty() || !o.wantedList.empty() || o.comboResults) && !readBrickLink()) return kExitFailed;
     if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
     if (!ReadTableFile(session, session.tableFile)) return kExitFailed;
+    if (session.table.combo && !bricklinkRead && !readBrickLink()) return kExitFailed;
     session.startupComplete = true;
     if (!o.separator.empty()) session.panels.librarySeparator = o.separator;
     if (!o.libraryFolder.empty()) {
@@ -623,12 +637,33 @@ int Run(const Options& o) {
     // The shell's Save project command asks for a name in the data folder; the command line names the file.
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
-    if (!o.wantedList.empty()) {
+    // The combination outputs: each resolves the table's colours again and fails with text 340 on stderr.
+    // Writing the workbooks sets the table's combo flag when every colour resolves (as "Save Combo results"
+    // does), so the wanted list and the blueprint then list the plates too.
+    if (o.comboResults || (o.xls && session.table.combo)) {
+        const std::vector<std::string> written = SaveComboResults(session);
+        if (written.empty()) {
+            std::fprintf(stderr, "tessarium-cli: no combination workbooks written\n");
+            return kExitFailed;
+        }
+        for (const std::string& file : written) std::printf("combo workbook %s\n", file.c_str());
+    }
+    const bool comboTable = session.table.combo;
+    if (!o.wantedList.empty() && comboTable) {
+        const std::optional<ComboPlates> plates = ResolveSessionCombos(session);
+        if (!plates || !session.engine.MosaicExists) {
+            std::fprintf(stderr, "tessarium-cli: no wanted list of the combination plates\n");
+            return kExitFailed;
+        }
+        FillComboExportGrid(session.bricklink.wantedRows, *plates, session.bricklink.data);
+    } else if (!o.wantedList.empty()) {
         if (!FillSingleExportGrid(session.bricklink.wantedRows, session.table, session.usage,
                                   session.bricklink.data, session.engine.MosaicExists)) {
             std::fprintf(stderr, "tessarium-cli: no mosaic, so no wanted list\n");
             return kExitFailed;
         }
+    }
+    if (!o.wantedList.empty()) {
         WriteWantedList(o.wantedList, session.bricklink.wantedRows);
         int priced = 0;
         for (const WantedRow& row : session.bricklink.wantedRows) priced += row.maxPrice.empty() ? 0 : 1;

@@ -283,6 +283,8 @@ enum class TextId {
     LimitNumberOfColours = 337,
     Thresholds = 338,
     SaveComboResults = 339,
+    // A combination colour could not be split into its BrickLink square and round plates.
+    ComboColoursUnresolved = 340,
     ShowIntermediateResults = 341,
     BrickColours = 342,
     // The confirmation before a wall is made of a table with 1-wide and 2-wide bricks.

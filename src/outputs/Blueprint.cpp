@@ -11,7 +11,10 @@
 #include <cerrno>
 #include <cmath>
 
+#include "outputs/ComboBlueprint.h"
+#include "platform/ImageIO.h"
 #include "render/ResultFiles.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -455,6 +458,216 @@ BlueprintDocument DrawBlueprint(const BlueprintInputs& in) {
     if (status != CAIRO_STATUS_SUCCESS && doc.error.empty())
         doc.error = std::string("Cannot finish the blueprint document: ") + cairo_status_to_string(status);
     return doc;
+}
+
+// The combination blueprint: the pages of the square plates, then those of the round plates, drawn with the
+// grid page of the normal blueprint over a table of BrickLink colours and a layout whose cells hold the
+// BrickLink row of the plate of the series.
+namespace {
+
+constexpr int kComboPicture = 24;   // side of the part picture beside the series' name, in points
+
+struct PdfDocument {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+};
+
+// Draws the part's catalogue picture scaled into a kComboPicture square at (x, y); when the picture cannot
+// be read, an outlined box with the part number stands in for it.
+void DrawPartPicture(Page& page, double x, double y, const std::string& path, const char* part) {
+    cairo_t* cr = page.Context();
+    Image picture;
+    try {
+        if (!path.empty() && FileExists(path)) picture = ReadImageFile(path);
+    } catch (const PlatformError&) {
+        picture = Image();
+    }
+    if (picture.Empty()) {
+        cairo_rectangle(cr, x, y, kComboPicture, kComboPicture);
+        cairo_set_source_rgb(cr, kGrey, kGrey, kGrey);
+        cairo_stroke(cr);
+        page.SetFontColour(kGrey, kGrey, kGrey);
+        page.SetFontSize(6);
+        page.TextAt(x + 2, y + kComboPicture / 2.0 - 3, part);
+        page.SetFontSize(kBlueprintFontSize);
+        return;
+    }
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, picture.width);
+    std::vector<unsigned char> bytes(static_cast<size_t>(stride) * picture.height);
+    for (int row = 0; row < picture.height; ++row)
+        for (int column = 0; column < picture.width; ++column)
+            *reinterpret_cast<uint32_t*>(&bytes[static_cast<size_t>(row) * stride + 4 * column]) =
+                picture.At(column, row) | 0xFF000000u;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(bytes.data(), CAIRO_FORMAT_RGB24, picture.width,
+                                                                 picture.height, stride);
+    const double scale = static_cast<double>(kComboPicture) / std::max(picture.width, picture.height);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_destroy(image);
+}
+
+}  // namespace
+
+ComboBlueprintDocument DrawComboBlueprint(const ComboBlueprintInputs& in) {
+    if (!in.plates.Complete()) throw PlatformError("The combination colours are not all resolved");
+    const int PH = in.studsAcross, PV = in.studsDown, M = kBlueprintMargin;
+    const BlueprintPageCount count = CountBlueprintPages(in.bricks.W, in.bricks.H, PH, PV);
+    const PaperSize paper = BlueprintPaper(in.metric);
+    const int I = BlueprintStudSize(paper, PH, PV);
+    const std::vector<BlueprintPage> order = BlueprintPageOrder(count, PH, PV);
+    const int rows = static_cast<int>(in.plates.colours.size());
+
+    // The BrickLink colours as a colour table: row r is colour r, numbered r + 1 on the pieces.
+    ColourTable plateTable;
+    for (const BrickLinkColour& colour : in.plates.colours) {
+        BrickColour entry;
+        entry.name = colour.name;
+        entry.number = colour.colorId;
+        if (!ParseHexColour(colour.hex, entry.red, entry.green, entry.blue)) {
+            entry.red = colour.red;
+            entry.green = colour.green;
+            entry.blue = colour.blue;
+        }
+        plateTable.colours.push_back(entry);
+    }
+
+    ComboBlueprintDocument result;
+    result.counts.assign(order.size(), std::vector<std::vector<int>>(2, std::vector<int>(static_cast<size_t>(rows), 0)));
+    BlueprintDocument& doc = result.document;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &doc.pdf, paper.width, paper.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        std::string reason = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        throw PlatformError("Cannot create the blueprint document: " + reason);
+    }
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Tessarium Combo document");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, "Tessarium Combo PDF print");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "Tessarium");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, "Tessarium, mosaic, blueprint");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tessarium");
+
+    int reachLeft = 1, reachUp = 1;
+    for (int x = 0; x < in.bricks.W; ++x)
+        for (int y = 0; y < in.bricks.H; ++y) {
+            reachLeft = std::max(reachLeft, in.bricks.At(x, y).studhor);
+            reachUp = std::max(reachUp, in.bricks.At(x, y).studver);
+        }
+
+    cairo_t* cr = cairo_create(surface);
+    Page page(cr);
+    std::vector<bool> usedRow(static_cast<size_t>(rows), false);
+    try {
+        for (int m = 0; m < 2; ++m) {
+            const PlateKind kind = m == 0 ? PlateKind::Square : PlateKind::Round;
+            BrickGrid series = in.bricks;
+            for (int x = 0; x < series.W; ++x)
+                for (int y = 0; y < series.H; ++y) {
+                    BrickCell& cell = series.At(x, y);
+                    if (cell.studhor == 0 && cell.studver == 0) continue;
+                    const int row = in.plates.RowOf(cell.color, kind);
+                    if (row < 0)
+                        throw PlatformError("The brick at column " + std::to_string(x + 1) + ", row " +
+                                            std::to_string(y + 1) + " has a colour without BrickLink plates");
+                    cell.color = row;
+                }
+            const BlueprintInputs seriesInputs{plateTable, series, PH, PV, in.metric, in.colourWord};
+            for (size_t p = 0; p < order.size(); ++p) {
+                const BlueprintPage& where = order[p];
+                DrawGridPage(page, seriesInputs, where, I, reachLeft, reachUp);
+                for (int j = where.firstColumn; j < std::min(where.firstColumn + PH, series.W); ++j)
+                    for (int k = where.firstRow; k < std::min(where.firstRow + PV, series.H); ++k) {
+                        const BrickCell& cell = series.At(j, k);
+                        if (cell.studhor <= 0 || cell.studver <= 0) continue;
+                        ++result.counts[p][m][cell.color];
+                        usedRow[cell.color] = true;
+                    }
+                const char* part = PlatePart(kind);
+                page.SetFontColour(0, 0, 0);
+                page.TextAt(70, 10, std::string(m == 0 ? "Square plates 1 x 1 (" : "Round plates 1 x 1 (") + part + ")");
+                DrawPartPicture(page, 200, 4, m == 0 ? in.squarePicture : in.roundPicture, part);
+                page.Finish();
+                ++doc.pages;
+            }
+        }
+
+        // Key of the BrickLink colours the pieces use.
+        const std::string word = LowerCase(in.colourWord);
+        std::vector<int> used;
+        for (int r = 0; r < rows; ++r)
+            if (usedRow[r]) used.push_back(r);
+        const int linesPerPage = std::max(1, static_cast<int>((paper.height - M - kKeyTop) / kKeyLineStep));
+        const int keyLines = (static_cast<int>(used.size()) + 1) / 2;
+        page.SetFontColour(0, 0, 0);
+        page.SetFontSize(kBlueprintFontSize * 2);
+        page.TextAt(M, kKeyTitleTop, "Tessarium " + word + " Codes");
+        page.SetFontSize(kBlueprintFontSize);
+        for (int line = 0; line < keyLines; ++line) {
+            if (line > 0 && line % linesPerPage == 0) {
+                page.Finish();
+                ++doc.pages;
+            }
+            const int y = kKeyTop + kKeyLineStep * (line % linesPerPage);
+            for (int side = 0; side < 2; ++side) {
+                const size_t e = static_cast<size_t>(2 * line + side);
+                if (e >= used.size()) continue;
+                const BrickColour& colour = plateTable.colours[used[e]];
+                const int x = M + side * kKeyColumnStep;
+                page.Rectangle(x, y, x + kKeySquare, y + kKeySquare, BlueprintCap(colour.red),
+                               BlueprintCap(colour.green), BlueprintCap(colour.blue));
+                page.SetFontColour(0, 0, 0);
+                page.TextAt(x + 23, y + 3, Format("%d = %s (%s: %d)", used[e] + 1, colour.name.c_str(), word.c_str(),
+                                                  colour.number));
+            }
+        }
+        page.Finish();
+        ++doc.pages;
+
+        // Plates per page: six grid pages per table page, a column pair (3024, 4073) for each.
+        const double U = paper.width / 36.0;
+        const int gridPages = static_cast<int>(order.size());
+        const int tableLines = std::max(1, static_cast<int>((paper.height - 30 - 23 - 4 * U) / U));
+        for (int K = 1; K <= (gridPages + 5) / 6; ++K) {
+            const int firstPage = 6 * (K - 1), lastPage = std::min(6 * K - 1, gridPages - 1);
+            for (size_t start = 0; start == 0 || start < used.size(); start += static_cast<size_t>(tableLines)) {
+                page.SetFontColour(0, 0, 0);
+                page.SetFontSize(kBlueprintFontSize);
+                page.TextAt(50, U + 23, word + " per page");
+                for (int p = firstPage; p <= lastPage; ++p) {
+                    const double x = (4 * (p - firstPage) + 10) * U + 50;
+                    page.TextAt(x, 3 * U + 23, "3024   4073");
+                    page.TextAt(x, 2 * U + 23, Format("%d,%d", order[p].a, order[p].b));
+                }
+                for (size_t r = start; r < std::min(used.size(), start + static_cast<size_t>(tableLines)); ++r) {
+                    const double y = U * (static_cast<double>(r - start) + 4) + 23;
+                    const BrickColour& colour = plateTable.colours[used[r]];
+                    page.TextAt(50, y, Format("%d %s (code: %d)", used[r] + 1, colour.name.c_str(), colour.number));
+                    for (int p = firstPage; p <= lastPage; ++p)
+                        for (int m = 0; m < 2; ++m) {
+                            const int slot = 2 * (p - firstPage) + m;
+                            page.TextAt((2 * slot + 10) * U + 50, y, Format("%d", result.counts[p][m][used[r]]));
+                        }
+                }
+                page.Finish();
+                ++doc.pages;
+                if (used.empty()) break;
+            }
+        }
+    } catch (const PlatformError& error) {
+        doc.error = error.what();
+        cairo_show_page(cr);
+        ++doc.pages;
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS && doc.error.empty())
+        doc.error = std::string("Cannot finish the blueprint document: ") + cairo_status_to_string(status);
+    return result;
 }
 
 }  // namespace tessarium

@@ -125,40 +125,73 @@ bool SetWantedCell(WantedRow& row, WantedColumn column, const std::string& typed
     return true;
 }
 
+namespace {
+
+// One export row: the part in the colour, the amount, the used price-guide figures of the pair, the used
+// average as maximum price (when it is a valid price), the amount as minimum quantity, and the remarks typed
+// into an earlier fill of the same part and colour.
+WantedRow MakeWantedRow(const std::string& itemId, int colorId, int amount, const BrickLinkData& data,
+                        const std::map<std::pair<std::string, int>, std::string>& remarks) {
+    WantedRow row;
+    row.itemId = itemId;
+    row.colorId = colorId;
+    row.amount = amount;
+    const int price = data.FindPrice(row.itemId, row.colorId);
+    if (price >= 0) {
+        const PriceEntry& p = data.prices[price];
+        row.lots = p.usedlots;
+        row.qty = p.usedqty;
+        row.min = p.usedmin;
+        row.avg = p.usedavg;
+        row.qtyavg = p.usedqtyavg;
+        row.max = p.usedmax;
+    }
+    std::string reason;
+    if (!SetWantedCell(row, WantedColumn::MaxPrice, row.avg, reason)) row.maxPrice.clear();
+    row.minQty = std::to_string(row.amount);
+    if (auto it = remarks.find({row.itemId, row.colorId}); it != remarks.end()) row.remarks = it->second;
+    return row;
+}
+
+std::map<std::pair<std::string, int>, std::string> TypedRemarks(const std::vector<WantedRow>& rows) {
+    std::map<std::pair<std::string, int>, std::string> remarks;
+    for (const WantedRow& row : rows) remarks[{row.itemId, row.colorId}] = row.remarks;
+    return remarks;
+}
+
+}  // namespace
+
 bool FillSingleExportGrid(std::vector<WantedRow>& rows, const ColourTable& table, const UsageMatrix& usage,
                           const BrickLinkData& data, bool mosaicExists) {
     if (!mosaicExists) return false;
-    std::map<std::pair<std::string, int>, std::string> remarks;
-    for (const WantedRow& row : rows) remarks[{row.itemId, row.colorId}] = row.remarks;
+    const auto remarks = TypedRemarks(rows);
     std::vector<WantedRow> filled;
     const int stones = std::min(table.StoneCount(), usage.Stones());
     const int colours = std::min(table.ColourCount(), usage.Colours());
     for (int s = 0; s < stones; ++s) {
         for (int c = 0; c < colours; ++c) {
             if (usage.At(s, c) <= 0) continue;
-            WantedRow row;
-            row.itemId = table.stones[s].ID;
-            row.colorId = table.colours[c].number;
-            row.amount = usage.At(s, c);
-            const int price = data.FindPrice(row.itemId, row.colorId);
-            if (price >= 0) {
-                const PriceEntry& p = data.prices[price];
-                row.lots = p.usedlots;
-                row.qty = p.usedqty;
-                row.min = p.usedmin;
-                row.avg = p.usedavg;
-                row.qtyavg = p.usedqtyavg;
-                row.max = p.usedmax;
-            }
-            std::string reason;
-            if (!SetWantedCell(row, WantedColumn::MaxPrice, row.avg, reason)) row.maxPrice.clear();
-            row.minQty = std::to_string(row.amount);
-            if (auto it = remarks.find({row.itemId, row.colorId}); it != remarks.end()) row.remarks = it->second;
-            filled.push_back(std::move(row));
+            filled.push_back(MakeWantedRow(table.stones[s].ID, table.colours[c].number, usage.At(s, c), data, remarks));
         }
     }
     rows = std::move(filled);
     return true;
+}
+
+void FillComboExportGrid(std::vector<WantedRow>& rows, const ComboPlates& plates, const BrickLinkData& data) {
+    const auto remarks = TypedRemarks(rows);
+    const std::vector<int> used = plates.UsedRows();
+    std::vector<WantedRow> filled;
+    for (PlateKind kind : {PlateKind::Square, PlateKind::Round}) {
+        const bool round = kind == PlateKind::Round;
+        for (int r : used) {
+            const int64_t amount = plates.rows[r].Amount(round);
+            if (amount <= 0) continue;
+            filled.push_back(MakeWantedRow(PlatePart(kind), plates.colours[r].colorId, static_cast<int>(amount),
+                                           data, remarks));
+        }
+    }
+    rows = std::move(filled);
 }
 
 std::string WantedListText(const std::vector<WantedRow>& rows) {

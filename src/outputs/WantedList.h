@@ -5,6 +5,7 @@
 #include "model/BrickLinkData.h"
 #include "model/ColourTable.h"
 #include "model/EngineState.h"
+#include "outputs/ComboPlates.h"
 
 namespace tessarium {
 
@@ -44,6 +45,12 @@ const std::string& WantedCell(const WantedRow& row, WantedColumn column);
 // returned.
 bool FillSingleExportGrid(std::vector<WantedRow>& rows, const ColourTable& table, const UsageMatrix& usage,
                           const BrickLinkData& data, bool mosaicExists);
+
+// The export rows of a combination table, from its colours split into plates (complete): first the square
+// plates ("3024"), then the round plates ("4073"), each in colour-list order, one row per BrickLink colour with
+// plates of that kind; the amounts of each kind add up to the studs of the mosaic. Prices, maximum price,
+// minimum quantity, condition, notify and kept remarks as in FillSingleExportGrid.
+void FillComboExportGrid(std::vector<WantedRow>& rows, const ComboPlates& plates, const BrickLinkData& data);
 
 // The wanted list in BrickLink's XML upload form, CR LF line ends and no XML declaration:
 //   <INVENTORY>

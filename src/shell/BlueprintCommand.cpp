@@ -4,9 +4,12 @@
 
 #include "render/ResultFiles.h"
 #include "outputs/Blueprint.h"
+#include "outputs/ComboBlueprint.h"
 #include "platform/AtomicFile.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "model/ComboName.h"
+#include "shell/ComboResolution.h"
 #include "shell/ResultsFolder.h"
 
 namespace tessarium {
@@ -25,8 +28,8 @@ private:
     bool& flag_;
 };
 
-// The normal blueprint. Combo tables get this one too until their own variant (square and round plates in
-// BrickLink colours) exists.
+// The normal blueprint, or for a combination table the blueprint of its square and round plates (nothing is
+// written when a colour does not resolve: text 340 says so).
 bool MakeBlueprint(Session& session, const std::string& path) {
     if (session.blueprintBusy) return false;
     BusyFlag busy(session.blueprintBusy);
@@ -36,8 +39,26 @@ bool MakeBlueprint(Session& session, const std::string& path) {
                                  RoundHalfEven(session.printPanel.studsDown),
                                  (session.controls.units == Units::Metric),
                                  session.texts.Text(TextId::Colour)};
+    std::optional<ComboPlates> plates;
+    if (session.table.combo) {
+        plates = ResolveSessionCombos(session);
+        if (!plates) return false;
+    }
     try {
-        BlueprintDocument document = DrawBlueprint(inputs);
+        BlueprintDocument document;
+        if (plates) {
+            const ComboBlueprintInputs combo{*plates,
+                                             session.bricks,
+                                             inputs.studsAcross,
+                                             inputs.studsDown,
+                                             inputs.metric,
+                                             inputs.colourWord,
+                                             CataloguePicturePath(session.folders.data, kSquarePlatePart),
+                                             CataloguePicturePath(session.folders.data, kRoundPlatePart)};
+            document = DrawComboBlueprint(combo).document;
+        } else {
+            document = DrawBlueprint(inputs);
+        }
         WriteFileAtomic(path, document.pdf);
         session.ui->ShellOpen(path);
         if (!document.error.empty())

@@ -21,7 +21,8 @@ void PrintCancel(Session& session);
 std::string BlueprintPath(const Session& session);
 
 // The panel's Print: writes the blueprint of the current layout (A4 in metric units, US Letter in inches)
-// and opens it with the desktop. When the file exists and cannot be replaced (another program holds it), shows
+// and opens it with the desktop; a table with the combo flag gets the blueprint of its square and round
+// plates (DrawComboBlueprint), and nothing when one of its colours does not resolve (text 340 is shown). When the file exists and cannot be replaced (another program holds it), shows
 // the warning PdfFileInUse / CloseItAndPrintAgain, writes nothing and leaves the panel open. A request while
 // blueprintBusy is set does nothing. A document whose drawing stopped part-way is still saved and opened, then
 // the error is shown. Returns true when a file was written; the panel is then closed.

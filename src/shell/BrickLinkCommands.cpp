@@ -7,7 +7,9 @@
 #include "platform/Folders.h"
 #include "platform/PlatformError.h"
 #include "render/ResultFiles.h"
+#include "shell/ComboResolution.h"
 #include "shell/DuploCatalogue.h"
+#include "shell/PartsListCommand.h"
 #include "shell/Session.h"
 #include "shell/StandardCommands.h"
 
@@ -60,6 +62,14 @@ bool LoadBrickLinkData(Session& session) {
 }
 
 bool ExportWantedList(Session& session) {
+    if (session.table.combo && session.engine.MosaicExists) {
+        // A combination table lists its plates: the rows stay as they were when a colour does not resolve.
+        const std::optional<ComboPlates> plates = ResolveSessionCombos(session);
+        if (!plates) return false;
+        FillComboExportGrid(session.bricklink.wantedRows, *plates, session.bricklink.data);
+        session.bricklink.exportPanelShown = true;
+        return true;
+    }
     if (!FillSingleExportGrid(session.bricklink.wantedRows, session.table, session.usage, session.bricklink.data,
                               session.engine.MosaicExists)) {
         if (session.ui)
@@ -93,7 +103,7 @@ std::vector<std::shared_ptr<const Command>> BrickLinkCommands() {
     constexpr Changes kView{false, false, false, false, true};
     return {
         MakeCommand(CommandId::ExportWantedList,
-                    [](const Session& s) { return !s.engine.Busy && s.engine.MosaicExists && !s.table.combo; },
+                    [](const Session& s) { return !s.engine.Busy && s.engine.MosaicExists; },
                     [kView](Session& s, const CommandArguments&) {
                         return ExportWantedList(s) ? CommandResult{CommandStatus::Done, {}, kView}
                                                    : CommandResult::Failed("", kView);
@@ -102,6 +112,17 @@ std::vector<std::shared_ptr<const Command>> BrickLinkCommands() {
                     [](const Session& s) { return !s.engine.Busy && !s.bricklink.wantedRows.empty(); },
                     [kView](Session& s, const CommandArguments& arguments) {
                         ExportXML(s, arguments.path);
+                        return CommandResult{CommandStatus::Done, {}, kView};
+                    }),
+        MakeCommand(CommandId::SaveComboResults,
+                    [](const Session& s) {
+                        return !s.engine.Busy && s.engine.MosaicExists && s.view.saveComboDataEnabled;
+                    },
+                    [kView](Session& s, const CommandArguments&) {
+                        const std::vector<std::string> written = SaveComboResults(s);
+                        if (written.empty()) return CommandResult::Failed("", kView);
+                        s.view.activityText = "Saved " + written.front() + " and " + written.back();
+                        s.view.activityFolder = ComboResultsFolder(s);
                         return CommandResult{CommandStatus::Done, {}, kView};
                     }),
     };

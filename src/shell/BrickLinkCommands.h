@@ -24,8 +24,10 @@ int InstallShippedBrickLinkData(const Folders& folders);
 // Returns true when all four files were read whole.
 bool LoadBrickLinkData(Session& session);
 
-// The wanted-list export: fills the rows from the current run (see FillSingleExportGrid) and marks the panel
-// shown. False, with a warning, when no mosaic exists.
+// The wanted-list export: fills the rows from the current run and marks the panel shown. A table with the
+// combo flag lists its square and round plates (FillComboExportGrid); when one of its colours does not
+// resolve, the flag is cleared, text 340 is shown and the rows stay as they were (false). Other tables: see
+// FillSingleExportGrid. False, with a warning, when no mosaic exists.
 bool ExportWantedList(Session& session);
 // Where the wanted list goes: the results folder of the current picture + "/Bricklink_Wantedlist.xml".
 std::string WantedListPath(const Session& session);
@@ -33,7 +35,8 @@ std::string WantedListPath(const Session& session);
 // PlatformError when the file cannot be written.
 std::string ExportXML(Session& session, const std::string& path = {});
 
-// Commands of the BrickLink menu items that need no window: the wanted-list export and writing it.
+// Commands of the BrickLink menu items that need no window: the wanted-list export, writing it, and "Save
+// Combo results".
 std::vector<std::shared_ptr<const Command>> BrickLinkCommands();
 
 }  // namespace tessarium

@@ -20,6 +20,9 @@ struct BrickLinkState {
     bool updateAvailable = false;
     bool updateInstalled = false;         // an update was installed in this session: checks stay off
     std::vector<WantedRow> wantedRows;    // the export panel's rows
+    // The price kind selected in the colour-table builder window; the combination outputs price the plates
+    // with it, also when that window was never opened.
+    PriceKind priceKind = PriceKind::UsedAverage;
     bool exportPanelShown = false;
 };
 

@@ -38,6 +38,7 @@ enum class CommandId {
     // the results folder).
     ExportWantedList,
     WriteWantedList,
+    SaveComboResults,      // the square and round plate workbooks of a combination mosaic
     ShowBuilder,           // the builder window, its colour layers built first after each run
     // Colour table editor and colour sorting.
     SortColours,           // re-orders the table's colours by the chosen sort button

@@ -277,6 +277,7 @@ void BrickLinkBuilderWindow::TogglePart(int column) {
 
 void BrickLinkBuilderWindow::SetPriceKind(PriceKind kind) {
     choice_.kind = kind;
+    session_.bricklink.priceKind = kind;   // the combination outputs price their plates with it
     if (priceKind_->currentIndex() != static_cast<int>(kind)) priceKind_->setCurrentIndex(static_cast<int>(kind));
     matrixModel_->Reload();
     ShowCount();

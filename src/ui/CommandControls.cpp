@@ -37,6 +37,7 @@ const std::vector<CommandControl>& CommandControlTable() {
         {"Edittable1", CommandId::EditColourTable},
         {"OpenColorsBtn", CommandId::EditColourTable},
         {"Exportlist1", CommandId::ExportWantedList},
+        {"SaveCombodata1", CommandId::SaveComboResults},
         {"Openvideo1", CommandId::OpenVideo},
         // Buttons
         {"MosaicBtn", CommandId::CreateMosaic, Kind::CancelsRun},

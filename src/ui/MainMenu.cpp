@@ -46,13 +46,6 @@ QAction* WindowItem(QMenu* menu, const char* name, const QString& caption, QObje
     return action;
 }
 
-QAction* Later(QMenu* menu, const char* name, const QString& caption) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    return action;
-}
-
 }  // namespace
 
 void MainWindow::BuildMenus() {
@@ -86,7 +79,7 @@ void MainWindow::BuildMenus() {
     bricklinkMenu_ = bricklink;
     Item(bricklink, "Exportlist1", "Export Bricklink wanted list");
     WindowItem(bricklink, "Bricklinkcolortable1", "Bricklink color table", this, [this] { ShowBrickLinkBuilder(); });
-    Later(bricklink, "SaveCombodata1", "Save Combo results");
+    Item(bricklink, "SaveCombodata1", "Save Combo results");
     WindowItem(bricklink, "ShowBricklinkdata1", "Show Bricklink data", this, [this] { ShowBrickLinkPanel(); });
     Item(table, "Edittable1", "Edit color table");
 
