@@ -120,13 +120,15 @@ LibraryDerivation DerivationFor(const Session& session, bool newLibrary) {
     };
     if (session.startupComplete && !data->colours.empty()) {
         how.comboPartsKnown = data->FindPart("3024") >= 0 && data->FindPart("4073") >= 0;
-        how.comboPrice = [data](const std::string& part, int colour) -> std::optional<double> {
+        // Priced as the builder window's price grid shows them: under its chosen price kind.
+        const PriceKind kind = session.bricklink.priceKind;
+        how.comboPrice = [data, kind](const std::string& part, int colour) -> std::optional<double> {
             if (data->FindColour(colour) < 0) return std::nullopt;
             const int at = data->FindPrice(part, colour);
             if (at < 0) return 0.05;
             try {
                 size_t used = 0;
-                const std::string& text = PriceText(data->prices[static_cast<size_t>(at)], PriceKind::UsedAverage);
+                const std::string& text = PriceText(data->prices[static_cast<size_t>(at)], kind);
                 const double value = std::stod(text, &used);
                 return used == text.size() ? value : 0.05;
             } catch (const std::exception&) {

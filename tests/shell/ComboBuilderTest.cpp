@@ -195,6 +195,11 @@ TEST_F(ComboBuilderTest, OnlyColoursListedAsEachPlateArePairedAndThePriceKindIsK
         if (fresh.table.colours[static_cast<size_t>(c)].name == "White+White") whiteWhite = c;
     ASSERT_GE(whiteWhite, 0);
     EXPECT_EQ(fresh.table.Entry(0, whiteWhite).cost, 75);
+    // Read where the BrickLink prices are loaded, the pairs are priced again under the builder's price kind.
+    session.bricklink.priceKind = PriceKind::NewAverage;
+    ASSERT_TRUE(session.startupComplete);
+    ASSERT_TRUE(ReadTableFile(session, outcome.tablePath));
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("White+White")).cost, 75);
 }
 
 TEST_F(ComboBuilderTest, TransInAnyCaseTakesTheSeeThroughRoundPlate) {
