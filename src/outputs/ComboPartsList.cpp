@@ -4,14 +4,13 @@
 #include <cmath>
 #include <numeric>
 
+#include "outputs/WorkbookPalette.h"
 #include "platform/Biff8Workbook.h"
 #include "platform/PlatformError.h"
 
 namespace tessarium {
 
 namespace {
-
-constexpr int kOwnPaletteEntries = 54;
 
 uint32_t Rgb(const BrickLinkColour& colour) {
     int r = 0, g = 0, b = 0;
@@ -23,73 +22,15 @@ uint32_t Rgb(const BrickLinkColour& colour) {
     return (uint32_t(r & 0xFF) << 16) | (uint32_t(g & 0xFF) << 8) | uint32_t(b & 0xFF);
 }
 
-int Lightness(uint32_t rgb) {
-    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
-}
-
-// The palette of the listed BrickLink colours: up to 54 each get their own entry, followed by white and black.
-// More than that: the 56 entries go to the colours with the most plates, and every other colour is shown with
-// the nearest of them (or the fixed white and black), so every stud still has a fill.
-struct ComboPalette {
-    std::vector<int> entryOf;
-    std::vector<uint32_t> rgbOf;
-    std::vector<std::pair<int, uint32_t>> entries;
-    int white = 1, black = 2;
-};
-
-ComboPalette MakePalette(const ComboPlates& plates, const std::vector<int>& used) {
-    const int n = static_cast<int>(used.size());
-    ComboPalette palette;
-    palette.entryOf.assign(used.size(), 0);
-    palette.rgbOf.assign(used.size(), 0);
-    if (n <= kOwnPaletteEntries) {
-        for (int j = 0; j < n; ++j) {
-            palette.entryOf[j] = j + 1;
-            palette.rgbOf[j] = Rgb(plates.colours[used[j]]);
-            palette.entries.push_back({j + 1, palette.rgbOf[j]});
-        }
-        palette.white = n + 1;
-        palette.black = n + 2;
-        palette.entries.push_back({palette.white, 0xFFFFFF});
-        palette.entries.push_back({palette.black, 0x000000});
-        return palette;
+// The palette of the listed BrickLink colours, the colours with the most plates first to get entries.
+WorkbookPalette MakePalette(const ComboPlates& plates, const std::vector<int>& used) {
+    std::vector<uint32_t> rgbs;
+    std::vector<long long> counts;
+    for (int row : used) {
+        rgbs.push_back(Rgb(plates.colours[row]));
+        counts.push_back(plates.rows[row].squareAmount + plates.rows[row].roundAmount);
     }
-    std::vector<int> order(used.size());
-    std::iota(order.begin(), order.end(), 0);
-    auto plateCount = [&](int j) { return plates.rows[used[j]].squareAmount + plates.rows[used[j]].roundAmount; };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return plateCount(a) > plateCount(b); });
-    std::vector<bool> own(used.size(), false);
-    for (int i = 0; i < kPaletteEntries; ++i) own[order[i]] = true;
-    std::vector<std::pair<int, uint32_t>> choices = {{kPaletteWhite, 0xFFFFFF}, {kPaletteBlack, 0x000000}};
-    int entry = 0;
-    for (int j = 0; j < n; ++j) {
-        if (!own[j]) continue;
-        palette.entryOf[j] = ++entry;
-        palette.rgbOf[j] = Rgb(plates.colours[used[j]]);
-        palette.entries.push_back({entry, palette.rgbOf[j]});
-        choices.push_back({entry, palette.rgbOf[j]});
-    }
-    for (int j = 0; j < n; ++j) {
-        if (own[j]) continue;
-        const uint32_t rgb = Rgb(plates.colours[used[j]]);
-        auto distance = [rgb](uint32_t other) {
-            long long sum = 0;
-            for (int shift : {16, 8, 0}) {
-                const long long d = static_cast<long long>((rgb >> shift) & 0xFF) - ((other >> shift) & 0xFF);
-                sum += d * d;
-            }
-            return sum;
-        };
-        size_t best = 0;
-        for (size_t i = 1; i < choices.size(); ++i)
-            if (distance(choices[i].second) < distance(choices[best].second)) best = i;
-        palette.entryOf[j] = choices[best].first;
-        palette.rgbOf[j] = choices[best].second;
-    }
-    palette.white = kPaletteWhite;
-    palette.black = kPaletteBlack;
-    return palette;
+    return MakeWorkbookPalette(rgbs, counts);
 }
 
 std::string SumFormula(int row1, int column1, int row2, int column2) {
@@ -115,7 +56,7 @@ std::string FreeSheetName(const Biff8Workbook& book, const std::string& text, co
 }
 
 void WritePartsSheet(Biff8Workbook& book, const ComboPartsListInputs& in, const std::vector<int>& used,
-                     const ComboPalette& palette) {
+                     const WorkbookPalette& palette) {
     const ComboPlates& plates = in.plates;
     const int n = static_cast<int>(used.size());
     constexpr int kStones = 2;   // D: square plates, E: round plates
@@ -175,7 +116,7 @@ double NumberColumnWidth(int largest, double points, double least) {
 }
 
 void WriteStudMaps(Biff8Workbook& book, const ComboPartsListInputs& in, PlateKind kind, const std::vector<int>& used,
-                   const ComboPalette& palette) {
+                   const WorkbookPalette& palette) {
     const int n = static_cast<int>(used.size());
     const int W = in.engine.W, H = in.engine.H;
     const bool split = W > kStudMapSingleSheetMaxWidth;
@@ -283,7 +224,7 @@ std::string WriteComboPartsList(const ComboPartsListInputs& in, PlateKind kind, 
     if (!in.plates.Complete()) throw PlatformError("The combination colours are not all resolved");
     const std::vector<int> used = in.plates.UsedRows();
     Biff8Workbook book;
-    const ComboPalette palette = MakePalette(in.plates, used);
+    const WorkbookPalette palette = MakePalette(in.plates, used);
     WritePartsSheet(book, in, used, palette);
     WriteStudMaps(book, in, kind, used, palette);
     WritePairsSheet(book, in);

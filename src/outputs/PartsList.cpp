@@ -8,6 +8,7 @@
 
 #include "engine/MinisteckLibrary.h"
 #include "engine/MosaicCost.h"
+#include "outputs/WorkbookPalette.h"
 #include "platform/Biff8Workbook.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -16,91 +17,25 @@ namespace tessarium {
 
 namespace {
 
-// Up to this many active colours each has its own palette entry with white and black after them.
-constexpr int kOwnPaletteEntries = 54;
-
-int Lightness(uint32_t rgb) {
-    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return (std::max({r, g, b}) + std::min({r, g, b})) / 2;
-}
-
 uint32_t Rgb(const BrickColour& colour) {
     return (uint32_t(colour.red & 0xFF) << 16) | (uint32_t(colour.green & 0xFF) << 8) | uint32_t(colour.blue & 0xFF);
 }
 
-// The workbook's colours. Up to 54 active colours, list position j gets palette entry j + 1 and the two
-// entries after them hold the white of the stud-map background and the black of the numbers. From 55 colours
-// on, the 56 entries go to the 56 colours that cover the most studs and the fixed white and black of every
-// workbook serve as background and text; a colour without an entry of its own is shown with the nearest
-// palette colour. Every colour thus has a fill, and its numbers contrast with that fill.
-struct WorkbookPalette {
-    std::vector<int> entryOf;        // per list position: the palette index it is filled with
-    std::vector<uint32_t> rgbOf;     // per list position: the RGB of that fill
-    std::vector<std::pair<int, uint32_t>> entries;   // palette entries to set, in order
-    int white = 1, black = 2;
-    int shared = 0;                  // colours shown with another colour's fill
-};
-
-WorkbookPalette MakeWorkbookPalette(const PartsListInputs& in, const std::vector<int>& active) {
+// The workbook's palette over the active colours, the most used (by studs covered) first to get entries.
+WorkbookPalette PaletteOfActiveColours(const PartsListInputs& in, const std::vector<int>& active) {
     const ColourTable& table = in.table;
-    const int n = static_cast<int>(active.size());
-    WorkbookPalette palette;
-    palette.entryOf.assign(static_cast<size_t>(n), 0);
-    palette.rgbOf.assign(static_cast<size_t>(n), 0);
-    if (n <= kOwnPaletteEntries) {
-        for (int j = 0; j < n; ++j) {
-            palette.entryOf[j] = j + 1;
-            palette.rgbOf[j] = Rgb(table.colours[active[j]]);
-            palette.entries.push_back({j + 1, palette.rgbOf[j]});
-        }
-        palette.white = n + 1;
-        palette.black = n + 2;
-        palette.entries.push_back({palette.white, 0xFFFFFF});
-        palette.entries.push_back({palette.black, 0x000000});
-        return palette;
-    }
-    // Studs per colour; the most used colours (ties: the earlier list position) get the entries.
-    std::vector<long long> studs(static_cast<size_t>(n), 0);
-    for (int j = 0; j < n; ++j)
+    std::vector<uint32_t> rgbs;
+    std::vector<long long> studs;
+    for (int c : active) {
+        rgbs.push_back(Rgb(table.colours[c]));
+        long long covered = 0;
         for (int s = 0; s < table.StoneCount(); ++s) {
             const int perPiece = s == table.lShapeIndex ? 3 : table.stones[s].width * table.stones[s].height;
-            studs[j] += static_cast<long long>(in.usage.At(s, active[j])) * perPiece;
+            covered += static_cast<long long>(in.usage.At(s, c)) * perPiece;
         }
-    std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return studs[a] > studs[b]; });
-    std::vector<bool> own(static_cast<size_t>(n), false);
-    for (int i = 0; i < std::min(n, kPaletteEntries); ++i) own[order[i]] = true;
-    std::vector<std::pair<int, uint32_t>> choices = {{kPaletteWhite, 0xFFFFFF}, {kPaletteBlack, 0x000000}};
-    int entry = 0;
-    for (int j = 0; j < n; ++j) {
-        if (!own[j]) continue;
-        palette.entryOf[j] = ++entry;
-        palette.rgbOf[j] = Rgb(table.colours[active[j]]);
-        palette.entries.push_back({entry, palette.rgbOf[j]});
-        choices.push_back({entry, palette.rgbOf[j]});
+        studs.push_back(covered);
     }
-    for (int j = 0; j < n; ++j) {
-        if (own[j]) continue;
-        const uint32_t rgb = Rgb(table.colours[active[j]]);
-        auto distance = [rgb](uint32_t other) {
-            long long sum = 0;
-            for (int shift : {16, 8, 0}) {
-                const long long d = static_cast<long long>((rgb >> shift) & 0xFF) - ((other >> shift) & 0xFF);
-                sum += d * d;
-            }
-            return sum;
-        };
-        size_t best = 0;
-        for (size_t i = 1; i < choices.size(); ++i)
-            if (distance(choices[i].second) < distance(choices[best].second)) best = i;
-        palette.entryOf[j] = choices[best].first;
-        palette.rgbOf[j] = choices[best].second;
-        ++palette.shared;
-    }
-    palette.white = kPaletteWhite;
-    palette.black = kPaletteBlack;
-    return palette;
+    return MakeWorkbookPalette(rgbs, studs);
 }
 
 // The colour's name as the lists show it, with the colour's own number beside it when it has one.
@@ -386,7 +321,7 @@ std::string WritePartsList(const PartsListInputs& in, const std::string& path) {
     if (in.table.unity <= 0) throw PlatformError("The colour table's price unit must be above 0");
 
     Biff8Workbook book;
-    const WorkbookPalette palette = MakeWorkbookPalette(in, active);
+    const WorkbookPalette palette = PaletteOfActiveColours(in, active);
     WriteStoneSheet(book, in, active, palette);
     WriteStudMaps(book, in, active, palette);
     book.Save(path);
