@@ -195,52 +195,6 @@ PriceKind ParsePriceKind(const std::string& text) {
                      "new-qty-avg, new-max; not \"" + text + "\"");
 }
 
-int Table(const Arguments& a) {
-    const std::string out = Option(a, "--out");
-    if (out.empty()) throw UsageError("table needs --out FILE");
-    const std::vector<std::string> parts = SplitList(Option(a, "--parts"));
-    if (parts.empty()) throw UsageError("table needs --parts LIST");
-    const std::string colourList = Option(a, "--colours").empty() ? Option(a, "--colors") : Option(a, "--colours");
-    if (colourList.empty()) throw UsageError("table needs --colours LIST or --colours common");
-    const PriceKind kind = Option(a, "--price-kind").empty() ? PriceKind::UsedAverage
-                                                             : ParsePriceKind(Option(a, "--price-kind"));
-    int unity = 100;
-    if (!Option(a, "--unity").empty() && (!ParseInt(Option(a, "--unity"), unity) || unity < 1 || unity > 1000000))
-        throw UsageError("--unity needs a whole number from 1 to 1000000");
-
-    const BrickLinkData data = ReadData(SettingsFolder(a));
-    const BrickLinkOverview overview(data);
-    std::set<int> columns, rows;
-    for (const std::string& part : parts) {
-        const int column = data.FindPart(part);
-        if (column < 0) throw std::runtime_error("the BrickLink catalogue has no part \"" + part + "\"");
-        columns.insert(column);
-    }
-    if (colourList == "common") {
-        for (int r : CommonPlateColourRows(data, overview, parts.front())) rows.insert(r);
-    } else {
-        for (const std::string& item : SplitList(colourList)) {
-            int number = 0;
-            int row = -1;
-            if (ParseInt(item, number)) row = data.FindColour(number);
-            for (size_t r = 0; row < 0 && r < data.colours.size(); ++r)
-                if (data.colours[r].name == item) row = static_cast<int>(r);
-            if (row < 0) throw std::runtime_error("the BrickLink colour list has no colour \"" + item + "\"");
-            rows.insert(row);
-        }
-    }
-    const ColourTable table = BuildBrickLinkTable(data, overview, std::vector<int>(rows.begin(), rows.end()),
-                                                  std::vector<int>(columns.begin(), columns.end()), kind, unity);
-    SaveBrickLinkTable(out, table);
-    int available = 0;
-    for (const EntryRow& row : table.entries)
-        for (const auto& [c, entry] : row.Stored()) available += entry.available ? 1 : 0;
-    std::printf("%d colours, %d stone kinds, %d available entries (%s prices%s%s) in %s\n", table.ColourCount(),
-                table.StoneCount(), available, PriceKindName(kind), data.samplePrices ? ", " : "",
-                data.samplePrices ? kSamplePricesNote : "", out.c_str());
-    return 0;
-}
-
 // The rows of --colours: BrickLink colour numbers or names, or "common" (plain colours listed as `part`).
 std::set<int> ColourRows(const BrickLinkData& data, const BrickLinkOverview& overview, const std::string& list,
                          const std::string& part) {
@@ -259,6 +213,40 @@ std::set<int> ColourRows(const BrickLinkData& data, const BrickLinkOverview& ove
         rows.insert(row);
     }
     return rows;
+}
+
+int Table(const Arguments& a) {
+    const std::string out = Option(a, "--out");
+    if (out.empty()) throw UsageError("table needs --out FILE");
+    const std::vector<std::string> parts = SplitList(Option(a, "--parts"));
+    if (parts.empty()) throw UsageError("table needs --parts LIST");
+    const std::string colourList = Option(a, "--colours").empty() ? Option(a, "--colors") : Option(a, "--colours");
+    if (colourList.empty()) throw UsageError("table needs --colours LIST or --colours common");
+    const PriceKind kind = Option(a, "--price-kind").empty() ? PriceKind::UsedAverage
+                                                             : ParsePriceKind(Option(a, "--price-kind"));
+    int unity = 100;
+    if (!Option(a, "--unity").empty() && (!ParseInt(Option(a, "--unity"), unity) || unity < 1 || unity > 1000000))
+        throw UsageError("--unity needs a whole number from 1 to 1000000");
+
+    const BrickLinkData data = ReadData(SettingsFolder(a));
+    const BrickLinkOverview overview(data);
+    std::set<int> columns;
+    for (const std::string& part : parts) {
+        const int column = data.FindPart(part);
+        if (column < 0) throw std::runtime_error("the BrickLink catalogue has no part \"" + part + "\"");
+        columns.insert(column);
+    }
+    const std::set<int> rows = ColourRows(data, overview, colourList, parts.front());
+    const ColourTable table = BuildBrickLinkTable(data, overview, std::vector<int>(rows.begin(), rows.end()),
+                                                  std::vector<int>(columns.begin(), columns.end()), kind, unity);
+    SaveBrickLinkTable(out, table);
+    int available = 0;
+    for (const EntryRow& row : table.entries)
+        for (const auto& [c, entry] : row.Stored()) available += entry.available ? 1 : 0;
+    std::printf("%d colours, %d stone kinds, %d available entries (%s prices%s%s) in %s\n", table.ColourCount(),
+                table.StoneCount(), available, PriceKindName(kind), data.samplePrices ? ", " : "",
+                data.samplePrices ? kSamplePricesNote : "", out.c_str());
+    return 0;
 }
 
 int Combos(const Arguments& a) {
