@@ -407,6 +407,43 @@ bool BlueprintLabelBlack(int red, int green, int blue) {
     return high + low > 255;
 }
 
+namespace {
+
+// A PDF surface writing into the document, with the document's title and subject and our author, keywords and
+// creator. Throws PlatformError when cairo cannot make it.
+cairo_surface_t* CreateBlueprintSurface(BlueprintDocument& doc, const PaperSize& paper, const char* title,
+                                        const char* subject) {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &doc.pdf, paper.width, paper.height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        std::string reason = cairo_status_to_string(cairo_surface_status(surface));
+        cairo_surface_destroy(surface);
+        throw PlatformError("Cannot create the blueprint document: " + reason);
+    }
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, subject);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "Tessarium");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, "Tessarium, mosaic, blueprint");
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tessarium");
+    return surface;
+}
+
+// How far a piece can reach from its origin cell: the widest and tallest piece of the layout, and an
+// L-shape's one stud back from its corner.
+struct Reach {
+    int left = 1, up = 1;
+};
+Reach PieceReach(const BrickGrid& bricks) {
+    Reach reach;
+    for (int x = 0; x < bricks.W; ++x)
+        for (int y = 0; y < bricks.H; ++y) {
+            reach.left = std::max(reach.left, bricks.At(x, y).studhor);
+            reach.up = std::max(reach.up, bricks.At(x, y).studver);
+        }
+    return reach;
+}
+
+}  // namespace
+
 BlueprintDocument DrawBlueprint(const BlueprintInputs& in) {
     const int PH = in.studsAcross, PV = in.studsDown;
     const BlueprintPageCount count = CountBlueprintPages(in.bricks.W, in.bricks.H, PH, PV);
@@ -414,27 +451,10 @@ BlueprintDocument DrawBlueprint(const BlueprintInputs& in) {
     const int I = BlueprintStudSize(paper, PH, PV);
 
     BlueprintDocument doc;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &doc.pdf, paper.width, paper.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        std::string reason = cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        throw PlatformError("Cannot create the blueprint document: " + reason);
-    }
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Tessarium document");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, "Tessarium PDF print");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "Tessarium");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, "Tessarium, mosaic, blueprint");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tessarium");
-
-    // How far a piece can reach from its origin cell: the widest and tallest piece of the layout, and an
-    // L-shape's one stud back from its corner.
-    int reachLeft = 1, reachUp = 1;
-    for (int x = 0; x < in.bricks.W; ++x)
-        for (int y = 0; y < in.bricks.H; ++y) {
-            const BrickCell& cell = in.bricks.At(x, y);
-            reachLeft = std::max(reachLeft, cell.studhor);
-            reachUp = std::max(reachUp, cell.studver);
-        }
+    cairo_surface_t* surface =
+        CreateBlueprintSurface(doc, paper, "Tessarium document", "Tessarium PDF print");
+    const Reach reach = PieceReach(in.bricks);
+    const int reachLeft = reach.left, reachUp = reach.up;
 
     cairo_t* cr = cairo_create(surface);
     Page page(cr);
@@ -538,24 +558,10 @@ ComboBlueprintDocument DrawComboBlueprint(const ComboBlueprintInputs& in) {
     ComboBlueprintDocument result;
     result.counts.assign(order.size(), std::vector<std::vector<int>>(2, std::vector<int>(static_cast<size_t>(rows), 0)));
     BlueprintDocument& doc = result.document;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &doc.pdf, paper.width, paper.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        std::string reason = cairo_status_to_string(cairo_surface_status(surface));
-        cairo_surface_destroy(surface);
-        throw PlatformError("Cannot create the blueprint document: " + reason);
-    }
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Tessarium Combo document");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_SUBJECT, "Tessarium Combo PDF print");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_AUTHOR, "Tessarium");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_KEYWORDS, "Tessarium, mosaic, blueprint");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Tessarium");
-
-    int reachLeft = 1, reachUp = 1;
-    for (int x = 0; x < in.bricks.W; ++x)
-        for (int y = 0; y < in.bricks.H; ++y) {
-            reachLeft = std::max(reachLeft, in.bricks.At(x, y).studhor);
-            reachUp = std::max(reachUp, in.bricks.At(x, y).studver);
-        }
+    cairo_surface_t* surface =
+        CreateBlueprintSurface(doc, paper, "Tessarium Combo document", "Tessarium Combo PDF print");
+    const Reach reach = PieceReach(in.bricks);
+    const int reachLeft = reach.left, reachUp = reach.up;
 
     cairo_t* cr = cairo_create(surface);
     Page page(cr);
