@@ -427,6 +427,16 @@ cairo_surface_t* CreateBlueprintSurface(BlueprintDocument& doc, const PaperSize&
     return surface;
 }
 
+// Ends the drawing and the PDF; a fault cairo reports on finishing becomes the document's error unless it has one.
+void FinishBlueprintSurface(BlueprintDocument& doc, cairo_t* cr, cairo_surface_t* surface) {
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS && doc.error.empty())
+        doc.error = std::string("Cannot finish the blueprint document: ") + cairo_status_to_string(status);
+}
+
 // How far a piece can reach from its origin cell: the widest and tallest piece of the layout, and an
 // L-shape's one stud back from its corner.
 struct Reach {
@@ -471,12 +481,7 @@ BlueprintDocument DrawBlueprint(const BlueprintInputs& in) {
         cairo_show_page(cr);
         ++doc.pages;
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS && doc.error.empty())
-        doc.error = std::string("Cannot finish the blueprint document: ") + cairo_status_to_string(status);
+    FinishBlueprintSurface(doc, cr, surface);
     return doc;
 }
 
@@ -667,12 +672,7 @@ ComboBlueprintDocument DrawComboBlueprint(const ComboBlueprintInputs& in) {
         cairo_show_page(cr);
         ++doc.pages;
     }
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    const cairo_status_t status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS && doc.error.empty())
-        doc.error = std::string("Cannot finish the blueprint document: ") + cairo_status_to_string(status);
+    FinishBlueprintSurface(doc, cr, surface);
     return result;
 }
 
