@@ -4,6 +4,7 @@
 #include <string>
 
 #include "model/BrickLinkData.h"
+#include "support/BrickLinkListings.h"
 #include "outputs/BrickLinkFiles.h"
 #include "outputs/WantedList.h"
 #include "platform/AtomicFile.h"
@@ -34,17 +35,7 @@ BrickLinkData BuilderData() {
     };
     const Listing listings[] = {{"3024", 1, "100", "0.0312"}, {"3024", 11, "50", "0"},  {"3023", 11, "7", "0.055"},
                                 {"3023", 5, "x", "0.1"},      {"3437", 5, "3", "0.25"}, {"3437", 1, "", ""}};
-    for (const Listing& l : listings) {
-        data.partColours.push_back({l.part, l.colour, 0});
-        PriceEntry p;
-        p.partId = l.part;
-        p.color = std::to_string(l.colour);
-        p.usedqty = l.qty;
-        p.usedavg = l.avg;
-        p.newqty = "1";
-        p.newavg = "2.5";
-        data.prices.push_back(p);
-    }
+    for (const Listing& l : listings) AddListing(data, l.part, l.colour, l.qty, l.avg, "1", "2.5");
     data.Index();
     return data;
 }

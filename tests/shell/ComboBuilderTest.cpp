@@ -9,6 +9,7 @@
 
 #include "engine/PictureLibrary.h"
 #include "model/BrickLinkData.h"
+#include "support/BrickLinkListings.h"
 #include "model/ComboName.h"
 #include "platform/ImageIO.h"
 #include "shell/BrickLinkTable.h"
@@ -35,17 +36,7 @@ BrickLinkData ComboData(const std::vector<BrickLinkColour>& colours, const std::
     data.catalogue = {{"3023", "Plate", 26, "Plate 1 x 2", 1, 2, 0},
                       {"3024", "Plate", 26, "Plate 1 x 1", 1, 1, 0},
                       {"4073", "Plate, Round", 21, "Plate, Round 1 x 1", 1, 1, 0}};
-    for (const Listing& l : listings) {
-        data.partColours.push_back({l.part, l.colour, 0});
-        PriceEntry p;
-        p.partId = l.part;
-        p.color = std::to_string(l.colour);
-        p.usedqty = l.qty;
-        p.usedavg = l.usedAvg;
-        p.newqty = l.qty;
-        p.newavg = l.newAvg;
-        data.prices.push_back(p);
-    }
+    for (const Listing& l : listings) AddListing(data, l.part, l.colour, l.qty, l.usedAvg, l.qty, l.newAvg);
     data.Index();
     return data;
 }

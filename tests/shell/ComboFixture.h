@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/BrickLinkData.h"
+#include "support/BrickLinkListings.h"
 #include "model/ColourTable.h"
 #include "model/EngineState.h"
 
@@ -23,16 +24,7 @@ inline BrickLinkData PlateData(bool withRoundPlate = true) {
     };
     const Listing listings[] = {{"3024", 1, "0.05", "0.2"}, {"3024", 5, "?", "0.3"}, {"3024", 11, "0.07", "0.4"},
                                 {"4073", 1, "0,02", "0.5"}, {"4073", 11, "0.03", "0.6"}, {"4073", 5, "", ""}};
-    for (const Listing& l : listings) {
-        data.partColours.push_back({l.part, l.colour, 0});
-        PriceEntry p;
-        p.partId = l.part;
-        p.color = std::to_string(l.colour);
-        p.usedqty = p.newqty = "10";
-        p.usedavg = l.usedAvg;
-        p.newavg = l.newAvg;
-        data.prices.push_back(p);
-    }
+    for (const Listing& l : listings) AddListing(data, l.part, l.colour, "10", l.usedAvg, "10", l.newAvg);
     data.Index();
     return data;
 }
