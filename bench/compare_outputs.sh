@@ -23,6 +23,7 @@ cases=(
   "duplo|$photos/rocket.jpg --table $tables/Duplo.xml --width 40"
   "ministeck|$photos/astronaut.png --table $tables/Ministeck.xml --seed 7 --width 64 --xls"
   "project|$photos/rocket.jpg --width 72 --save-project PROJECT"
+  "large-bricklink|$photos/astronaut.png --table $tables/BrickLink_Plates.xml --width 520 --multiplier 6 --xls --save-project PROJECT"
 )
 status=0
 for entry in "${cases[@]}"; do

@@ -502,8 +502,10 @@ bool RunJpegWrite(JpegWriteJob* job) {
     const Image& image = *job->image;
     info.image_width = static_cast<JDIMENSION>(image.width);
     info.image_height = static_cast<JDIMENSION>(image.height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    // The pixels go to the library as they lie in memory, four bytes each with the alpha byte skipped, so no
+    // row is converted first.
+    info.input_components = 4;
+    info.in_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, job->quality, TRUE);
     // At high qualities keep the colour at full resolution (4:4:4): the default halving of the chroma blurs
@@ -514,8 +516,6 @@ bool RunJpegWrite(JpegWriteJob* job) {
             info.comp_info[c].v_samp_factor = 1;
         }
     }
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT,
-                                               static_cast<JDIMENSION>(image.width * 3), 1);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         if (job->rowFinal && !job->rowFinal(static_cast<int>(info.next_scanline))) {
@@ -523,14 +523,10 @@ bool RunJpegWrite(JpegWriteJob* job) {
             std::snprintf(job->errors.message, sizeof job->errors.message, "the picture was not finished");
             return false;
         }
-        const Argb* in = &image.pixels[static_cast<size_t>(info.next_scanline) * image.width];
-        JSAMPLE* out = row[0];
-        for (int x = 0; x < image.width; ++x) {
-            out[3 * x] = static_cast<JSAMPLE>(RedOf(in[x]));
-            out[3 * x + 1] = static_cast<JSAMPLE>(GreenOf(in[x]));
-            out[3 * x + 2] = static_cast<JSAMPLE>(BlueOf(in[x]));
-        }
-        jpeg_write_scanlines(&info, row, 1);
+        // The library only reads its input rows.
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            const_cast<Argb*>(&image.pixels[static_cast<size_t>(info.next_scanline) * image.width]));
+        jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);

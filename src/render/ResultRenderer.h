@@ -31,6 +31,14 @@ RenderContext MakeRenderContext(const ColourTable& table, const EngineState& sta
 // Extra result pixels per stud row: E = round(M * (CellRatio - 1)), 0 in top view, round(0.2 M) on a wall.
 int ExtraRowHeight(int multiplier, float cellRatio);
 
+// The result picture of a W x H grid: W*M pixels across and H*(M + E) down.
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PictureSize&) const = default;
+};
+PictureSize ResultPictureSize(int W, int H, int multiplier, float cellRatio);
+
 // One bevelled brick: a filled rectangle in the colour's RGB with a light edge on the left and top and a dark
 // edge on the right and bottom. x, y, w, h are unscaled pixels (stud position times M); the routine stretches
 // rows by the extra row height itself. Does nothing while Iterating or when pictures draw the layout, and for a

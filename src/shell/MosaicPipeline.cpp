@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,10 @@
 namespace tessarium {
 
 namespace {
+
+// Runs from this many studs on make their large pieces of work (the result picture's memory, the builder's
+// records) on workers beside the rest of the run.
+bool IsLargeRun(const EngineState& engine) { return static_cast<long long>(engine.W) * engine.H >= 250'000; }
 
 // Names the phase a run is in for the status bar; the next pump shows it.
 void ShowPhase(Session& session, const char* name, const char* fallback) {
@@ -157,12 +162,29 @@ void KeepBooks(MosaicRun& run, bool save) {
     session.view.costButtonEnabled = true;
 }
 
+// A session's first result picture takes its memory from the system page by page as it is drawn, which for a
+// large picture takes a good part of the drawing's time: the memory is asked for ahead, on a worker, while
+// matching and fitting run. A later result reuses the memory of the one before when it keeps its size, and is
+// not given a second picture's memory beside it when it changes size.
+void StartResultCanvas(MosaicRun& run) {
+    const Session& session = run.session;
+    const EngineState& engine = session.engine;
+    if (!session.resultImage.pixels.empty() || !IsLargeRun(engine) || engine.Multiplier < 1) return;
+    const PictureSize size = ResultPictureSize(engine.W, engine.H, engine.Multiplier, engine.CellRatio);
+    run.canvas.ResizeForOverwrite(size.width, size.height);
+    run.canvasPopulated = std::async(std::launch::async, [memory = run.canvas.pixels.data(),
+                                                          bytes = run.canvas.pixels.size() * sizeof(Argb)] {
+        PopulateMemory(memory, bytes);
+    });
+}
+
 // The Lego path (every table that is not a Duplo layout, Ministeck included): matching, thresholds, census and
 // fitting at the mosaic's size.
 void RunLegoPath(MosaicRun& run) {
     Session& session = run.session;
     // A wall lays its 1 x 2 stones turned, as one-stud pieces seen from their end. Only the run's table turns.
     if (session.controls.wall) PreRotateWallStones(run.table);
+    StartResultCanvas(run);
     RunMatchingPass(run);
     RunThresholds(run, [&run]() { RunCensusAndFitting(run); });
     session.view.builderButtonEnabled = false;
@@ -196,8 +218,6 @@ void ShowMatchedPicture(Session& session) {
                                    session.resultImage.height);
 }
 
-// Runs from this many studs on make the builder's records on a worker (RunMosaic).
-constexpr long long kLargeRunStuds = 250'000;
 
 // The run between the first pump and the builder data; whatever it leaves undone when it throws, RunGuard puts
 // back.
@@ -224,6 +244,10 @@ void RunMosaic(Session& session) {
         RunLegoPath(run);
     }
     run.resultJpeg.reset();   // a JPEG the run did not save (cancelled, not writable) is given up
+    // A canvas the run did not draw into is let go only once the worker asking for its memory is done; the
+    // window keeps turning meanwhile.
+    if (run.canvasPopulated.valid())
+        RunWhilePumping(progress, [&populated = run.canvasPopulated](const std::atomic<bool>&) { populated.get(); });
     TakeColourChecks(session.table, table);
     // A run cancelled before it drew its bricks shows what its passes produced: the matched studs, and the
     // prepared picture where matching did not get to. Saving and printing then act on that picture.
@@ -235,13 +259,20 @@ void RunMosaic(Session& session) {
     if (session.bricks.W != engine.W || session.bricks.H != engine.H) session.bricks.Reset(engine.W, engine.H);
     // The builder's records of a large mosaic take a while: they are made on a worker into a grid of their own
     // while the window keeps turning, then take the session's place. A small mosaic's are made at once.
-    if (static_cast<long long>(engine.W) * engine.H < kLargeRunStuds) {
+    if (!IsLargeRun(engine)) {
         BuildBricks(session.bricks, session.builder);
         return;
     }
     BuilderGrid builder;
     const BrickGrid& bricks = session.bricks;
-    RunWhilePumping(progress, [&bricks, &builder](const std::atomic<bool>&) { BuildBricks(bricks, builder); });
+    RunWhilePumping(progress, [&bricks, &builder, &early = run.builderRecords](const std::atomic<bool>&) {
+        if (early.valid()) {
+            builder = early.get();
+            // Records of a layout of another size (nothing should resize it after drawing) are made again.
+            if (builder.W == bricks.W && builder.H == bricks.H) return;
+        }
+        BuildBricks(bricks, builder);
+    });
     session.builder = std::move(builder);
 }
 
@@ -356,6 +387,12 @@ void DrawRunResult(MosaicRun& run) {
     // not encoded while the bricks are drawn.
     const bool pictureLayout = session.controls.picturesForLayout && run.table.picturesComplete &&
                                session.controls.library == Library::Lego;
+    // The canvas moves in with its memory where it is, so the worker handing it over may go on meanwhile. One
+    // of another size (the layout changed size since) stays with the run and is let go at its end.
+    const PictureSize canvasSize{run.canvas.width, run.canvas.height};
+    if (session.resultImage.pixels.empty() && !run.canvas.pixels.empty() &&
+        canvasSize == ResultPictureSize(session.bricks.W, session.bricks.H, context.Multiplier, context.CellRatio))
+        std::swap(session.resultImage, run.canvas);
     std::unique_ptr<JpegRowEncoder> jpeg = pictureLayout ? nullptr : StartResultJpeg(session);
     std::function<void(int)> rowsFinal;
     if (jpeg) rowsFinal = [encoder = jpeg.get()](int rows) { encoder->RowsFinal(rows); };
@@ -371,6 +408,13 @@ void DrawRunResult(MosaicRun& run) {
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
     run.resultDrawn = true;
+    if (IsLargeRun(session.engine)) {
+        run.builderRecords = std::async(std::launch::async, [&bricks = session.bricks] {
+            BuilderGrid builder;
+            BuildBricks(bricks, builder);
+            return builder;
+        });
+    }
 }
 
 RenderContext RenderContextFor(const Session& session, const ColourTable& table) {

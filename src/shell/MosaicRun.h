@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <memory>
 
+#include "model/BrickGrid.h"
 #include "platform/JpegRowEncoder.h"
 #include "platform/Progress.h"
 #include "render/ResultRenderer.h"
@@ -42,6 +44,12 @@ struct MosaicRun {
     // The automatic save's JPEG, encoded while the result is drawn; put in place by the save, dropped (the
     // file left as it was) when the run ends without saving.
     std::unique_ptr<JpegRowEncoder> resultJpeg = nullptr;
+    // The memory of a session's first result picture, handed over by the system on a worker
+    // (`canvasPopulated`) while matching and fitting run; the drawing takes it over.
+    Image canvas = {};
+    std::future<void> canvasPopulated = {};
+    // The builder's records of a large layout, made on a worker from the drawn layout while the save runs.
+    std::future<BuilderGrid> builderRecords = {};
 };
 
 // Copies every colour's check (BrickColour::inUse) from `from` to `to`; the two are copies of one table.
@@ -59,6 +67,8 @@ void RunThresholds(MosaicRun& run, const std::function<void()>& fit);
 void RunCensusAndFitting(MosaicRun& run);
 
 // Draws the session's brick layout into the result picture with its studs and fits the result view's zoom.
+// For a large layout it then starts the builder's records (MosaicRun::builderRecords): the layout is final
+// once drawn, and the save that follows mostly waits for the JPEG encoder, which leaves a core free.
 void DrawRunResult(MosaicRun& run);
 
 // How much of the result's bookkeeping a run does after fitting.

@@ -499,7 +499,7 @@ TEST(PngReader, ExpandsEveryColourTypeToOpaqueRgb) {
     struct Case {
         const char* name;
         std::string file;
-        std::vector<Argb> expected;  // row-major, 3 x 2
+        PixelBuffer expected;  // row-major, 3 x 2
     };
     const std::vector<png_color> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
     std::vector<Case> cases = {

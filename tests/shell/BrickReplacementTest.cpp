@@ -22,7 +22,7 @@ namespace {
 struct Snapshot {
     std::vector<int> bricks, builder, usage;
     uint32_t costBits = 0;
-    std::vector<Argb> result;
+    PixelBuffer result;
     std::string costText, title, coloursText;
     std::vector<int> colourUsed;
     int usedColours = 0;

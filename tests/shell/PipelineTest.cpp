@@ -91,6 +91,45 @@ TEST_F(Pipeline, CancelWhileDrawingKeepsThePreviousResultFile) {
     EXPECT_EQ(names, (std::vector<std::string>{"out_result.jpg"}));
 }
 
+// A large run asks for its result's memory and makes the builder's records on workers beside the run: the
+// session's first result (fresh memory) is the drawing of its layout, the next run of the same settings
+// (reused memory) draws the same pixels, and the builder's records are those of the layout.
+TEST_F(Pipeline, LargeRunDrawsTheSameIntoFreshAndReusedMemory) {
+    LoadBuiltinAndPicture("astronaut.png", 512);
+    session.controls.outputMultiplier = 2;
+    MosaicApproach(session);
+    ASSERT_TRUE(session.engine.MosaicExists);
+    ASSERT_GE(session.engine.W * session.engine.H, 250'000) << "not a large run";
+    Image expected;
+    DrawResult(expected, session.bricks, RenderContextFor(session));
+    EXPECT_TRUE(session.resultImage.pixels == expected.pixels);
+    BuilderGrid records;
+    BuildBricks(session.bricks, records);
+    ASSERT_EQ(session.builder.cells.size(), records.cells.size());
+    for (size_t i = 0; i < records.cells.size(); ++i) {
+        const BuilderCell &a = session.builder.cells[i], &b = records.cells[i];
+        ASSERT_TRUE(a.color == b.color && a.studhor == b.studhor && a.studver == b.studver &&
+                    a.originColumn == b.originColumn && a.originRow == b.originRow)
+            << "builder cell " << i;
+    }
+
+    MosaicApproach(session);
+    EXPECT_TRUE(session.resultImage.pixels == expected.pixels);
+}
+
+// A large first run cancelled before drawing lets its result memory go and shows the matched studs.
+TEST_F(Pipeline, LargeRunCancelledDuringMatchingShowsTheMatchedPicture) {
+    LoadBuiltinAndPicture("astronaut.png", 512);
+    session.controls.outputMultiplier = 2;
+    ui.onPump = [&]() {
+        if (ui.pumps == 5) CancelMosaicCreation(session);
+    };
+    EXPECT_EQ(MosaicApproach(session).status, CommandStatus::Cancelled);
+    EXPECT_TRUE(session.resultWithoutParts);
+    EXPECT_EQ(session.resultImage.width, session.engine.W * 2);
+    EXPECT_FALSE(session.engine.Busy);
+}
+
 TEST_F(Pipeline, RunWhileBusyDoesNothing) {
     LoadBuiltinAndPicture("rocket.jpg", 32);
     session.engine.Busy = true;

@@ -48,7 +48,7 @@ struct SessionPicture {
     GrayEngine grayEngine{};
     bool wall = false, mosaicExists = false;
     float cellRatio = 0;
-    std::vector<Argb> picture;
+    PixelBuffer picture;
 
     static SessionPicture Of(const Session& s) {
         SessionPicture p;

@@ -155,7 +155,7 @@ TEST_F(BuilderWindowTest, ReplacingABrickChangesTheLayoutBothViewsAndUndoes) {
     EXPECT_EQ(replace->NewColour(), newColour);
     Shot(replace, "replace", false);
 
-    const std::vector<Argb> resultBefore = s.resultImage.pixels;
+    const PixelBuffer resultBefore = s.resultImage.pixels;
     const QImage viewBefore = builder->Viewer()->viewport()->grab().toImage();
     QTest::mouseClick(replace->findChild<QPushButton*>("ApplyBtn"), Qt::LeftButton);
     Settle();
