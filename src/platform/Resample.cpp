@@ -187,6 +187,93 @@ Image RotateCounterClockwise(const Image& source) {
     return result;
 }
 
+Image Halve(const Image& source) {
+    if (source.Empty()) return Image();
+    Image half;
+    half.ResizeForOverwrite((source.width + 1) / 2, (source.height + 1) / 2);
+    for (int y = 0; y < half.height; ++y) {
+        const int y0 = 2 * y, y1 = std::min(source.height - 1, 2 * y + 1);
+        const Argb* top = &source.pixels[static_cast<size_t>(y0) * source.width];
+        const Argb* bottom = &source.pixels[static_cast<size_t>(y1) * source.width];
+        const int rows = y1 - y0 + 1;
+        for (int x = 0; x < half.width; ++x) {
+            const int x0 = 2 * x, x1 = std::min(source.width - 1, 2 * x + 1);
+            const int count = rows * (x1 - x0 + 1);
+            // The same pixel counted twice at an odd edge would weigh it double: only distinct pixels add up.
+            const Argb block[4] = {top[x0], top[x1], bottom[x0], bottom[x1]};
+            const int taken[4] = {1, x1 != x0, y1 != y0, x1 != x0 && y1 != y0};
+            int sum[4] = {0, 0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                if (!taken[k]) continue;
+                sum[0] += AlphaOf(block[k]);
+                sum[1] += RedOf(block[k]);
+                sum[2] += GreenOf(block[k]);
+                sum[3] += BlueOf(block[k]);
+            }
+            auto average = [count](int total) { return (total + count / 2) / count; };
+            half.pixels[static_cast<size_t>(y) * half.width + x] =
+                MakeArgb(average(sum[1]), average(sum[2]), average(sum[3]), average(sum[0]));
+        }
+    }
+    return half;
+}
+
+namespace {
+
+// The source pixels under target pixel t at `scale`, each with the length of it that lies under t.
+struct Footprint {
+    int first = 0;
+    int count = 0;
+    double weights[8] = {};
+};
+
+Footprint FootprintOf(int t, double scale, int sourceSize) {
+    Footprint footprint;
+    const double a = std::max(0.0, t / scale), b = std::min(static_cast<double>(sourceSize), (t + 1) / scale);
+    if (b <= a) return footprint;
+    footprint.first = static_cast<int>(std::floor(a));
+    const int last = std::min(sourceSize - 1, static_cast<int>(std::ceil(b)) - 1);
+    footprint.count = std::min(8, last - footprint.first + 1);
+    for (int k = 0; k < footprint.count; ++k) {
+        const double left = std::max(a, static_cast<double>(footprint.first + k));
+        const double right = std::min(b, static_cast<double>(footprint.first + k + 1));
+        footprint.weights[k] = std::max(0.0, right - left);
+    }
+    return footprint;
+}
+
+}  // namespace
+
+Image ShrinkPart(const Image& source, double scaleX, double scaleY, int x0, int y0, int width, int height) {
+    if (width <= 0 || height <= 0) return Image();
+    Image part(width, height, MakeArgb(255, 255, 255));
+    if (source.Empty() || scaleX <= 0 || scaleY <= 0) return part;
+    std::vector<Footprint> columns(static_cast<size_t>(width));
+    for (int i = 0; i < width; ++i) columns[static_cast<size_t>(i)] = FootprintOf(x0 + i, scaleX, source.width);
+    for (int j = 0; j < height; ++j) {
+        const Footprint rows = FootprintOf(y0 + j, scaleY, source.height);
+        for (int i = 0; i < width; ++i) {
+            const Footprint& cols = columns[static_cast<size_t>(i)];
+            double r = 0, g = 0, b = 0, area = 0;
+            for (int v = 0; v < rows.count; ++v) {
+                const Argb* row = &source.pixels[static_cast<size_t>(rows.first + v) * source.width];
+                for (int u = 0; u < cols.count; ++u) {
+                    const double w = rows.weights[v] * cols.weights[u];
+                    const Argb c = row[cols.first + u];
+                    r += w * RedOf(c);
+                    g += w * GreenOf(c);
+                    b += w * BlueOf(c);
+                    area += w;
+                }
+            }
+            if (area <= 0) continue;
+            part.pixels[static_cast<size_t>(j) * width + i] = MakeArgb(
+                static_cast<int>(r / area + 0.5), static_cast<int>(g / area + 0.5), static_cast<int>(b / area + 0.5));
+        }
+    }
+    return part;
+}
+
 Image Crop(const Image& source, int x1, int y1, int x2, int y2) {
     x1 = std::clamp(x1, 0, std::max(0, source.width));
     x2 = std::clamp(x2, 0, std::max(0, source.width));

@@ -17,26 +17,15 @@ public:
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent, false);
     }
-    QImage image;
+    PicturePyramid picture;
     double scale = 1.0;
     QRect selection;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        if (image.isNull()) return;
+        if (picture.IsNull()) return;
         QPainter painter(this);
-        const QRect exposed = event->rect();
-        if (scale < 1.0) {
-            // Shrunk pictures are drawn from a copy averaged down to the view's size once per picture and
-            // size: sampling a few source pixels per view pixel gives a moire of the stud grid.
-            if (shrunk_.size() != size() || shrunkFrom_ != image.cacheKey()) {
-                shrunk_ = image.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-                shrunkFrom_ = image.cacheKey();
-            }
-            painter.drawImage(exposed, shrunk_, exposed);
-        } else {
-            DrawScaled(painter, exposed);
-        }
+        picture.Paint(painter, event->rect(), scale);
         if (!selection.isEmpty()) {
             QRectF r(selection.left() * scale, selection.top() * scale, selection.width() * scale,
                      selection.height() * scale);
@@ -46,22 +35,10 @@ protected:
             painter.drawRect(r.adjusted(0, 0, -1, -1));
         }
     }
-    void DrawScaled(QPainter& painter, const QRect& exposed) {
-        // Only the part of the picture under the exposed rectangle is scaled.
-        QRectF source(exposed.left() / scale, exposed.top() / scale, exposed.width() / scale,
-                      exposed.height() / scale);
-        source = source.adjusted(-1, -1, 1, 1).intersected(QRectF(image.rect()));
-        QRectF target(source.left() * scale, source.top() * scale, source.width() * scale, source.height() * scale);
-        painter.drawImage(target, image, source);
-    }
     // Mouse events go on to the view, which reports them in view coordinates.
     void mousePressEvent(QMouseEvent* event) override { event->ignore(); }
     void mouseMoveEvent(QMouseEvent* event) override { event->ignore(); }
     void mouseReleaseEvent(QMouseEvent* event) override { event->ignore(); }
-
-private:
-    QImage shrunk_;
-    qint64 shrunkFrom_ = 0;
 };
 
 ImageView::ImageView(Mode mode, QWidget* parent) : QScrollArea(parent), mode_(mode), canvas_(new ImageCanvas(this)) {
@@ -92,14 +69,24 @@ void ImageView::SetEmptyText(const QString& text) {
     Relayout();
 }
 
-void ImageView::SetImage(const QImage& image) {
+void ImageView::SetImage(const QImage& image) { SetPyramid(PicturePyramid(image)); }
+
+void ImageView::SetPicture(const Image& picture, PicturePyramid::FullPicture full) {
+    SetPyramid(PicturePyramid(picture, std::move(full)));
+}
+
+void ImageView::SetPyramid(PicturePyramid picture) {
     ++picturesSet_;
-    canvas_->image = image;
+    canvas_->picture = std::move(picture);
     Relayout();
     canvas_->update();
 }
 
-const QImage& ImageView::Picture() const { return canvas_->image; }
+QSize ImageView::PictureSize() const { return canvas_->picture.Size(); }
+
+QImage ImageView::PictureCopy() const { return canvas_->picture.FullCopy(); }
+
+size_t ImageView::HeldBytes() const { return canvas_->picture.HeldBytes(); }
 
 void ImageView::SetZoom(int percent) {
     zoom_ = std::max(1, percent);
@@ -125,8 +112,8 @@ void ImageView::ZoomAbout(int percent, QPoint viewPos) {
 int ImageView::Zoom() const { return mode_ == Mode::Fit || fitted_ ? FitZoom() : zoom_; }
 
 double ImageView::FitScale() const {
-    const QImage& image = canvas_->image;
-    if (image.isNull()) return 1.0;
+    const QSize image = PictureSize();
+    if (image.isEmpty()) return 1.0;
     // The room without scroll bars: a picture that fits needs none.
     const QSize view = mode_ == Mode::Fit ? viewport()->size() : maximumViewportSize();
     const double z = std::min(static_cast<double>(view.width()) / image.width(),
@@ -135,17 +122,17 @@ double ImageView::FitScale() const {
 }
 
 int ImageView::FitZoom() const {
-    if (canvas_->image.isNull()) return 100;
+    if (!HasPicture()) return 100;
     return std::max(1, static_cast<int>(std::floor(100.0 * FitScale() + 1e-9)));
 }
 
 void ImageView::Relayout() {
-    const QImage& image = canvas_->image;
+    const QSize image = PictureSize();
     if (emptyLabel_) {
         emptyLabel_->setGeometry(viewport()->rect().adjusted(12, 12, -12, -12));
-        emptyLabel_->setVisible(image.isNull());
+        emptyLabel_->setVisible(image.isEmpty());
     }
-    if (image.isNull()) {
+    if (image.isEmpty()) {
         canvas_->resize(0, 0);
         return;
     }

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QScrollArea>
 
+#include "ui/PicturePyramid.h"
+
 class QLabel;
 
 namespace tessarium::ui {
@@ -19,11 +21,19 @@ public:
     enum class Mode { Zoom, Fit };
     explicit ImageView(Mode mode, QWidget* parent = nullptr);
 
+    // A picture the view keeps a copy of (with its halved levels).
     void SetImage(const QImage& image);
-    const QImage& Picture() const;
-    // How many pictures SetImage has been given: the window hands a view a picture only when it changed.
+    // A picture that lives elsewhere, read where it lies through `full`; the view keeps only its halved levels,
+    // made here from `picture`.
+    void SetPicture(const Image& picture, PicturePyramid::FullPicture full);
+    QSize PictureSize() const;
+    // The picture at full size as it is read now (a copy, for checks).
+    QImage PictureCopy() const;
+    // The bytes of the picture copies the view holds.
+    size_t HeldBytes() const;
+    // How many pictures the view has been given: the window hands a view a picture only when it changed.
     int PicturesSet() const { return picturesSet_; }
-    bool HasPicture() const { return !Picture().isNull(); }
+    bool HasPicture() const { return !PictureSize().isEmpty(); }
 
     // Zoom mode: the zoom in percent (at least 1). Fit mode: the zoom that fills the view.
     void SetZoom(int percent);
@@ -63,6 +73,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    void SetPyramid(PicturePyramid picture);
     double FitScale() const;
     void Relayout();
 

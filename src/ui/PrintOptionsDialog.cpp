@@ -182,17 +182,17 @@ void PrintOptionsDialog::ApplyTexts(const InterfaceTexts& texts) {
 }
 
 void PrintOptionsDialog::FormInitiate(const Image& picture) {
-    picture_ = picture;
+    picture_ = &picture;
     baseScale_ = PrintBaseScale(picture.width);
     previewScale_ = baseScale_;
     // The preview never shows the picture larger than at the base scale (the scale bar ends there), so one
     // copy at that scale is made here and every move of the scale bar shrinks that copy, not the picture.
     previewSource_ = QImage();
-    if (!picture_.Empty()) {
-        const QImage whole(reinterpret_cast<const uchar*>(picture_.pixels.data()), picture_.width, picture_.height,
-                           picture_.width * static_cast<int>(sizeof(Argb)), QImage::Format_RGB32);
-        const int w = std::max(1, RoundHalfEven(picture_.width * baseScale_));
-        const int h = std::max(1, RoundHalfEven(picture_.height * baseScale_));
+    if (!picture.Empty()) {
+        const QImage whole(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
+                           picture.width * static_cast<int>(sizeof(Argb)), QImage::Format_RGB32);
+        const int w = std::max(1, RoundHalfEven(picture.width * baseScale_));
+        const int h = std::max(1, RoundHalfEven(picture.height * baseScale_));
         previewSource_ = whole.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         ++previewSourceBuilds_;
     }
@@ -250,7 +250,8 @@ void PrintOptionsDialog::SetNrOfPages() {
 }
 
 void PrintOptionsDialog::MakeChoice(bool ok) {
-    if (ok && !PrintBmp(picture_)) return;
+    static const Image kNoPicture;
+    if (ok && !PrintBmp(picture_ != nullptr ? *picture_ : kNoPicture)) return;
     if (ok) accept();
     else reject();
 }
@@ -298,12 +299,12 @@ void PrintOptionsDialog::BuildOutlines() {
 }
 
 void PrintOptionsDialog::ShowPreview() {
-    if (picture_.Empty()) {
+    if (picture_ == nullptr || picture_->Empty()) {
         preview_->clear();
         return;
     }
-    const int w = std::max(1, RoundHalfEven(picture_.width * previewScale_));
-    const int h = std::max(1, RoundHalfEven(picture_.height * previewScale_));
+    const int w = std::max(1, RoundHalfEven(picture_->width * previewScale_));
+    const int h = std::max(1, RoundHalfEven(picture_->height * previewScale_));
     // The scale bar ends at the base scale, so the scaled picture is at most as wide as the preview.
     preview_->setPixmap(QPixmap::fromImage(previewSource_.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
 }

@@ -47,8 +47,10 @@ public:
     void ApplyTexts(const InterfaceTexts& texts);
 
     // Takes the picture to print and resets the dialog: one sheet, scale bar at its maximum, preview at the
-    // scale at which the picture's width fills it.
+    // scale at which the picture's width fills it. The picture is not copied (a result can be hundreds of
+    // megabytes): it must stay as it is while the dialog is open, as the modal dialog over the window ensures.
     void FormInitiate(const Image& picture);
+    void FormInitiate(Image&&) = delete;   // a temporary picture would be gone before it is printed
 
     // The handlers of the controls (each is also connected to its control).
     void ChangeOrientation();
@@ -74,7 +76,7 @@ private:
     void BuildOutlines();
     void ShowPreview();
 
-    Image picture_;
+    const Image* picture_ = nullptr;   // the caller's picture
     QImage previewSource_;     // the picture at the base scale, the largest the preview shows
     int previewSourceBuilds_ = 0;
     double baseScale_ = 1;

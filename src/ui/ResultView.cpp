@@ -12,7 +12,6 @@
 
 #include "render/FollowMe.h"
 #include "render/ResultRenderer.h"
-#include "ui/ImageConvert.h"
 #include "ui/ImageView.h"
 
 namespace tessarium::ui {
@@ -170,7 +169,9 @@ void ResultView::WheelZoom(int steps, QPoint viewPos) {
 void ResultView::ShowResultPicture() {
     const Image& result = context_.session.resultImage;
     MainWindowView& v = context_.session.view;
-    view_->SetImage(ToQImage(result));
+    // The view reads the result where it lies, except while a run may be redrawing it on a worker.
+    const Session& session = context_.session;
+    view_->SetPicture(result, [&session]() { return session.engine.Busy ? nullptr : &session.resultImage; });
     // A new result is shown whole, at the exact scale that fits it, on a bar that reaches its maximum.
     view_->FitWhole();
     v.fitZoom = view_->FitZoom();

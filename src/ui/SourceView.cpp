@@ -53,7 +53,7 @@ void SourceView::Moved(QPoint pos) {
     const QPoint end = PicturePixelAt(pos);
     const MainWindowView& v = context_.session.view;
     SetSelection(SelectionRect(SelectionFromDrag(selectionStart_.x(), selectionStart_.y(), end.x(), end.y(),
-                                                 Picture().width(), Picture().height(), v.selectionAspectW,
+                                                 PictureSize().width(), PictureSize().height(), v.selectionAspectW,
                                                  v.selectionAspectH)));
     selectionEnd_ = end;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "platform/PlatformError.h"
@@ -129,6 +131,45 @@ TEST(Crop, KeepsTheHalfOpenRectangleClippedToThePicture) {
     EXPECT_EQ(clipped.At(5, 1), source.At(5, 1));
     EXPECT_TRUE(Crop(source, 4, 0, 4, 5).Empty());
     EXPECT_TRUE(Crop(source, 10, 10, 20, 20).Empty());
+}
+
+// Halving averages each 2 x 2 block, rounded, channel by channel (alpha too); at an odd edge only the pixels
+// there are count, each once.
+TEST(Halve, AveragesBlocksAndTheOddEdgesPixelsOnce) {
+    Image source(3, 3);
+    source.pixels = {MakeArgb(0, 0, 0, 255),   MakeArgb(10, 1, 0, 255),  MakeArgb(100, 0, 0, 255),
+                     MakeArgb(20, 2, 3, 255),  MakeArgb(31, 0, 0, 0),    MakeArgb(200, 0, 0, 255),
+                     MakeArgb(7, 0, 0, 255),   MakeArgb(9, 0, 255, 255), MakeArgb(50, 60, 70, 80)};
+    const Image half = Halve(source);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 2);
+    // (0 + 10 + 20 + 31) / 4 = 15.25; (0 + 1 + 2 + 0) / 4 = 0.75; 3 / 4; alpha 765 / 4 = 191.25.
+    EXPECT_EQ(half.At(0, 0), MakeArgb(15, 1, 1, 191));
+    EXPECT_EQ(half.At(1, 0), MakeArgb(150, 0, 0, 255));   // the right column: 100 and 200
+    EXPECT_EQ(half.At(0, 1), MakeArgb(8, 0, 128, 255));   // the bottom row: (7 + 9) / 2, 255 / 2 = 127.5
+    EXPECT_EQ(half.At(1, 1), source.At(2, 2));            // the corner alone
+    EXPECT_TRUE(Halve(Image()).Empty());
+    EXPECT_EQ(Halve(Image(1, 1, MakeArgb(1, 2, 3))).At(0, 0), MakeArgb(1, 2, 3));
+}
+
+// Shrinking by area: at one half it is the 2 x 2 average; any part equals that part of the whole, so parts
+// painted apart join without seams.
+TEST(ShrinkPart, AveragesAreasAndPartsJoinTheWhole) {
+    Image source(37, 23);
+    for (int y = 0; y < source.height; ++y)
+        for (int x = 0; x < source.width; ++x) source.At(x, y) = MakeArgb((x * 37) % 256, (y * 53) % 256, (x * y) % 256);
+    Image even = Crop(source, 0, 0, 36, 22);
+    EXPECT_EQ(ShrinkPart(even, 0.5, 0.5, 0, 0, 18, 11).pixels, Halve(even).pixels);
+
+    for (double scale : {0.7, 0.55, 0.93}) {
+        const int w = static_cast<int>(std::ceil(source.width * scale)), h = static_cast<int>(std::ceil(source.height * scale));
+        const Image whole = ShrinkPart(source, scale, scale, 0, 0, w, h);
+        const Image part = ShrinkPart(source, scale, scale, 5, 3, 9, 7);
+        for (int y = 0; y < part.height; ++y)
+            for (int x = 0; x < part.width; ++x) ASSERT_EQ(part.At(x, y), whole.At(x + 5, y + 3)) << scale;
+    }
+    // Beyond the picture the part is white.
+    EXPECT_EQ(ShrinkPart(source, 0.5, 0.5, 30, 0, 2, 1).At(0, 0), MakeArgb(255, 255, 255));
 }
 
 }  // namespace

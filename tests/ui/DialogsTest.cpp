@@ -105,7 +105,7 @@ TEST_F(DialogTest, SavedProjectReopensWithItsResult) {
     EXPECT_EQ(w.session().controls.studsAcross, 48);
     EXPECT_EQ(Find<QSpinBox>("HorSize")->value(), 48);
     EXPECT_EQ(w.session().resultImage.pixels, saved.pixels);
-    EXPECT_EQ(FromQImage(Find<ImageView>("Img_R")->Picture()).pixels, saved.pixels);
+    EXPECT_EQ(FromQImage(Find<ImageView>("Img_R")->PictureCopy()).pixels, saved.pixels);
 }
 
 // A picture that cannot be read changes neither the current picture nor the recent list.

@@ -47,8 +47,8 @@ TEST_F(MosaicRunTest, CreateMosaicShowsResultChecksAndCount) {
     ASSERT_TRUE(s.engine.MosaicExists);
     auto* view = Find<ImageView>("Img_R");
     ASSERT_TRUE(view->HasPicture());
-    EXPECT_EQ(view->Picture().width(), s.engine.W * s.engine.Multiplier);
-    EXPECT_EQ(FromQImage(view->Picture()).pixels, s.resultImage.pixels);
+    EXPECT_EQ(view->PictureSize().width(), s.engine.W * s.engine.Multiplier);
+    EXPECT_EQ(FromQImage(view->PictureCopy()).pixels, s.resultImage.pixels);
 
     int checked = 0;
     for (int i = 0; i < list->count(); ++i) {

@@ -63,7 +63,8 @@ TEST(PrintOptionsDialog, ControlsFollowTheOptions) {
     auto app = MakeApp();
     PrintOptionsDialog dialog;
     EXPECT_EQ(dialog.objectName(), "TForm5");
-    dialog.FormInitiate(Image(520, 260, MakeArgb(10, 20, 30)));
+    const Image picture(520, 260, MakeArgb(10, 20, 30));
+    dialog.FormInitiate(picture);
     auto* scale = dialog.findChild<QScrollBar*>("ScaleBar");
     auto* fill = dialog.findChild<QCheckBox*>("FillBox");
     auto* sheets = dialog.findChild<QSpinBox*>("DivsUD");

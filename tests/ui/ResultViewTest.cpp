@@ -34,6 +34,9 @@ TEST_F(ResultViewTest, FitAndHundredPercent) {
     auto* view = Find<ImageView>("Img_R");
     auto* bar = Find<QSlider>("ZoomBar");
     EXPECT_EQ(view->Zoom(), view->FitZoom());   // a new result is shown whole
+    // The view reads the result where it lies and keeps only its halved levels.
+    const Image& result = w.session().resultImage;
+    EXPECT_LT(view->HeldBytes(), result.pixels.size() * sizeof(Argb) / 2);
     Find<QPushButton>("Zoom100Btn")->click();
     EXPECT_EQ(bar->value(), 100);
     EXPECT_EQ(view->widget()->width(), w.session().resultImage.width);
