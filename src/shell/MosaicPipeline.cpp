@@ -350,6 +350,15 @@ void SessionProgress::Pump() { session_.ui->Pump(); }
 
 void FinishFitting(MosaicRun& run, Bookkeeping books) {
     Session& session = run.session;
+    // The layout is final once drawn: the builder's records of a large one are made on a worker while the
+    // save, which mostly waits for the JPEG encoder, leaves a core free. RunMosaic takes them over.
+    if (run.resultDrawn && IsLargeRun(session.engine)) {
+        run.builderRecords = std::async(std::launch::async, [&bricks = session.bricks] {
+            BuilderGrid builder;
+            BuildBricks(bricks, builder);
+            return builder;
+        });
+    }
     if (books != Bookkeeping::Skip) KeepBooks(run, books == Bookkeeping::CountAndSave);
     if (session.controls.library == Library::Lego) {
         if (!CheckCoverage(session.bricks, session.engine.W, session.engine.H)) {
@@ -408,13 +417,6 @@ void DrawRunResult(MosaicRun& run) {
                                    session.resultImage.height);
     session.view.zoomBarMaximum = kZoomBarMaximum;
     run.resultDrawn = true;
-    if (IsLargeRun(session.engine)) {
-        run.builderRecords = std::async(std::launch::async, [&bricks = session.bricks] {
-            BuilderGrid builder;
-            BuildBricks(bricks, builder);
-            return builder;
-        });
-    }
 }
 
 RenderContext RenderContextFor(const Session& session, const ColourTable& table) {

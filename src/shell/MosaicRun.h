@@ -67,8 +67,6 @@ void RunThresholds(MosaicRun& run, const std::function<void()>& fit);
 void RunCensusAndFitting(MosaicRun& run);
 
 // Draws the session's brick layout into the result picture with its studs and fits the result view's zoom.
-// For a large layout it then starts the builder's records (MosaicRun::builderRecords): the layout is final
-// once drawn, and the save that follows mostly waits for the JPEG encoder, which leaves a core free.
 void DrawRunResult(MosaicRun& run);
 
 // How much of the result's bookkeeping a run does after fitting.
@@ -78,7 +76,8 @@ enum class Bookkeeping {
     CountAndSave,
 };
 
-// The end of a run after fitting, one step for the Lego and the Duplo path: the bookkeeping (used colours and
+// The end of a run after fitting, one step for the Lego and the Duplo path: for a large drawn layout the
+// builder's records started on a worker (MosaicRun::builderRecords); the bookkeeping (used colours and
 // counts, the automatic save, the gauge and the buttons a result enables) as `books` says; for the Lego
 // library the warning when not every stud is covered and the wanted-list export; the colour chart and the load
 // label.
