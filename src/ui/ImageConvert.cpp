@@ -13,6 +13,11 @@ QImage ToQImage(const Image& image) {
     return out;
 }
 
+QImage WrapAsQImage(const Image& image) {
+    return QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
+                  image.width * static_cast<int>(sizeof(Argb)), QImage::Format_RGB32);
+}
+
 Image FromQImage(const QImage& image) {
     if (image.isNull()) return Image();
     QImage rgb = image.convertToFormat(QImage::Format_RGB32);

@@ -15,12 +15,6 @@ namespace {
 // Levels are halved down to this size of the longer side; a view never shows a picture smaller.
 constexpr int kSmallestLevel = 64;
 
-// A Qt image over the pixels of `image` where they lie (no copy); valid while `image` is unchanged.
-QImage Wrap(const Image& image) {
-    return QImage(reinterpret_cast<const uchar*>(image.pixels.data()), image.width, image.height,
-                  image.width * static_cast<int>(sizeof(Argb)), QImage::Format_RGB32);
-}
-
 }  // namespace
 
 PicturePyramid::PicturePyramid(const QImage& picture) : size_(picture.size()), own_(FromQImage(picture)) {
@@ -50,7 +44,7 @@ const Image* PicturePyramid::FullLevel() const {
 
 QImage PicturePyramid::FullCopy() const {
     const Image* full = FullLevel();
-    return full != nullptr ? Wrap(*full).copy() : QImage();
+    return full != nullptr ? WrapAsQImage(*full).copy() : QImage();
 }
 
 size_t PicturePyramid::HeldBytes() const {
@@ -78,7 +72,7 @@ void PicturePyramid::Paint(QPainter& painter, const QRect& exposed, double scale
         if (part.isEmpty()) return;
         const Image shrunk = ShrinkPart(*level, std::min(1.0, fx), std::min(1.0, fy), part.left(), part.top(),
                                         part.width(), part.height());
-        painter.drawImage(part.topLeft(), Wrap(shrunk));
+        painter.drawImage(part.topLeft(), WrapAsQImage(shrunk));
         return;
     }
     // Enlarged: each level pixel a block of view pixels (studs keep their sharp edges). Only the part of the
@@ -88,7 +82,7 @@ void PicturePyramid::Paint(QPainter& painter, const QRect& exposed, double scale
     const QRectF target(source.left() * fx, source.top() * fy, source.width() * fx, source.height() * fy);
     painter.save();
     painter.setClipRect(exposed);
-    painter.drawImage(target, Wrap(*level), source);
+    painter.drawImage(target, WrapAsQImage(*level), source);
     painter.restore();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
 #include "shell/InterfaceTexts.h"
+#include "ui/ImageConvert.h"
 
 namespace tessarium::ui {
 
@@ -189,8 +190,7 @@ void PrintOptionsDialog::FormInitiate(const Image& picture) {
     // copy at that scale is made here and every move of the scale bar shrinks that copy, not the picture.
     previewSource_ = QImage();
     if (!picture.Empty()) {
-        const QImage whole(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width, picture.height,
-                           picture.width * static_cast<int>(sizeof(Argb)), QImage::Format_RGB32);
+        const QImage whole = WrapAsQImage(picture);
         const int w = std::max(1, RoundHalfEven(picture.width * baseScale_));
         const int h = std::max(1, RoundHalfEven(picture.height * baseScale_));
         previewSource_ = whole.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
