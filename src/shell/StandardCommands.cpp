@@ -150,12 +150,16 @@ CommandResult SaveProject(Session& session, const CommandArguments&) {
     return {};
 }
 
-// Opens a folder with the desktop; nothing happens for a folder that is not known yet.
+// Opens a folder with the desktop; nothing happens for a folder that is not known yet. Without a program that
+// shows folders the user is told so, instead of the click doing nothing.
 Action OpenFolder(std::function<std::string(const Session&)> folder) {
     return [folder = std::move(folder)](Session& session, const CommandArguments&) {
         const std::string path = folder(session);
-        if (!path.empty()) session.ui->ShellOpen(path);
-        return CommandResult{};
+        if (path.empty() || session.ui->ShellOpen(path)) return CommandResult{};
+        const std::string message = Format(
+            session.texts.Window(WindowText::NoViewer, "No program is set up to show %s.").c_str(), path.c_str());
+        session.ui->ShowMessage(MessageKind::Warning, message, MessageButtons::Ok);
+        return CommandResult::Failed(message);
     };
 }
 

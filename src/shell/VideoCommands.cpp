@@ -146,9 +146,18 @@ void FrameCountBarChange(Session& session) {
         Format("%s: %d", session.texts.Text(TextId::FramesToExtract).c_str(), session.panels.frameCount);
 }
 
+namespace {
+std::string FirstFramePath(const Session& session) { return JoinPath(session.folders.work, "tmp~01.jpg"); }
+}  // namespace
+
+std::string ShownDocument(const Session& session) {
+    if (!session.video.file.empty() && session.sourceFile == FirstFramePath(session)) return session.video.file;
+    return session.sourceFile;
+}
+
 bool OpenVideoFile(Session& session, const std::string& path) {
     VideoInfo info;
-    const std::string firstFrame = JoinPath(session.folders.work, "tmp~01.jpg");
+    const std::string firstFrame = FirstFramePath(session);
     const std::string previousSource = session.sourceFile;
     try {
         VideoReader reader(path);

@@ -22,6 +22,10 @@ void FillVideoCodecs(Session& session);
 // (error, OK) and changes nothing; false then.
 bool OpenVideoFile(Session& session, const std::string& path);
 
+// The file the window's title names: the opened video while its first frame is the source picture, else the
+// source picture itself.
+std::string ShownDocument(const Session& session);
+
 // The frame bar's label: "<Frames to extract>: position".
 void FrameCountBarChange(Session& session);
 

@@ -414,9 +414,13 @@ CommandResult BuilderWindowHost::ShowBuilder() {
     return {};
 }
 
-void BuilderWindowHost::AfterCommand(CommandId id) {
-    if (id == CommandId::CreateMosaic || id == CommandId::OpenProject || id == CommandId::OpenTable) {
-        // A run makes a new layout: the window is made anew and its layers wait for the next "Show Builder".
+void BuilderWindowHost::AfterCommand(CommandId id, const CommandResult& result) {
+    // A run, or a table or project that was really opened, makes a new layout: the window is made anew and its
+    // layers wait for the next "Show Builder". A cancelled file dialog changes nothing and keeps the window.
+    const bool newLayout = id == CommandId::CreateMosaic ||
+                           ((id == CommandId::OpenProject || id == CommandId::OpenTable) &&
+                            (result.changed.bricks || result.changed.table));
+    if (newLayout) {
         delete window_.data();
         return;
     }

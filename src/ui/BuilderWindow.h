@@ -117,7 +117,7 @@ public:
     BuilderWindowHost(QWidget* owner, Session& session, const CommandSet& commands, std::function<void()> changed);
     ~BuilderWindowHost();
     CommandResult ShowBuilder();
-    void AfterCommand(CommandId id);
+    void AfterCommand(CommandId id, const CommandResult& result);
     BuilderWindow* Window() const { return window_; }
 
 private:

@@ -81,7 +81,7 @@ void MainWindow::AfterCommand(CommandId id, const CommandResult& result) {
         }
     }
     if (result.Done() && (id == CommandId::SaveMosaic || id == CommandId::SaveProject)) ShowSaved(id);
-    if (builderHost_) builderHost_->AfterCommand(id);
+    if (builderHost_) builderHost_->AfterCommand(id, result);
     AfterBrickLinkCommand(id, result);
     SyncFromSession(!session_.engine.Busy);
     if (!session_.engine.Busy) KeepOnScreen();

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "shell/BuilderCommands.h"
+#include "shell/VideoCommands.h"
 #include "ui/BuilderWindow.h"
 #include "ui/ColourColumn.h"
 #include "ui/CommandControls.h"
@@ -139,8 +140,8 @@ void MainWindow::SyncFromSession(bool pictures) {
     // The captions of a new language first: the parts then write the labels the commands set over them.
     if (pictures) {
         ShowMenus();
-        // The title names the open picture.
-        const QString picture = QFileInfo(QString::fromStdString(session_.sourceFile)).fileName();
+        // The title names the open picture, or the video whose first frame is shown.
+        const QString picture = QFileInfo(QString::fromStdString(ShownDocument(session_))).fileName();
         const QString title = picture.isEmpty() ? QString("Tessarium") : picture + " - Tessarium";
         if (windowTitle() != title) setWindowTitle(title);
     }

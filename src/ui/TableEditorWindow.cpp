@@ -199,6 +199,10 @@ void TableEditorWindow::ApplyTexts() {
     caption("ExitBtn", "EditorExit", "Exit");
     caption("RBAmount", "EditorAmount", "Amount");
     caption("RBCost", "EditorPrices", "Prices");
+    // Prices are whole numbers of 1/unity of the currency: the unit is shown, so that 20 reads as 0.20 EUR.
+    const int unity = session_.table.unity;
+    const QString currency = Text(session_.currency);
+    costRadio_->setText(costRadio_->text() + " (" + (unity > 1 ? QString("1/%1 ").arg(unity) : QString()) + currency + ")");
     const QString undo = Text(t.Window("EditorUndo", "Undo"));
     const QString redo = Text(t.Window("EditorRedo", "Redo"));
     const UndoStack& stack = session_.tableEditor.undo;

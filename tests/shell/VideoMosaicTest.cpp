@@ -119,6 +119,8 @@ TEST_F(VideoMosaic, OpeningAHundredFrameVideoSetsTheBarTheLabelsAndTheSourcePict
     EXPECT_EQ(session.sourcePicture.height, 288);
     EXPECT_EQ(session.engine.H, 18);
     EXPECT_TRUE(host.messages.empty());
+    // The window's title names the video, not the work file that holds its first frame.
+    EXPECT_EQ(ShownDocument(session), VideoClips::Get().hundred);
 }
 
 TEST_F(VideoMosaic, AVideoThatCannotBeReadChangesNothing) {

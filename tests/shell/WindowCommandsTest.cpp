@@ -246,6 +246,18 @@ TEST_F(WindowCommandsTest, ShowSavedMosaicWithoutAViewerSaysSo) {
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
+// "Open Results folder" without a file manager says which folder it could not show; with one it stays silent.
+TEST_F(WindowCommandsTest, OpenResultsFolderWithoutAFileManagerSaysSo) {
+    session.resultsFolder = (root / "results").string();
+    ui.shellOpens = false;
+    EXPECT_EQ(commands.Run(session, CommandId::OpenResultsFolder).status, CommandStatus::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find(session.resultsFolder), std::string::npos) << ui.messages[0].text;
+    ui.shellOpens = true;
+    EXPECT_TRUE(commands.Run(session, CommandId::OpenResultsFolder).Done());
+    EXPECT_EQ(ui.messages.size(), 1u);
+}
+
 // A picture in a folder that cannot be written: Print special, the automatic save and Save mosaic's dialog name
 // the folder and offer the configured results folder; No keeps everything where it was and writes nothing.
 TEST_F(WindowCommandsTest, AReadOnlyPictureFolderOffersTheResultsFolder) {

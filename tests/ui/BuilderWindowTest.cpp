@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +111,15 @@ TEST_F(BuilderWindowTest, ShowBuilderBuildsOncePerRunAndShowsAndHidesColours) {
     QTest::mouseClick(builder->findChild<QPushButton*>("Zoom100Btn"), Qt::LeftButton);
     EXPECT_EQ(builder->findChild<QScrollBar*>("ZoomBar")->value(), 100);
     EXPECT_EQ(builder->Viewer()->Zoom(), 100.0);
+
+    // "Open table" cancelled in its file dialog changes no layout: the builder window stays.
+    OnNextModal([](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        files->reject();
+    });
+    Find<QAction>("Opentable1")->trigger();
+    EXPECT_EQ(w.builderHost()->Window(), builder);
 
     // A new run makes a new window, built again by the next "Show Builder".
     Run(w);

@@ -218,7 +218,9 @@ TEST_F(TableEditorTest, CaptionsComeFromTheLanguageFile) {
     TableEditorWindow* editor = OpenEditor(w);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->findChild<QPushButton*>("UpdateBtn")->text(), "Tabelle aktualisieren");
-    EXPECT_EQ(editor->findChild<QRadioButton*>("RBCost")->text(), " Preise");
+    // The price unit follows the caption: the table's prices are hundredths of the currency.
+    EXPECT_EQ(s.table.unity, 100);
+    EXPECT_EQ(editor->findChild<QRadioButton*>("RBCost")->text(), " Preise (1/100 EUR)");
     EXPECT_TRUE(editor->windowTitle().startsWith(
         "Tessarium - " + QString::fromStdString(s.texts.Text(TextId::EditorColourTable)) + ": "));
     EXPECT_FALSE(s.texts.Text(TextId::EditorColourTable).empty());
