@@ -310,10 +310,11 @@ fi
 # A value that begins with "--" is the next option, left without a value in front of it: a usage error for every
 # command, and no file named like an option appears.
 mkdir -p "$work/dashes"
+cli_path=$(realpath "$cli")
 n=0
 while read -r -a args; do
     n=$((n + 1))
-    (cd "$work/dashes" && "$cli" "${args[@]}") >"$work/dash$n.out" 2>"$work/dash$n.err"
+    (cd "$work/dashes" && "$cli_path" "${args[@]}") >"$work/dash$n.out" 2>"$work/dash$n.err"
     code=$?
     [ "$code" -eq 2 ] || fail "'${args[*]}': exit code $code, expected 2"
     grep -q 'needs a value' "$work/dash$n.err" || fail "'${args[*]}': the message does not say a value is missing"
@@ -333,7 +334,7 @@ cp "$root/tests/data/photos/astronaut.png" "$work/astronaut.png"
 for file in astronaut_result.jpg astronaut_result.bmp astronaut_result.xls; do
     echo "earlier $file" >"$work/interrupted/$file"
 done
-"$cli" mosaic "$work/astronaut.png" --width 1296 --accuracy X --bmp --xls --out "$work/interrupted" \
+"$cli" mosaic "$work/astronaut.png" --width 1296 --accuracy X --multiplier 1 --bmp --xls --out "$work/interrupted" \
     --save-project "$work/interrupted/p.xml" >"$work/interrupt.out" 2>"$work/interrupt.err" &
 pid=$!
 sleep 1

@@ -285,14 +285,14 @@ TEST_F(RunFailure, RunStoppedWhileSavingLeavesTheEarlierFiles) {
         ASSERT_TRUE(stopped) << "the run did not save";
         EXPECT_EQ(result.status, c.stop == Stop::Cancel ? CommandStatus::Cancelled : CommandStatus::Failed);
         for (const std::string& extension : extensions)
-            EXPECT_EQ(ReadWholeFile(s.resultBase + extension), "earlier" + extension) << extension;
+            EXPECT_TRUE(ReadWholeFile(s.resultBase + extension) == "earlier" + extension) << extension << " was written";
         EXPECT_EQ(FilesIn(folder), names);
 
         run->ui.onPump = nullptr;
         run->ui.onProgress = nullptr;
         ASSERT_EQ(commands.Run(s, CommandId::CreateMosaic).status, CommandStatus::Done);
         for (const std::string& extension : extensions)
-            EXPECT_NE(ReadWholeFile(s.resultBase + extension), "earlier" + extension) << extension;
+            EXPECT_FALSE(ReadWholeFile(s.resultBase + extension) == "earlier" + extension) << extension << " not written";
         EXPECT_EQ(FilesIn(folder), names);
     }
 }
