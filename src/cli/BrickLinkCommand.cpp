@@ -9,6 +9,7 @@
 
 #include "cli/CliUiHost.h"
 #include "cli/Commands.h"
+#include "cli/OptionValue.h"
 #include "model/BrickLinkData.h"
 #include "model/ComboName.h"
 #include "outputs/BrickLinkFiles.h"
@@ -66,11 +67,6 @@ const char kUsage[] =
     "    --settings DIR      as for show\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line.\n";
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 std::vector<std::string> SplitList(const std::string& list) {
     std::vector<std::string> items;
     std::stringstream in(list);
@@ -94,8 +90,7 @@ Arguments Parse(int argc, char** argv, const std::set<std::string>& known) {
         std::string arg = argv[i];
         if (!arg.empty() && arg[0] == '-') {
             if (!known.count(arg)) throw UsageError("unknown option " + arg);
-            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
-            result.options.emplace_back(arg, argv[++i]);
+            result.options.emplace_back(arg, TakeOptionValue(argc, argv, i));
         } else {
             result.positional.push_back(arg);
         }

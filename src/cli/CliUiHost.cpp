@@ -2,11 +2,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <utility>
 
 namespace tessarium::cli {
 
 namespace {
+
+// Set by the SIGINT handler, read by the host. A lock-free atomic is safe to store to from a signal handler.
+std::atomic<bool> interruptPressed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnInterrupt(int) { interruptPressed.store(true); }
 
 const char* KindWord(MessageKind kind) {
     switch (kind) {
@@ -19,6 +27,26 @@ const char* KindWord(MessageKind kind) {
 }
 
 }  // namespace
+
+CliUiHost::~CliUiHost() {
+    if (catchingInterrupt_) sigaction(SIGINT, &previousInterrupt_, nullptr);
+}
+
+void CliUiHost::CancelOnInterrupt(std::function<void()> cancel) {
+    cancel_ = std::move(cancel);
+    if (catchingInterrupt_) return;
+    interruptPressed.store(false);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    catchingInterrupt_ = sigaction(SIGINT, &action, &previousInterrupt_) == 0;
+}
+
+bool CliUiHost::Interrupted() const { return catchingInterrupt_ && interruptPressed.load(); }
+
+void CliUiHost::Pump() {
+    if (cancel_ && Interrupted()) cancel_();
+}
 
 void CliUiHost::ClearBar() {
     if (barShown_) {

@@ -14,6 +14,7 @@
 
 #include "cli/CliUiHost.h"
 #include "cli/Commands.h"
+#include "cli/OptionValue.h"
 #include "model/ColourTable.h"
 #include "render/ResultFiles.h"
 #include "render/ResultRenderer.h"
@@ -34,6 +35,7 @@
 #include "model/BrickLinkData.h"
 #include "outputs/WantedList.h"
 #include "shell/MinisteckCommand.h"
+#include "shell/MosaicPipeline.h"
 #include "shell/PartsListCommand.h"
 #include "shell/PictureCommands.h"
 #include "shell/PictureLibraryCommands.h"
@@ -84,7 +86,8 @@ constexpr const char* kUsage =
     "  --save-project FILE   save the project (table, settings and bricks) after the run\n"
     "  --open-project FILE   open a project and rebuild its mosaic from the stored bricks\n"
     "  --replace X,Y=COLOUR  with --open-project: give the brick covering stud X,Y (1-based column and row)\n"
-    "                        the colour COLOUR (number or name) before saving; repeatable, applied in order\n"
+    "                        the colour COLOUR (number or name) before any file is written; repeatable,\n"
+    "                        applied in order\n"
     "  --psd FILE            write the builder's colour layers as a layered PSD file\n"
     "  --yes                 answer Yes to confirmations (the wall question)\n"
     "  --library lego|ministeck   the library type (default: as the table says)\n"
@@ -109,8 +112,9 @@ constexpr const char* kUsage =
     "                        and the round plates' workbooks (PICTURE_Combo_Square.xls, PICTURE_Combo_Round.xls)\n"
     "                        into the results folder; --xls does it too when the table is a combination table.\n"
     "                        --wanted-list and --pdf list a combination table's plates on their own\n"
+    "Ctrl-C cancels the run like the window's Cancel button: no result file is written.\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 cancelled (a question\n"
-    "answered No).\n";
+    "answered No, or Ctrl-C).\n";
 
 struct Options {
     std::string picture;
@@ -154,11 +158,6 @@ struct Options {
 constexpr int kExitFailed = 1;      // something could not be read, written or made; the reason is on stderr
 constexpr int kExitUsage = 2;       // the command line is wrong
 constexpr int kExitCancelled = 3;   // a command was cancelled, e.g. a question answered No (see --yes)
-
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 int ParseNumber(const std::string& option, const std::string& text, int low, int high) {
     int value = 0;
@@ -247,10 +246,7 @@ Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 0; i < argc; ++i) {
         std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
-            return argv[++i];
-        };
+        auto value = [&]() -> std::string { return TakeOptionValue(argc, argv, i); };
         if (arg == "--table") o.table = value();
         else if (arg == "--library-folder") o.libraryFolder = value();
         else if (arg == "--separator") {
@@ -523,6 +519,13 @@ int Run(const Options& o) {
     CliUiHost host(o.yes);
     Session session;
     session.ui = &host;
+    // Ctrl-C is the Cancel button of the run; after the run it stops the command before its next file.
+    host.CancelOnInterrupt([&session] { CancelMosaicCreation(session); });
+    auto interrupted = [&host]() {
+        if (!host.Interrupted()) return false;
+        std::fprintf(stderr, "tessarium-cli: interrupted; the files written so far are complete\n");
+        return true;
+    };
     session.folders = ResolveFolders();
     session.texts.Load(session.folders.program + "/Languages/English.lan");
     session.view.mosaicButtonCaption = session.texts.Text(TextId::CreateMosaic);
@@ -582,7 +585,9 @@ int Run(const Options& o) {
             std::fprintf(stderr, "tessarium-cli: the project \"%s\" %s\n", o.openProject.c_str(), problem.c_str());
             return kExitFailed;
         }
-        session.controls.autoSave = true;
+        // With --replace the result files are written once the bricks are replaced (below), so that every
+        // output shows the same bricks.
+        session.controls.autoSave = o.replacements.empty();
         session.controls.saveWorkbook = o.xls;
         session.controls.saveBmp = o.bmp;
         ApplyMinisteckOptions(session, o);
@@ -615,7 +620,8 @@ int Run(const Options& o) {
         const CommandResult made = commands.Run(session, CommandId::CreateMosaic);
         if (!made.Done()) return ExitCodeOf(made, "the mosaic");
     }
-    // Brick replacements, as the builder's "Apply" makes them, before the project is saved.
+    if (interrupted()) return kExitCancelled;
+    // Brick replacements, as the builder's "Apply" makes them, before any file is written.
     for (const Options::Replacement& r : o.replacements) {
         int colour = -1, number = 0;
         for (int c = 0; c < session.table.ColourCount() && colour < 0; ++c) {
@@ -634,12 +640,19 @@ int Run(const Options& o) {
         std::printf("replaced the brick at %d,%d with %s\n", r.column, r.row,
                     session.table.colours[static_cast<size_t>(colour)].name.c_str());
     }
+    // The result files the run left unwritten, with the replaced bricks.
+    if (interrupted()) return kExitCancelled;
+    if (!o.replacements.empty()) {
+        const CommandStatus saved = SaveResultFiles(session);
+        if (saved != CommandStatus::Done) return ExitCodeOf({saved, {}, {}}, "saving the result");
+    }
     // The shell's Save project command asks for a name in the data folder; the command line names the file.
     if (!o.saveProject.empty()) SaveProjectFile(session, o.saveProject);
     PrintSummary(session);
     // The combination outputs: each resolves the table's colours again and fails with text 340 on stderr.
     // Writing the workbooks sets the table's combo flag when every colour resolves (as "Save Combo results"
     // does), so the wanted list and the blueprint then list the plates too.
+    if (interrupted()) return kExitCancelled;
     if (o.comboResults || (o.xls && session.table.combo)) {
         const std::vector<std::string> written = SaveComboResults(session);
         if (written.empty()) {
@@ -663,6 +676,7 @@ int Run(const Options& o) {
             return kExitFailed;
         }
     }
+    if (interrupted()) return kExitCancelled;
     if (!o.wantedList.empty()) {
         WriteWantedList(o.wantedList, session.bricklink.wantedRows);
         int priced = 0;
@@ -672,6 +686,7 @@ int Run(const Options& o) {
                     session.bricklink.data.samplePrices ? ": " : "",
                     session.bricklink.data.samplePrices ? kSamplePricesNote : "");
     }
+    if (interrupted()) return kExitCancelled;
     if (!o.psd.empty()) {
         if (!BuilderAvailable(session)) {
             std::fprintf(stderr, "tessarium-cli: --psd: the run left no brick layout to draw\n");
@@ -680,6 +695,7 @@ int Run(const Options& o) {
         if (!SaveBuilderPsd(session, o.psd)) return kExitFailed;
         std::printf("builder layers %s\n", o.psd.c_str());
     }
+    if (interrupted()) return kExitCancelled;
     if (o.pdf) {
         // "Print special", then the panel's Print with the page size and paper asked for.
         PrintSpecial(session);

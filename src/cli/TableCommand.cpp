@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/OptionValue.h"
 #include "engine/ColourSorting.h"
 #include "engine/PictureLibrary.h"
 #include "model/ColourTable.h"
@@ -119,27 +121,38 @@ int RunTableCommand(int argc, char** argv) {
     };
     for (int i = 0; i < argc; ++i) {
         std::string argument = argv[i];
+        // A value option followed by nothing, or by the next option, is a wrong command line.
+        auto value = [&]() -> std::optional<std::string> {
+            try {
+                return TakeOptionValue(argc, argv, i);
+            } catch (const UsageError& error) {
+                std::fprintf(stderr, "tessarium-cli table: %s\n", error.what());
+                PrintTableUsage();
+                return std::nullopt;
+            }
+        };
         if (argument == "--help" || argument == "-h") {
             PrintTableUsage();
             return 0;
         } else if (argument == "--builtin") {
             builtin = true;
         } else if (argument == "--write") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "tessarium-cli table: --write needs a file name\n");
-                PrintTableUsage();
-                return 2;
-            }
-            output = argv[++i];
+            const std::optional<std::string> target = value();
+            if (!target) return 2;
+            output = *target;
         } else if (argument == "--derive" || argument == "--separator") {
-            if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+            const std::optional<std::string> text = value();
+            if (!text) return 2;
+            if (text->empty()) {
                 std::fprintf(stderr, "tessarium-cli table: %s needs a value\n", argument.c_str());
                 PrintTableUsage();
                 return 2;
             }
-            (argument == "--derive" ? deriveFolder : separator) = argv[++i];
+            (argument == "--derive" ? deriveFolder : separator) = *text;
         } else if (argument == "--sort") {
-            const std::string key = i + 1 < argc ? argv[++i] : "";
+            const std::optional<std::string> given = value();
+            if (!given) return 2;
+            const std::string& key = *given;
             if (key == "hue") {
                 sortKey = ColourSortKey::Hue;
             } else if (key == "rgb") {

@@ -9,6 +9,7 @@
 #include "engine/MinisteckLibrary.h"
 #include "engine/MosaicCost.h"
 #include "outputs/WorkbookPalette.h"
+#include "platform/AtomicFile.h"
 #include "platform/Biff8Workbook.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -313,6 +314,12 @@ std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& tex
 }
 
 std::string WritePartsList(const PartsListInputs& in, const std::string& path) {
+    PartsListFile file = MakePartsList(in);
+    WriteFileAtomic(path, file.bytes);
+    return file.warning;
+}
+
+PartsListFile MakePartsList(const PartsListInputs& in) {
     std::vector<int> active;
     for (int c = 0; c < in.table.ColourCount(); ++c)
         if (in.table.colours[c].inUse) active.push_back(c);
@@ -324,8 +331,7 @@ std::string WritePartsList(const PartsListInputs& in, const std::string& path) {
     const WorkbookPalette palette = PaletteOfActiveColours(in, active);
     WriteStoneSheet(book, in, active, palette);
     WriteStudMaps(book, in, active, palette);
-    book.Save(path);
-    return PartsListColourWarning(static_cast<int>(active.size()), in.text);
+    return {book.FileBytes(), PartsListColourWarning(static_cast<int>(active.size()), in.text)};
 }
 
 }  // namespace tessarium

@@ -48,6 +48,14 @@ std::string PartsListColourWarning(int activeColours, const InterfaceTextFn& tex
 // when the file cannot be written; an existing file is then left as it was.
 std::string WritePartsList(const PartsListInputs& in, const std::string& path);
 
+// The same workbook as the bytes of its file, with the colour warning, for a caller that puts the file in
+// place itself (together with other files of one save). Throws PlatformError like WritePartsList.
+struct PartsListFile {
+    std::string bytes;
+    std::string warning;
+};
+PartsListFile MakePartsList(const PartsListInputs& in);
+
 // Studs are split over several stud-map sheets of 224 columns when the mosaic is wider than this, so that
 // every stud column (mosaic column x lies in sheet column x + 2) stays within the 256 columns of a sheet.
 constexpr int kStudMapSingleSheetMaxWidth = 255;

@@ -750,18 +750,24 @@ Image ReadPngWithAlpha(const std::string& path) {
     return DecodePng(file, path, true);
 }
 
-void WriteBmpFile(const Image& image, const std::string& path) {
-    CheckWritable(image, path);
-    AtomicFileWriter file(path);
-    StreamBmp(image, file, path);
-    file.Commit();
-}
+void WriteBmpFile(const Image& image, const std::string& path) { StageBmpFile(image, path)->Commit(); }
 
 void WriteJpegFile(const Image& image, const std::string& path, int quality) {
+    StageJpegFile(image, path, quality)->Commit();
+}
+
+std::unique_ptr<AtomicFileWriter> StageBmpFile(const Image& image, const std::string& path) {
     CheckWritable(image, path);
-    AtomicFileWriter file(path);
-    StreamJpeg(image, quality, file, path);
-    file.Commit();
+    auto file = std::make_unique<AtomicFileWriter>(path);
+    StreamBmp(image, *file, path);
+    return file;
+}
+
+std::unique_ptr<AtomicFileWriter> StageJpegFile(const Image& image, const std::string& path, int quality) {
+    CheckWritable(image, path);
+    auto file = std::make_unique<AtomicFileWriter>(path);
+    StreamJpeg(image, quality, *file, path);
+    return file;
 }
 
 void WritePngFile(const Image& image, const std::string& path) {
@@ -806,7 +812,10 @@ void JpegRowEncoder::StartEncoder() {
     });
 }
 
-void JpegRowEncoder::Finish() {
+void JpegRowEncoder::Finish() { FinishStaged()->Commit(); }
+
+std::unique_ptr<AtomicFileWriter> JpegRowEncoder::FinishStaged() {
+    if (!file_) throw PlatformError("Cannot write \"" + path_ + "\": the encoding was already finished");
     {
         std::lock_guard lock(mutex_);
         rowsFinal_ = image_.height;
@@ -815,7 +824,7 @@ void JpegRowEncoder::Finish() {
     changed_.notify_all();
     encoder_.join();
     if (!failure_.empty()) throw PlatformError(failure_);
-    file_->Commit();
+    return std::move(file_);
 }
 
 }  // namespace tessarium

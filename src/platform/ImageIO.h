@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <string>
 
+#include "platform/AtomicFile.h"
 #include "platform/Image.h"
 
 namespace tessarium {
@@ -22,5 +24,11 @@ Image ReadPngWithAlpha(const std::string& path);
 void WriteBmpFile(const Image& image, const std::string& path);
 void WriteJpegFile(const Image& image, const std::string& path, int quality);
 void WritePngFile(const Image& image, const std::string& path);
+
+// The BMP and JPEG writers without the last step: the file is written beside `path` and put in place only by
+// the writer's Commit, so several files can be put in place together; a writer dropped without Commit leaves
+// `path` as it was and removes its temporary file.
+std::unique_ptr<AtomicFileWriter> StageBmpFile(const Image& image, const std::string& path);
+std::unique_ptr<AtomicFileWriter> StageJpegFile(const Image& image, const std::string& path, int quality);
 
 }  // namespace tessarium

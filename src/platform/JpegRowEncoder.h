@@ -28,6 +28,9 @@ public:
     void RowsFinal(int rows);
     // Every row is final: waits for the encoding and puts the file in place. Throws PlatformError on failure.
     void Finish();
+    // The same without putting the file in place: the written file is handed over, and appears at `path` only
+    // by its Commit (so it can be put in place together with other files). Called once, instead of Finish.
+    std::unique_ptr<AtomicFileWriter> FinishStaged();
 
 private:
     void StartEncoder();   // with mutex_ held

@@ -1,5 +1,7 @@
 #include "render/ResultFiles.h"
 
+#include <utility>
+
 #include "platform/ImageIO.h"
 
 namespace tessarium {
@@ -49,9 +51,17 @@ void SaveResultJpeg(const Image& image, const std::string& basePath, int quality
 
 void SaveResultBmp(const Image& image, const std::string& basePath) { WriteBmpFile(image, basePath + ".bmp"); }
 
-void AutoSaveResult(const Image& image, const std::string& basePath, bool jpeg, bool bmp) {
-    if (jpeg) SaveResultJpeg(image, basePath, kAutoSaveJpegQuality);
-    if (bmp) SaveResultBmp(image, basePath);
+void StagedFiles::Add(std::unique_ptr<AtomicFileWriter> file) { files_.push_back(std::move(file)); }
+
+void StagedFiles::Commit() {
+    std::vector<std::unique_ptr<AtomicFileWriter>> files = std::move(files_);
+    files_.clear();
+    for (std::unique_ptr<AtomicFileWriter>& file : files) file->Commit();
+}
+
+void StageAutoSaveResult(const Image& image, const std::string& basePath, bool jpeg, bool bmp, StagedFiles& files) {
+    if (jpeg) files.Add(StageJpegFile(image, basePath + ".jpg", kAutoSaveJpegQuality));
+    if (bmp) files.Add(StageBmpFile(image, basePath + ".bmp"));
 }
 
 }  // namespace tessarium

@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Image.h"
 
 namespace tessarium {
@@ -28,8 +31,24 @@ ResultPaths ResultPathsFromChosenFile(const std::string& chosenFile);
 void SaveResultJpeg(const Image& image, const std::string& basePath, int quality);
 void SaveResultBmp(const Image& image, const std::string& basePath);
 
-// The automatic save after a run: JPEG quality 100 when `jpeg` is set, BMP when `bmp` is set.
-void AutoSaveResult(const Image& image, const std::string& basePath, bool jpeg, bool bmp);
+// The files of one save, each written beside its target and put in place together by Commit: a save that is
+// cancelled or fails before Commit leaves every earlier file as it was, and the set removes its temporary
+// files when it goes.
+class StagedFiles {
+public:
+    void Add(std::unique_ptr<AtomicFileWriter> file);
+    bool Empty() const { return files_.empty(); }
+    // Puts the files in place in the order they were added. Throws PlatformError when one cannot be put in
+    // place; the ones after it are then dropped.
+    void Commit();
+
+private:
+    std::vector<std::unique_ptr<AtomicFileWriter>> files_;
+};
+
+// The automatic save after a run, staged into `files`: JPEG quality 100 when `jpeg` is set, BMP when `bmp` is
+// set.
+void StageAutoSaveResult(const Image& image, const std::string& basePath, bool jpeg, bool bmp, StagedFiles& files);
 
 inline constexpr int kSaveMosaicJpegQuality = 90;
 inline constexpr int kAutoSaveJpegQuality = 100;

@@ -124,26 +124,49 @@ void UpdateUsedColours(MosaicRun& run) {
     session.view.coloursUsedText = Format("%d", used);
 }
 
+// The automatic save's files of the result as it stands, staged into `files`: the result picture (the JPEG
+// encoded while the result was drawn, `early`, when it is for the same file) and the parts list with the colours
+// and costs of `table`, as the controls ask. Encoding a large result takes seconds: the pictures are written on
+// a worker while the window keeps pumping.
+void StageResultFiles(Session& session, const ColourTable& table, std::unique_ptr<JpegRowEncoder> early,
+                      Progress& progress, StagedFiles& files) {
+    const MainControls& c = session.controls;
+    if (early && (!c.saveJpeg || early->Path() != session.resultBase + ".jpg")) early.reset();
+    RunWhilePumping(progress, [&result = session.resultImage, &early, &files, base = session.resultBase,
+                               jpeg = c.saveJpeg, bmp = c.saveBmp](const std::atomic<bool>&) {
+        if (early) files.Add(early->FinishStaged());
+        StageAutoSaveResult(result, base, jpeg && !early, bmp, files);
+    });
+    if (c.saveWorkbook && !progress.Cancelled()) files.Add(StagePartsListFor(session, table, session.resultBase));
+}
+
+void ShowSavedFilesEnabled(Session& session) {
+    session.view.showSavedMosaicEnabled = true;
+    session.view.showSavedWorkbookEnabled = true;
+}
+
+// The automatic save of a run that was not cancelled: its files are staged here and put in place when the run
+// ends (CommitSavedFiles).
 void AutoSave(MosaicRun& run) {
     Session& session = run.session;
-    const MainControls& c = session.controls;
-    if (!c.autoSave) return;
+    if (!session.controls.autoSave || run.progress.Cancelled()) return;
     // A picture in a folder that cannot be written: the user is told and may save into another folder.
     if (!EnsureWritableResults(session)) return;
     ShowPhase(session, WindowText::PhaseSaving, "Saving the result...");
-    // Encoding a large result takes seconds: the files are written on a worker while the window keeps pumping.
-    // The JPEG was mostly encoded while the result was drawn, unless the results went to another folder since.
-    const std::string jpegPath = session.resultBase + ".jpg";
-    std::unique_ptr<JpegRowEncoder> early = std::move(run.resultJpeg);
-    if (early && (!c.saveJpeg || early->Path() != jpegPath)) early.reset();
-    RunWhilePumping(run.progress, [&result = session.resultImage, &early, base = session.resultBase,
-                                   jpeg = c.saveJpeg, bmp = c.saveBmp](const std::atomic<bool>&) {
-        if (early) early->Finish();
-        AutoSaveResult(result, base, jpeg && !early, bmp);
-    });
-    if (c.saveWorkbook) WritePartsListFor(session, run.table, session.resultBase);
-    session.view.showSavedMosaicEnabled = true;
-    session.view.showSavedWorkbookEnabled = true;
+    StagedFiles files;
+    StageResultFiles(session, run.table, std::move(run.resultJpeg), run.progress, files);
+    run.savedFiles = std::move(files);
+}
+
+// The last step of a run: the automatic save's files go in place together, after the window has turned once
+// more, unless Cancel came meanwhile. A cancelled run drops them, so the files of an earlier run stay as they
+// were.
+void CommitSavedFiles(MosaicRun& run) {
+    if (!run.savedFiles) return;
+    run.progress.Pump();
+    if (run.progress.Cancelled()) return;
+    run.savedFiles->Commit();
+    ShowSavedFilesEnabled(run.session);
 }
 
 // The bookkeeping after fitting: used colours and counts, the automatic save when `save` is set, the gauge and
@@ -261,19 +284,20 @@ void RunMosaic(Session& session) {
     // while the window keeps turning, then take the session's place. A small mosaic's are made at once.
     if (!IsLargeRun(engine)) {
         BuildBricks(session.bricks, session.builder);
-        return;
+    } else {
+        BuilderGrid builder;
+        const BrickGrid& bricks = session.bricks;
+        RunWhilePumping(progress, [&bricks, &builder, &early = run.builderRecords](const std::atomic<bool>&) {
+            if (early.valid()) {
+                builder = early.get();
+                // Records of a layout of another size (nothing should resize it after drawing) are made again.
+                if (builder.W == bricks.W && builder.H == bricks.H) return;
+            }
+            BuildBricks(bricks, builder);
+        });
+        session.builder = std::move(builder);
     }
-    BuilderGrid builder;
-    const BrickGrid& bricks = session.bricks;
-    RunWhilePumping(progress, [&bricks, &builder, &early = run.builderRecords](const std::atomic<bool>&) {
-        if (early.valid()) {
-            builder = early.get();
-            // Records of a layout of another size (nothing should resize it after drawing) are made again.
-            if (builder.W == bricks.W && builder.H == bricks.H) return;
-        }
-        BuildBricks(bricks, builder);
-    });
-    session.builder = std::move(builder);
+    CommitSavedFiles(run);
 }
 
 // Marks a run as active for its lifetime and puts the program back at rest when the run ends, however it
@@ -428,6 +452,24 @@ RenderContext RenderContextFor(const Session& session, const ColourTable& table)
 }
 
 RenderContext RenderContextFor(const Session& session) { return RenderContextFor(session, session.table); }
+
+CommandStatus SaveResultFiles(Session& session) {
+    if (!EnsureWritableResults(session)) return CommandStatus::Failed;
+    // The parts list counts the colours the result uses now, as a run's save counts those it laid.
+    ColourTable table = session.table;
+    for (size_t c = 0; c < table.colours.size(); ++c)
+        table.colours[c].inUse = c < session.colourUsed.size() && session.colourUsed[c] != 0;
+    SessionProgress progress(session);
+    StagedFiles files;
+    StageResultFiles(session, table, nullptr, progress, files);
+    if (progress.Cancelled()) {
+        session.engine.KeepRunning = true;   // at rest again; the staged files go
+        return CommandStatus::Cancelled;
+    }
+    files.Commit();
+    ShowSavedFilesEnabled(session);
+    return CommandStatus::Done;
+}
 
 void RunMatchingPass(MosaicRun& run) {
     Session& session = run.session;

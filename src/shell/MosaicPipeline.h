@@ -35,6 +35,13 @@ void CancelMosaicCreation(Session& session);
 // layout would have cost, both in currency units.
 std::string OptimiseSavingText(const Session& session, double saving, double fixedCost);
 
+// Writes what the automatic save of a run writes, for the session's result as it stands (after brick
+// replacements, say): the result picture as JPEG and BMP and the parts list as the controls ask, put in place
+// together; the parts list counts the colours the result uses now. Cancelled, with nothing written, when
+// CancelMosaicCreation came while the files were written; failed, with nothing written, when the results
+// folder cannot be written (the user has been told). Throws PlatformError when a file cannot be written.
+CommandStatus SaveResultFiles(Session& session);
+
 // The matching pass of the selected accuracy (M, H or X), from the source picture into session.mosaic.
 void RunMatchingPass(Session& session);
 

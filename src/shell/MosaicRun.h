@@ -2,10 +2,12 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 #include "model/BrickGrid.h"
 #include "platform/JpegRowEncoder.h"
 #include "platform/Progress.h"
+#include "render/ResultFiles.h"
 #include "render/ResultRenderer.h"
 #include "shell/Session.h"
 
@@ -41,9 +43,13 @@ struct MosaicRun {
     // This run drew its result picture (the bricks, or the Ministeck pieces as they were laid); a run that was
     // cancelled before it did shows its matched picture instead.
     bool resultDrawn;
-    // The automatic save's JPEG, encoded while the result is drawn; put in place by the save, dropped (the
-    // file left as it was) when the run ends without saving.
+    // The automatic save's JPEG, encoded while the result is drawn; handed to the save, dropped (the file left
+    // as it was) when the run ends without saving.
     std::unique_ptr<JpegRowEncoder> resultJpeg = nullptr;
+    // The automatic save's files, written beside their targets; they are put in place together at the very end
+    // of a run that was not cancelled, and dropped (every earlier file left as it was) when the run is
+    // cancelled or fails.
+    std::optional<StagedFiles> savedFiles = std::nullopt;
     // The memory of a session's first result picture, handed over by the system on a worker
     // (`canvasPopulated`) while matching and fitting run; the drawing takes it over.
     Image canvas = {};
@@ -78,7 +84,8 @@ enum class Bookkeeping {
 
 // The end of a run after fitting, one step for the Lego and the Duplo path: for a large drawn layout the
 // builder's records started on a worker (MosaicRun::builderRecords); the bookkeeping (used colours and
-// counts, the automatic save, the gauge and the buttons a result enables) as `books` says; for the Lego
+// counts, the automatic save's files staged unless the run was cancelled meanwhile, the gauge and the buttons a
+// result enables) as `books` says; for the Lego
 // library the warning when not every stud is covered and the wanted-list export; the colour chart and the load
 // label.
 void FinishFitting(MosaicRun& run, Bookkeeping books);

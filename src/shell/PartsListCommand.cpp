@@ -8,6 +8,11 @@
 namespace tessarium {
 
 void WritePartsListFor(Session& session, const ColourTable& table, const std::string& basePath) {
+    StagePartsListFor(session, table, basePath)->Commit();
+}
+
+std::unique_ptr<AtomicFileWriter> StagePartsListFor(Session& session, const ColourTable& table,
+                                                    const std::string& basePath) {
     const InterfaceTexts& texts = session.texts;
     PartsListInputs inputs{table,
                            session.bricks,
@@ -20,8 +25,11 @@ void WritePartsListFor(Session& session, const ColourTable& table, const std::st
                            session.ministeckSetPrice,
                            session.ministeckStripPrice,
                            session.view.optimiseSavingText};
-    std::string warning = WritePartsList(inputs, basePath + ".xls");
-    if (!warning.empty()) session.ui->ShowMessage(MessageKind::Warning, warning, MessageButtons::Ok);
+    const PartsListFile workbook = MakePartsList(inputs);
+    auto file = std::make_unique<AtomicFileWriter>(basePath + ".xls");
+    file->Write(workbook.bytes);
+    if (!workbook.warning.empty()) session.ui->ShowMessage(MessageKind::Warning, workbook.warning, MessageButtons::Ok);
+    return file;
 }
 
 void WritePartsListFor(Session& session, const std::string& basePath) {

@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "shell/Session.h"
 
 namespace tessarium {
@@ -11,6 +13,9 @@ namespace tessarium {
 // (a run passes its own table) or from the session's table.
 void WritePartsListFor(Session& session, const ColourTable& table, const std::string& basePath);
 void WritePartsListFor(Session& session, const std::string& basePath);
+// The same workbook written beside basePath + ".xls" and put in place only by the writer's Commit.
+std::unique_ptr<AtomicFileWriter> StagePartsListFor(Session& session, const ColourTable& table,
+                                                    const std::string& basePath);
 
 // "Save Combo results": splits every stud of the current result into its square and round plate
 // (ResolveSessionCombos) and writes the square plates' workbook, then the round plates' one, into the results

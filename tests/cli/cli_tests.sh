@@ -265,17 +265,30 @@ grep -q 'Some, but not all, stones' "$work/duplo.err" || fail "duplo: no warning
 
 # ---- Builder: brick replacement and the layered picture ------------------------------------------------------
 
-# Two replacements on the opened project, saved; the saved project re-opens with them and the cost moved.
+# Two replacements on the opened project, saved; the saved project re-opens with them and the cost moved. Every
+# output of the replacing run shows the replaced bricks: its result pictures, wanted list and workbook are those
+# the saved project gives when it is opened again.
 expect_exit 0 replaced "$cli" mosaic --open-project "$work/p.xml" --replace 1,1=Black --replace 20,10=White \
-    --save-project "$work/replaced.xml" --out "$work/replaced"
+    --save-project "$work/replaced.xml" --out "$work/replaced" --bmp --xls --wanted-list "$work/replaced/wanted.xml"
 expect_line replaced '^replaced the brick at 1,1 with Black$'
 expect_line replaced '^replaced the brick at 20,10 with White$'
-expect_exit 0 reopenreplaced "$cli" mosaic --open-project "$work/replaced.xml" --out "$work/reopenreplaced"
+expect_exit 0 reopenreplaced "$cli" mosaic --open-project "$work/replaced.xml" --out "$work/reopenreplaced" --bmp \
+    --xls --wanted-list "$work/reopenreplaced/wanted.xml"
 studs() { grep -E '^[0-9]+ x [0-9]+ studs' "$work/$1.out" | sed -E 's/; result .*//'; }
 [ "$(studs replaced)" = "$(studs reopenreplaced)" ] ||
     fail "reopenreplaced: $(studs reopenreplaced) differs from $(studs replaced)"
 [ "$(studs replaced)" != "$(studs reopen)" ] || fail "replaced: the cost did not change"
 cmp -s "$work/p.xml" "$work/replaced.xml" && fail "replaced: the saved project did not change"
+for file in chelsea_result.jpg chelsea_result.bmp wanted.xml; do
+    cmp -s "$work/replaced/$file" "$work/reopenreplaced/$file" ||
+        fail "replaced: $file does not show the replaced bricks (it differs from the re-opened project's)"
+done
+/usr/bin/python3 -c 'import sys, xlrd
+sheets = [xlrd.open_workbook(f).sheet_by_index(0) for f in sys.argv[1:]]
+rows = [[s.row_values(r) for r in range(s.nrows)] for s in sheets]
+assert rows[0] == rows[1], "the first sheets differ"' "$work/replaced/chelsea_result.xls" \
+    "$work/reopenreplaced/chelsea_result.xls" >"$work/xlrdreplaced.out" 2>&1 ||
+    fail "replaced: the workbook's parts list is not the re-opened project's: $(tail -n 1 "$work/xlrdreplaced.out")"
 expect_exit 2 replacenoproject "$cli" mosaic "$work/chelsea.bmp" --replace 1,1=Black
 expect_exit 2 replacebad "$cli" mosaic --open-project "$work/p.xml" --replace 1=Black
 expect_exit 1 replacenocolour "$cli" mosaic --open-project "$work/p.xml" --replace 1,1=Mauve --out "$work/nocolour"
@@ -291,6 +304,50 @@ if command -v identify >/dev/null; then
 else
     fail "psd: ImageMagick's identify is missing (scripts/setup installs it)"
 fi
+
+# ---- values and Ctrl-C --------------------------------------------------------------------------------------------
+
+# A value that begins with "--" is the next option, left without a value in front of it: a usage error for every
+# command, and no file named like an option appears.
+mkdir -p "$work/dashes"
+cli_path=$(realpath "$cli")
+n=0
+while read -r -a args; do
+    n=$((n + 1))
+    (cd "$work/dashes" && "$cli_path" "${args[@]}") >"$work/dash$n.out" 2>"$work/dash$n.err"
+    code=$?
+    [ "$code" -eq 2 ] || fail "'${args[*]}': exit code $code, expected 2"
+    grep -q 'needs a value' "$work/dash$n.err" || fail "'${args[*]}': the message does not say a value is missing"
+done <<'CASES'
+mosaic --out . --wanted-list --xls
+mosaic --out . --save-project --bmp
+mosaic --table --width 20
+table --builtin --write --sort
+bricklink table --out --colours
+CASES
+[ -z "$(ls -A "$work/dashes")" ] || fail "options taken as values wrote: $(ls -A "$work/dashes")"
+
+# Ctrl-C cancels a run like the Cancel button: exit code 3, the earlier result files stay as they were, nothing new
+# is written and no temporary file is left.
+mkdir -p "$work/interrupted"
+cp "$root/tests/data/photos/astronaut.png" "$work/astronaut.png"
+for file in astronaut_result.jpg astronaut_result.bmp astronaut_result.xls; do
+    echo "earlier $file" >"$work/interrupted/$file"
+done
+"$cli" mosaic "$work/astronaut.png" --width 1296 --accuracy X --multiplier 1 --bmp --xls --out "$work/interrupted" \
+    --save-project "$work/interrupted/p.xml" >"$work/interrupt.out" 2>"$work/interrupt.err" &
+pid=$!
+sleep 1
+kill -INT "$pid"
+wait "$pid"
+code=$?
+[ "$code" -eq 3 ] || fail "interrupt: exit code $code, expected 3 ($(head -c 300 "$work/interrupt.err"))"
+for file in astronaut_result.jpg astronaut_result.bmp astronaut_result.xls; do
+    [ "$(cat "$work/interrupted/$file")" = "earlier $file" ] || fail "interrupt: $file was written"
+done
+[ "$(ls -A "$work/interrupted" | wc -l)" -eq 3 ] || fail "interrupt: new files: $(ls -A "$work/interrupted")"
+leftovers=$(find "$work/workdir" "$work/interrupted" -name '*.tessarium-tmp-*')
+[ -z "$leftovers" ] || fail "interrupt: temporary files left: $leftovers"
 
 # ---- photo mosaic ------------------------------------------------------------------------------------------------
 

@@ -53,13 +53,18 @@ TEST(RenderFiles, SavesAddTheirExtensions) {
 TEST(RenderFiles, AutomaticSaveWritesTheChosenKinds) {
     TempFolder folder;
     const Image image(8, 8, MakeArgb(10, 20, 30));
-    AutoSaveResult(image, folder.File("a"), true, false);
+    auto save = [&](const std::string& name, bool jpeg, bool bmp) {
+        StagedFiles files;
+        StageAutoSaveResult(image, folder.File(name), jpeg, bmp, files);
+        files.Commit();
+    };
+    save("a", true, false);
     EXPECT_TRUE(FileExists(folder.File("a.jpg")));
     EXPECT_FALSE(FileExists(folder.File("a.bmp")));
-    AutoSaveResult(image, folder.File("b"), false, true);
+    save("b", false, true);
     EXPECT_FALSE(FileExists(folder.File("b.jpg")));
     EXPECT_TRUE(FileExists(folder.File("b.bmp")));
-    AutoSaveResult(image, folder.File("c"), false, false);
+    save("c", false, false);
     EXPECT_FALSE(FileExists(folder.File("c.jpg")));
     EXPECT_FALSE(FileExists(folder.File("c.bmp")));
 }

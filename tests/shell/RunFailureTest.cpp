@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <new>
@@ -7,18 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "shell/Command.h"
+#include "shell/InterfaceTexts.h"
+#include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/PictureCommands.h"
 #include "shell/SessionFixture.h"
 #include "shell/SizeCommands.h"
+#include "shell/TableCommands.h"
 
 namespace tessarium::testing {
 namespace {
 
 // The runs the cases fail: a Lego run, a wall run (its table also holds a genuine 2 x 1 stone, which a turn
-// back would make 1 x 2), a Duplo run and a Lego run with a colour limit.
-enum class Kind { Lego, Wall, Duplo, ColourLimit };
+// back would make 1 x 2), a Duplo run, a Lego run with a colour limit and a Ministeck run (the shipped table).
+enum class Kind { Lego, Wall, Duplo, ColourLimit, Ministeck };
 // The host call that throws, and what it throws.
 enum class Hook { Pump, Progress };
 enum class Failure { RuntimeError, BadAlloc };
@@ -122,6 +128,11 @@ protected:
             table.entries.push_back(table.entries[1]);
         }
         UseTable(s, table);
+        if (kind == Kind::Ministeck) {
+            EXPECT_TRUE(ReadTableFile(s, std::string(TESSARIUM_SOURCE_DIR) + "/data/ColourTables/Ministeck.xml"));
+            ApplyLibraryType(s);
+            s.ministeckSeed = 1;
+        }
         s.sourceFile = Photo("rocket.jpg");
         s.controls.studsAcross = 32;
         LoadPicture(s);
@@ -222,6 +233,67 @@ TEST_F(RunFailure, HostFailureLeavesTheProgramAtRestAndTheTableAsItWas) {
             EXPECT_EQ(s.table.stones[st].width, before.stones[st].width);
             EXPECT_EQ(s.table.stones[st].height, before.stones[st].height);
         }
+    }
+}
+
+std::vector<std::string> FilesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A run cancelled, or failing, once it has begun to save writes none of its files: the result pictures and the
+// parts list of an earlier run stay byte for byte as they were, and no temporary file is left. The host stops
+// the run at its first call in the saving phase; the same run left alone writes all three files.
+TEST_F(RunFailure, RunStoppedWhileSavingLeavesTheEarlierFiles) {
+    enum class Stop { Cancel, Fail };
+    const struct {
+        const char* name;
+        Kind kind;
+        Stop stop;
+    } cases[] = {{"lego, cancelled", Kind::Lego, Stop::Cancel},        {"lego, failed", Kind::Lego, Stop::Fail},
+                 {"wall, cancelled", Kind::Wall, Stop::Cancel},        {"duplo, cancelled", Kind::Duplo, Stop::Cancel},
+                 {"duplo, failed", Kind::Duplo, Stop::Fail},           {"ministeck, cancelled", Kind::Ministeck, Stop::Cancel},
+                 {"ministeck, failed", Kind::Ministeck, Stop::Fail}};
+    const CommandSet commands = CommandSet::Standard();
+    const std::vector<std::string> extensions = {".bmp", ".jpg", ".xls"};
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string tag = "saving" + std::to_string(++number);
+        std::unique_ptr<Run> run = Prepare(c.kind, tag);
+        Session& s = run->session;
+        s.controls.saveBmp = s.controls.saveWorkbook = true;
+        const std::filesystem::path folder = root / "results" / tag;
+        std::filesystem::create_directories(folder);
+        s.resultBase = (folder / "out_result").string();
+        for (const std::string& extension : extensions) WriteFileAtomic(s.resultBase + extension, "earlier" + extension);
+        const std::vector<std::string> names = {"out_result.bmp", "out_result.jpg", "out_result.xls"};
+
+        const std::string saving = s.texts.Window(WindowText::PhaseSaving, "Saving the result...");
+        bool stopped = false;
+        auto stop = [&]() {
+            if (stopped || s.view.activityText != saving) return;
+            stopped = true;
+            if (c.stop == Stop::Fail) throw std::runtime_error("the host gave up");
+            EXPECT_TRUE(commands.Run(s, CommandId::CancelMosaic).Done());
+        };
+        run->ui.onPump = stop;
+        run->ui.onProgress = stop;
+        const CommandResult result = commands.Run(s, CommandId::CreateMosaic);
+        ASSERT_TRUE(stopped) << "the run did not save";
+        EXPECT_EQ(result.status, c.stop == Stop::Cancel ? CommandStatus::Cancelled : CommandStatus::Failed);
+        for (const std::string& extension : extensions)
+            EXPECT_TRUE(ReadWholeFile(s.resultBase + extension) == "earlier" + extension) << extension << " was written";
+        EXPECT_EQ(FilesIn(folder), names);
+
+        run->ui.onPump = nullptr;
+        run->ui.onProgress = nullptr;
+        ASSERT_EQ(commands.Run(s, CommandId::CreateMosaic).status, CommandStatus::Done);
+        for (const std::string& extension : extensions)
+            EXPECT_FALSE(ReadWholeFile(s.resultBase + extension) == "earlier" + extension) << extension << " not written";
+        EXPECT_EQ(FilesIn(folder), names);
     }
 }
 
