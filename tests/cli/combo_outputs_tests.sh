@@ -41,13 +41,15 @@ mv "$work/broken/Blue+Blue_7+7_Combo.bmp" "$work/broken/Blue+Blue_7+99999_Combo.
 grep -q "could not be matched to its Bricklink colors" "$work/broken.err" || fail "text 340 missing: $(cat "$work/broken.err")"
 ls "$work/broken_out" | grep -q "_Combo_" && fail "a workbook was written for an unresolved table"
 
-# A combination table of the common colours, priced by the new average. Some pairs' pictures average to the
-# same colour as another pair's, and each keeps its own picture (and so its plates) when the table is read, so
-# every output is made; the run, the workbooks and the wanted list count the same price kind with the same
-# rounding, so their totals agree to the cent, whether the run names the table's price kind or prices the
-# table under its own (the used average by default).
-"$cli" bricklink combos --settings "$root/data/BrickLink" --colours common --price-kind new-avg --out "$work/common" \
-    --name Common > "$work/common.out" 2>&1 || fail "the common combo table: $(cat "$work/common.out")"
+# A combination table priced by the new average, of four common colours: Very Light Bluish Gray and Very Light
+# Gray as square plates give pictures of the same average colour with Orange or White on top (13 pairs of the
+# common colours do so). Each keeps its own picture (and so its plates) when the table is read, so every output
+# is made; the run, the workbooks and the wanted list count the same price kind with the same rounding, so
+# their totals agree to the cent, whether the run names the table's price kind or prices the table under its
+# own (the used average by default).
+"$cli" bricklink combos --settings "$root/data/BrickLink" --colours "Very Light Bluish Gray,Very Light Gray,Orange,White" \
+    --price-kind new-avg --out "$work/common" --name Common > "$work/common.out" 2>&1 ||
+    fail "the combo table of common colours: $(cat "$work/common.out")"
 for kind in new-avg default; do
     option=(--price-kind "$kind")
     [ "$kind" = default ] && option=()
