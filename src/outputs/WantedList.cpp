@@ -200,8 +200,8 @@ void FillComboExportGrid(std::vector<WantedRow>& rows, const ComboPlates& plates
             WantedRow row =
                 MakeWantedRow(PlatePart(kind), plates.colours[r].colorId, static_cast<int>(amount), data, remarks);
             std::string reason;
-            if (!SetWantedCell(row, WantedColumn::MaxPrice, PlatePriceText(plates.rows[r].PlateCost(round), plates.unity),
-                               reason))
+            const std::string price = PlatePriceText(plates.rows[r].PlateCost(round), plates.unity);
+            if (!SetWantedCell(row, WantedColumn::MaxPrice, price, reason))
                 row.maxPrice.clear();
             filled.push_back(std::move(row));
         }

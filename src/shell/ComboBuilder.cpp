@@ -86,8 +86,8 @@ bool RenderPairs(UiHost& ui, const PairSource& source, const Masters& masters, c
                           static_cast<int>(data.colours.size()));
     for (int p : source.squares) {
         const BrickLinkColour& square = data.colours[static_cast<size_t>(p)];
-        const int squareCost =
-            ComboPlateCost(ComboPlatePrice(source.overview.CostText(data, p, columns.square, source.kind)), source.unity);
+        const std::string squarePrice = source.overview.CostText(data, p, columns.square, source.kind);
+        const int squareCost = ComboPlateCost(ComboPlatePrice(squarePrice), source.unity);
         for (int j : source.rounds) {
             const BrickLinkColour& round = data.colours[static_cast<size_t>(j)];
             const Image picture =
@@ -96,8 +96,8 @@ bool RenderPairs(UiHost& ui, const PairSource& source, const Masters& masters, c
             const std::string file =
                 ComboFileName(ComboNamePart(square.name), ComboNamePart(round.name), square.colorId, round.colorId);
             WriteBmpFile(picture, JoinPath(pictures, file));
-            const int roundCost =
-                ComboPlateCost(ComboPlatePrice(source.overview.CostText(data, j, columns.round, source.kind)), source.unity);
+            const std::string roundPrice = source.overview.CostText(data, j, columns.round, source.kind);
+            const int roundCost = ComboPlateCost(ComboPlatePrice(roundPrice), source.unity);
             costs.push_back({squareCost + roundCost, file});
         }
         ui.SetProgressWindow(p + 1);

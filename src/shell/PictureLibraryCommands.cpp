@@ -126,7 +126,8 @@ LibraryDerivation DerivationFor(const Session& session, bool newLibrary) {
         how.comboPrice = [data, kind](const std::string& part, int colour) -> std::optional<double> {
             if (data->FindColour(colour) < 0) return std::nullopt;
             const int at = data->FindPrice(part, colour);
-            return at < 0 ? kComboFallbackPrice : ComboPlatePrice(PriceText(data->prices[static_cast<size_t>(at)], kind));
+            return at < 0 ? kComboFallbackPrice
+                          : ComboPlatePrice(PriceText(data->prices[static_cast<size_t>(at)], kind));
         };
     }
     return how;

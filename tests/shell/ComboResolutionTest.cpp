@@ -69,7 +69,8 @@ TEST(ComboResolution, PricesOfThePriceKindGiveAmountsAndCostsPerBrickLinkColour)
     // Red's 3024 used price is "?" and its 4073 has no price text: both count as 0.05. White's 4073 is written
     // with a decimal comma. Black's 4073 lies in the last Black row, which the price grid leaves empty (its
     // listing sits in the first Black row): 0.05 too.
-    for (const Expected& e : {Expected{PriceKind::UsedAverage, 5, 2, 5, 5, 5}, Expected{PriceKind::NewAverage, 20, 50, 30, 5, 5}}) {
+    for (const Expected& e :
+         {Expected{PriceKind::UsedAverage, 5, 2, 5, 5, 5}, Expected{PriceKind::NewAverage, 20, 50, 30, 5, 5}}) {
         SCOPED_TRACE(PriceKindName(e.kind));
         const ComboPlates plates = ResolveCombos(table, usage, PlateData(), e.kind);
         ASSERT_TRUE(plates.Complete());
