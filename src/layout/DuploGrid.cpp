@@ -22,14 +22,15 @@ struct Shape {
 };
 
 // The shapes of the stone kinds that fit the grid at all, smallest area first (table order, then unturned
-// before turned, among equal areas).
-std::vector<Shape> LeftoverShapes(const ColourTable& table, int W, int H) {
+// before turned, among equal areas). On a wall every stone lies along its row, one row high, as fitting lays it.
+std::vector<Shape> LeftoverShapes(const ColourTable& table, int W, int H, bool wall) {
     std::vector<Shape> shapes;
     for (int s = 0; s < table.StoneCount(); ++s) {
         const Stone& stone = table.stones[static_cast<size_t>(s)];
         if (stone.width < 1 || stone.height < 1) continue;
-        if (stone.height <= W && stone.width <= H) shapes.push_back({s, stone.height, stone.width});
-        if (stone.width != stone.height && stone.width <= W && stone.height <= H)
+        const int down = wall ? 1 : stone.width;
+        if (stone.height <= W && down <= H) shapes.push_back({s, stone.height, down});
+        if (!wall && stone.width != stone.height && stone.width <= W && stone.height <= H)
             shapes.push_back({s, stone.width, stone.height});
     }
     std::stable_sort(shapes.begin(), shapes.end(), [](const Shape& a, const Shape& b) { return a.Area() < b.Area(); });
@@ -310,11 +311,11 @@ BrickGrid DoubleBrickGrid(const BrickGrid& coarse) {
     return grid;
 }
 
-DuploLeftovers RematchDuploLeftovers(const MosaicGrid& source, const ColourTable& table, BrickGrid& grid,
+DuploLeftovers RematchDuploLeftovers(const MosaicGrid& source, const ColourTable& table, bool wall, BrickGrid& grid,
                                      UsageMatrix& usage, float& estimatedCost) {
     DuploLeftovers result;
     if (grid.W != source.width || grid.H != source.height) return result;
-    const std::vector<Shape> shapes = LeftoverShapes(table, grid.W, grid.H);
+    const std::vector<Shape> shapes = LeftoverShapes(table, grid.W, grid.H, wall);
     LeftoverLayer layer(table, grid, usage, estimatedCost);
     ColourChooser chooser(source, table, usage);
     std::vector<std::pair<int, int>> enclosed;
@@ -326,7 +327,8 @@ DuploLeftovers RematchDuploLeftovers(const MosaicGrid& source, const ColourTable
             else
                 enclosed.emplace_back(x, y);
         }
-    const int shiftable = ShiftableStone(shapes);
+    // On a wall a piece two studs along may be of several kinds (each lies one row high), so no chain is shifted.
+    const int shiftable = wall ? -1 : ShiftableStone(shapes);
     for (const auto& [x, y] : enclosed) {
         if (!layer.Free(x, y)) continue;   // a chain for an earlier stud ended here
         if (shiftable >= 0 && ShiftChain(layer, chooser, shiftable, x, y))

@@ -87,8 +87,8 @@ bool FitCoarse(MosaicRun& coarse, ColourTable& full, int& emptyStuds) {
                               session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
                               coarse.progress);
     if (!fit.completed) return false;
-    emptyStuds = RematchDuploLeftovers(session.mosaic, coarse.table, session.bricks, session.usage,
-                                       engine.EstimatedCost)
+    emptyStuds = RematchDuploLeftovers(session.mosaic, coarse.table, session.controls.wall, session.bricks,
+                                       session.usage, engine.EstimatedCost)
                      .emptyStuds;
     session.view.estimatedCostText =
         Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(), fit.estimateShown,

@@ -33,7 +33,7 @@ Layout FitWithLeftovers(const ColourTable& table, const MosaicGrid& mosaic) {
     const FitResult fit = FitBricks(mosaic, Census(mosaic, table.ColourCount()), table, NoExclusions(table), false,
                                     layout.grid, layout.usage, layout.cost);
     EXPECT_TRUE(fit.completed);
-    layout.leftovers = RematchDuploLeftovers(mosaic, table, layout.grid, layout.usage, layout.cost);
+    layout.leftovers = RematchDuploLeftovers(mosaic, table, false, layout.grid, layout.usage, layout.cost);
     return layout;
 }
 

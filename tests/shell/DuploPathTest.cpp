@@ -269,11 +269,11 @@ TEST_F(DuploRun, TheShippedTableCoversPhotos) {
         const int studs = session.engine.W * session.engine.H;
         const int covered = CoveredStuds(session.bricks);
         EXPECT_GE(covered * 100, studs * 99) << covered << " of " << studs;
-        if (covered < studs)
-            EXPECT_EQ(ui.messages.at(0).text.rfind(std::to_string((studs - covered) / 4) + " of " +
-                                                       std::to_string(studs / 4) + " Duplo studs stay empty",
-                                                   0),
-                      0u);
+        if (covered < studs) {
+            const std::string told = std::to_string((studs - covered) / 4) + " of " + std::to_string(studs / 4) +
+                                     " Duplo studs stay empty";
+            EXPECT_EQ(ui.messages.at(0).text.rfind(told, 0), 0u);
+        }
     }
 }
 
