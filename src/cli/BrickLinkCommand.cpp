@@ -10,6 +10,7 @@
 #include "cli/CliUiHost.h"
 #include "cli/Commands.h"
 #include "cli/OptionValue.h"
+#include "cli/PriceKindOption.h"
 #include "model/BrickLinkData.h"
 #include "model/ComboName.h"
 #include "outputs/BrickLinkFiles.h"
@@ -180,14 +181,9 @@ int Show(const Arguments& a) {
 }
 
 PriceKind ParsePriceKind(const std::string& text) {
-    static const char* const kNames[kPriceKindCount] = {"used-min", "used-avg", "used-qty-avg", "used-max",
-                                                        "new-min",  "new-avg",  "new-qty-avg",  "new-max"};
-    int index = -1;
-    if (ParseInt(text, index) && index >= 0 && index < kPriceKindCount) return static_cast<PriceKind>(index);
-    for (int k = 0; k < kPriceKindCount; ++k)
-        if (text == kNames[k] || text == PriceKindName(static_cast<PriceKind>(k))) return static_cast<PriceKind>(k);
-    throw UsageError("--price-kind takes 0..7 or used-min, used-avg, used-qty-avg, used-max, new-min, new-avg, "
-                     "new-qty-avg, new-max; not \"" + text + "\"");
+    const std::optional<PriceKind> kind = PriceKindFromText(text);
+    if (!kind) throw UsageError(PriceKindChoices(text));
+    return *kind;
 }
 
 // The rows of --colours: BrickLink colour numbers or names, or "common" (plain colours listed as `part`).

@@ -15,6 +15,7 @@
 #include "cli/CliUiHost.h"
 #include "cli/Commands.h"
 #include "cli/OptionValue.h"
+#include "cli/PriceKindOption.h"
 #include "model/ColourTable.h"
 #include "render/ResultFiles.h"
 #include "render/ResultRenderer.h"
@@ -112,6 +113,9 @@ constexpr const char* kUsage =
     "                        and the round plates' workbooks (PICTURE_Combo_Square.xls, PICTURE_Combo_Round.xls)\n"
     "                        into the results folder; --xls does it too when the table is a combination table.\n"
     "                        --wanted-list and --pdf list a combination table's plates on their own\n"
+    "  --price-kind K        the BrickLink price the plates are priced by: 0..7 or used-min, used-avg (default),\n"
+    "                        used-qty-avg, used-max, new-min, new-avg, new-qty-avg, new-max (as for bricklink\n"
+    "                        combos); a combination table is priced under it for the run and its outputs\n"
     "Ctrl-C cancels the run like the window's Cancel button: no result file is written.\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line, 3 cancelled (a question\n"
     "answered No, or Ctrl-C).\n";
@@ -146,6 +150,7 @@ struct Options {
     std::string catalogue;
     std::string bricklink, wantedList;
     bool comboResults = false;            // --combo-results: the square and round plate workbooks
+    std::optional<PriceKind> priceKind;   // --price-kind
     std::string psd;                      // --psd: the builder's layers
     struct Replacement {
         int column, row;                  // 1-based
@@ -338,6 +343,11 @@ Options Parse(int argc, char** argv) {
         else if (arg == "--bricklink") o.bricklink = value();
         else if (arg == "--wanted-list") o.wantedList = value();
         else if (arg == "--combo-results") o.comboResults = true;
+        else if (arg == "--price-kind") {
+            const std::string text = value();
+            o.priceKind = PriceKindFromText(text);
+            if (!o.priceKind) throw UsageError(PriceKindChoices(text));
+        }
         else if (!arg.empty() && arg[0] == '-') throw UsageError("unknown option " + arg);
         else if (o.picture.empty()) o.picture = arg;
         else throw UsageError("only one picture can be given (\"" + arg + "\" is a second one)");
@@ -556,6 +566,10 @@ int Run(const Options& o) {
     if (!o.catalogue.empty()) session.duploCatalogue = LoadDuploCatalogueCsv(o.catalogue);
     if (!ReadTableFile(session, session.tableFile)) return kExitFailed;
     if (session.table.combo && !bricklinkRead && !readBrickLink()) return kExitFailed;
+    // One price kind for a combination table: the run charges the pairs what its workbooks and wanted list list.
+    if (o.priceKind) session.bricklink.priceKind = *o.priceKind;
+    if (bricklinkRead && (session.table.combo || o.comboResults))
+        PriceComboTable(session.table, session.bricklink.data, session.bricklink.priceKind);
     session.startupComplete = true;
     if (!o.separator.empty()) session.panels.librarySeparator = o.separator;
     if (!o.libraryFolder.empty()) {

@@ -1,6 +1,8 @@
 #pragma once
-#include "model/ColourTable.h"
 #include "model/BrickGrid.h"
+#include "model/ColourTable.h"
+#include "model/EngineState.h"
+#include "model/MosaicGrid.h"
 
 namespace tessarium {
 
@@ -27,5 +29,22 @@ DuploHalfSize HalveDuploSize(int W, int pictureWidth, int pictureHeight, float c
 // Double grid: a 2W' x 2H' grid, all 0, where cell (2x, 2y) takes the colour of coarse cell (x, y) and its spans
 // doubled. (Spans of 0 stay 0, so only origins become origins.)
 BrickGrid DoubleBrickGrid(const BrickGrid& coarse);
+
+// The Duplo leftover step. Duplo has no 1 x 1 brick, so the studs the fitting leaves free (a stud whose
+// neighbours all have other colours, a gap the scan's grid does not fit, a colour without small pieces) cannot
+// be re-matched one by one as Lego leftovers are. Instead every free stud (rows from the top, columns from the
+// left) gets the smallest piece that fits on free studs with the stud as its top-left corner, lying either way
+// round (on a wall: along its row, one row high, as fitting lays stones there), in the colour nearest to the
+// mean of the source over the piece and the studs around it, among the colours that offer that piece and have
+// one left (RankSort decides ties, as in the Lego leftover step). Off a wall, a stud no piece fits is then
+// reached by shifting pieces of two studs: a chain of them between it and another free stud is laid again one
+// stud along, each piece in the colour nearest to its new place. What stays free is reported; works on the
+// coarse grid with the halved stones.
+struct DuploLeftovers {
+    int pieces = 0;       // pieces laid or laid again
+    int emptyStuds = 0;   // studs that no piece covers afterwards
+};
+DuploLeftovers RematchDuploLeftovers(const MosaicGrid& source, const ColourTable& table, bool wall, BrickGrid& grid,
+                                     UsageMatrix& usage, float& estimatedCost);
 
 }  // namespace tessarium

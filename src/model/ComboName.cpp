@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/Numeric.h"
+
 namespace tessarium {
 
 std::string ComboFileName(const std::string& squareName, const std::string& roundName, int squareId, int roundId) {
@@ -31,6 +33,16 @@ std::optional<int> WholeInteger(const std::string& text) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
     return std::atoi(text.c_str());
 }
+
+double ComboPlatePrice(const std::string& priceText) {
+    std::string text = priceText;
+    for (char& ch : text)
+        if (ch == ',') ch = '.';
+    double value = 0;
+    return ParseFloat(text, value) ? value : kComboFallbackPrice;
+}
+
+int ComboPlateCost(double price, int unity) { return RoundHalfEven(price * unity); }
 
 std::optional<ComboIds> ReadComboIds(const std::string& name) {
     const ComboIdTexts parts = SplitComboName(name);

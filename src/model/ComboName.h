@@ -27,6 +27,19 @@ struct ComboIds {
 };
 std::optional<ComboIds> ReadComboIds(const std::string& name);
 
+// Prices of the plates. Every place that prices a pair (the combo builder, the table derived from the pair
+// pictures, the combination workbooks and wanted list) reads a plate's price text the same way and rounds each
+// plate to price units once, so a pair costs its two plates' costs added and the run's estimate, which adds the
+// table's pair costs, equals the outputs' totals to the unit.
+//
+// The price a plate counts with when its text is empty or not a number (BrickLink lists no price for it).
+inline constexpr double kComboFallbackPrice = 0.05;
+// The price in currency units of a price text ("0.05", or with a decimal comma "0,05"); kComboFallbackPrice when
+// the text is not a number.
+double ComboPlatePrice(const std::string& priceText);
+// One plate's cost in price units: round(price x unity), halves to even.
+int ComboPlateCost(double price, int unity);
+
 // A whole number written with digits only (an optional leading minus, at most nine digits).
 std::optional<int> WholeInteger(const std::string& text);
 

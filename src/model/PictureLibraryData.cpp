@@ -17,9 +17,15 @@ std::string LibraryGroupName(const std::string& fileName, const std::string& sep
 std::vector<int> LibraryColourIndices(const PictureLibrary& library, const ColourTable& table) {
     std::vector<int> indices(library.pictures.size(), -1);
     for (size_t p = 0; p < library.pictures.size(); ++p) {
-        const Argb colour = library.pictures[p].colour;
+        const LibraryPicture& picture = library.pictures[p];
         for (int c = table.ColourCount() - 1; c >= 0; --c) {
-            if (table.colours[static_cast<size_t>(c)].argb == colour) {
+            const BrickColour& colour = table.colours[static_cast<size_t>(c)];
+            if (colour.argb != picture.colour) continue;
+            if (indices[p] < 0) indices[p] = c;
+            // Two groups may average to the same colour (two combination pairs often do); a picture stays with
+            // the colour of its own group, whose name the picture carries, and that name is what the outputs
+            // read a combination's plates from.
+            if (colour.name == picture.group) {
                 indices[p] = c;
                 break;
             }
@@ -107,7 +113,7 @@ void DeriveTableFromLibrary(ColourTable& table, const PictureLibrary& library, c
     }
 
     // Pictures: the slot of (colour, size) holds the last picture of that colour and size, the colour being the
-    // last one whose RGB equals the picture's group colour.
+    // picture's own group when it has the group colour, else the last one whose RGB equals the group colour.
     const std::vector<int> pictureColour = LibraryColourIndices(library, table);
     for (size_t p = 0; p < library.pictures.size(); ++p) {
         const LibraryPicture& picture = library.pictures[p];
@@ -131,7 +137,7 @@ void DeriveTableFromLibrary(ColourTable& table, const PictureLibrary& library, c
                     passed = true;
                     const int s = stoneOfSize[{picture.unitsWide, picture.unitsHigh}];
                     table.Entry(s, pictureColour[p]).cost =
-                        RoundHalfEven((*square + *round) * table.unity);
+                        ComboPlateCost(*square, table.unity) + ComboPlateCost(*round, table.unity);
                 }
             }
             allPassed = allPassed && passed;

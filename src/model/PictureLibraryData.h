@@ -52,8 +52,9 @@ struct PictureLibrary {
 // the separator does not occur or is empty.
 std::string LibraryGroupName(const std::string& fileName, const std::string& separator);
 
-// The table colour each picture stands for: the last colour of `table` whose RGB equals the picture's group
-// colour; -1 when there is none. Indexed by picture.
+// The table colour each picture stands for: the colour named after the picture's group when its RGB equals the
+// group colour, else the last colour of `table` whose RGB equals the group colour; -1 when there is none.
+// Indexed by picture.
 std::vector<int> LibraryColourIndices(const PictureLibrary& library, const ColourTable& table);
 
 // The library picture chosen for each stud by the tile matching, kept for the picture layout and the builder's

@@ -91,7 +91,7 @@ void WritePartsSheet(Biff8Workbook& book, const ComboPartsListInputs& in, const 
             const ComboRowTotals& totals = plates.rows[used[j]];
             if (totals.Amount(round) <= 0) continue;
             book.Cell(sheet, j + 2, column).SetValue(static_cast<double>(totals.Amount(round)));
-            book.Cell(sheet, n + 8 + j, column).SetValue(static_cast<double>(totals.Cost(round)) / 1000.0);
+            book.Cell(sheet, n + 8 + j, column).SetValue(static_cast<double>(totals.Cost(round)) / plates.unity);
         }
         book.Cell(sheet, n + 3, column).SetFormula(SumFormula(2, column, n + 1, column));
         book.Cell(sheet, n + 4, column).SetValue(1);
@@ -195,8 +195,8 @@ void WritePairsSheet(Biff8Workbook& book, const ComboPartsListInputs& in) {
         book.Cell(sheet, row, 3).SetText(RowLabel(plates.colours[pair.squareRow]));
         book.Cell(sheet, row, 4).SetText(RowLabel(plates.colours[pair.roundRow]));
         book.Cell(sheet, row, 5).SetValue(static_cast<double>(studs));
-        book.Cell(sheet, row, 6).SetValue(pair.squarePrice);
-        book.Cell(sheet, row, 7).SetValue(pair.roundPrice);
+        book.Cell(sheet, row, 6).SetValue(static_cast<double>(pair.squareCost) / plates.unity);
+        book.Cell(sheet, row, 7).SetValue(static_cast<double>(pair.roundCost) / plates.unity);
         book.Cell(sheet, row, 8).SetFormula("=" + CellReference(row, 6) + "+" + CellReference(row, 7));
         book.Cell(sheet, row, 9).SetFormula("=" + CellReference(row, 5) + "*" + CellReference(row, 8));
         ++row;

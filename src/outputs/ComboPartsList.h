@@ -26,7 +26,7 @@ std::string ComboPartsListPath(const std::string& resultsFolder, const std::stri
 //  - sheet 1, the parts list: one line per BrickLink colour the mosaic needs (colour-list order), numbered by
 //    its position in the colour list from 1, with a swatch of its colour and its name and ID; column D the
 //    square plates ("3024"), column E the round plates ("4073"), their totals (SUM formulas), 1 stud per
-//    plate; below, the same lines with the costs (thousandths / 1000) and the total cost as a formula over
+//    plate; below, the same lines with the costs (price units / unity) and the total cost as a formula over
 //    them. Both kinds' workbooks hold the same sheet 1.
 //  - the stud maps: one cell per stud in the BrickLink colour of the plate of `kind`, showing that colour's
 //    number, one black outline per brick; split into sheets of 224 columns when the mosaic is wider than 255.

@@ -32,20 +32,23 @@ inline const char* ComboProblemText(ComboProblem problem) {
     return "";
 }
 
-// One table colour: the BrickLink colour rows (positions in the colour list) of its two plates and the price
-// of one plate of each, in currency units.
+// One table colour: the BrickLink colour rows (positions in the colour list) of its two plates and the cost
+// of one plate of each, in price units (model/ComboName.h: each plate rounded once).
 struct ComboPair {
     int squareRow = -1, roundRow = -1;
-    double squarePrice = 0, roundPrice = 0;
+    int squareCost = 0, roundCost = 0;
     ComboProblem problem = ComboProblem::None;
     bool Resolved() const { return problem == ComboProblem::None; }
 };
 
-// One BrickLink colour: plates of each kind the mosaic needs and their cost in thousandths of a currency unit.
+// One BrickLink colour: plates of each kind the mosaic needs, what one plate of each kind costs and what they
+// cost together, in price units.
 struct ComboRowTotals {
     int64_t squareAmount = 0, roundAmount = 0;
+    int squarePlateCost = 0, roundPlateCost = 0;
     int64_t squareCost = 0, roundCost = 0;
     int64_t Amount(bool round) const { return round ? roundAmount : squareAmount; }
+    int PlateCost(bool round) const { return round ? roundPlateCost : squarePlateCost; }
     int64_t Cost(bool round) const { return round ? roundCost : squareCost; }
 };
 
@@ -58,6 +61,7 @@ struct ComboPlates {
     std::vector<ComboPair> pairs;           // per table colour
     std::vector<int64_t> studs;             // per table colour: the studs the run placed in it
     int stoneKind = 0;                      // the table's 1 x 1 stone kind, whose usage was counted
+    int unity = 100;                        // price units per currency unit (the table's)
 
     // True when every table colour resolved.
     bool Complete() const {

@@ -1,6 +1,7 @@
 #include "outputs/WantedList.h"
 
 #include <cctype>
+#include <cstdio>
 #include <map>
 
 #include "platform/AtomicFile.h"
@@ -153,6 +154,15 @@ WantedRow MakeWantedRow(const std::string& itemId, int colorId, int amount, cons
     return row;
 }
 
+// A plate's cost in price units as a price text with a full stop and at most four decimals ("0.05").
+std::string PlatePriceText(int cost, int unity) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", static_cast<double>(cost) / (unity > 0 ? unity : 100));
+    std::string price = text;
+    while (price.size() > 1 && price.back() == '0' && price[price.size() - 2] != '.') price.pop_back();
+    return price;
+}
+
 std::map<std::pair<std::string, int>, std::string> TypedRemarks(const std::vector<WantedRow>& rows) {
     std::map<std::pair<std::string, int>, std::string> remarks;
     for (const WantedRow& row : rows) remarks[{row.itemId, row.colorId}] = row.remarks;
@@ -187,8 +197,13 @@ void FillComboExportGrid(std::vector<WantedRow>& rows, const ComboPlates& plates
         for (int r : used) {
             const int64_t amount = plates.rows[r].Amount(round);
             if (amount <= 0) continue;
-            filled.push_back(MakeWantedRow(PlatePart(kind), plates.colours[r].colorId, static_cast<int>(amount),
-                                           data, remarks));
+            WantedRow row =
+                MakeWantedRow(PlatePart(kind), plates.colours[r].colorId, static_cast<int>(amount), data, remarks);
+            std::string reason;
+            const std::string price = PlatePriceText(plates.rows[r].PlateCost(round), plates.unity);
+            if (!SetWantedCell(row, WantedColumn::MaxPrice, price, reason))
+                row.maxPrice.clear();
+            filled.push_back(std::move(row));
         }
     }
     rows = std::move(filled);

@@ -48,8 +48,9 @@ bool FillSingleExportGrid(std::vector<WantedRow>& rows, const ColourTable& table
 
 // The export rows of a combination table, from its colours split into plates (complete): first the square
 // plates ("3024"), then the round plates ("4073"), each in colour-list order, one row per BrickLink colour with
-// plates of that kind; the amounts of each kind add up to the studs of the mosaic. Prices, maximum price,
-// minimum quantity, condition, notify and kept remarks as in FillSingleExportGrid.
+// plates of that kind; the amounts of each kind add up to the studs of the mosaic. The maximum price is what one
+// plate of the row costs in the combination outputs (the price kind they were priced under, rounded to price
+// units); price-guide figures, minimum quantity, condition, notify and kept remarks as in FillSingleExportGrid.
 void FillComboExportGrid(std::vector<WantedRow>& rows, const ComboPlates& plates, const BrickLinkData& data);
 
 // The wanted list in BrickLink's XML upload form, CR LF line ends and no XML declaration:

@@ -86,7 +86,8 @@ bool RenderPairs(UiHost& ui, const PairSource& source, const Masters& masters, c
                           static_cast<int>(data.colours.size()));
     for (int p : source.squares) {
         const BrickLinkColour& square = data.colours[static_cast<size_t>(p)];
-        const double squarePrice = ComboPrice(source.overview.CostText(data, p, columns.square, source.kind));
+        const std::string squarePrice = source.overview.CostText(data, p, columns.square, source.kind);
+        const int squareCost = ComboPlateCost(ComboPlatePrice(squarePrice), source.unity);
         for (int j : source.rounds) {
             const BrickLinkColour& round = data.colours[static_cast<size_t>(j)];
             const Image picture =
@@ -95,8 +96,9 @@ bool RenderPairs(UiHost& ui, const PairSource& source, const Masters& masters, c
             const std::string file =
                 ComboFileName(ComboNamePart(square.name), ComboNamePart(round.name), square.colorId, round.colorId);
             WriteBmpFile(picture, JoinPath(pictures, file));
-            const double roundPrice = ComboPrice(source.overview.CostText(data, j, columns.round, source.kind));
-            costs.push_back({RoundHalfEven((squarePrice + roundPrice) * source.unity), file});
+            const std::string roundPrice = source.overview.CostText(data, j, columns.round, source.kind);
+            const int roundCost = ComboPlateCost(ComboPlatePrice(roundPrice), source.unity);
+            costs.push_back({squareCost + roundCost, file});
         }
         ui.SetProgressWindow(p + 1);
         ui.Pump();
@@ -108,21 +110,10 @@ bool RenderPairs(UiHost& ui, const PairSource& source, const Masters& masters, c
 // What the derivation leaves for the combo builder to settle:
 //  - the 1 x 1 stone kind is the square plate ("3024"): the derivation names a stone kind after the first
 //    catalogue part of its size, which may be any 1 x 1 part;
-//  - every pair keeps its own picture: the derivation gives a picture to the last colour of equal RGB, so of two
-//    pairs whose pictures average to the same colour (BrickLink has colours of equal RGB) one would be left
-//    without a picture, and with it without the name its plates are read from;
 //  - the pairs' costs from the price kind chosen (CreateComboCostVector).
-void FinishComboTable(ColourTable& table, const PictureLibrary& library, const std::vector<ComboCost>& costs) {
+void FinishComboTable(ColourTable& table, const std::vector<ComboCost>& costs) {
     for (Stone& stone : table.stones)
         if (stone.width == 1 && stone.height == 1) stone.ID = kSquarePlatePart;
-    std::map<std::string, std::string> pictureOfGroup;
-    for (const LibraryPicture& picture : library.pictures)
-        if (picture.unitsWide == 1 && picture.unitsHigh == 1) pictureOfGroup[picture.group] = picture.name;
-    for (int c = 0; c < table.ColourCount(); ++c) {
-        if (!table.PictureFile(c, 1, 1).empty()) continue;
-        auto it = pictureOfGroup.find(table.colours[static_cast<size_t>(c)].name);
-        if (it != pictureOfGroup.end()) table.pictureFiles[{c, 1, 1}] = it->second;
-    }
     CreateComboCostVector(table, costs);
 }
 
@@ -160,11 +151,6 @@ Image ComboPicture(const Image& squareMaster, const Image& roundMaster, int squa
     MergeOver(picture, round);
     for (Argb& pixel : picture.pixels) pixel = Opaque(pixel);
     return picture;
-}
-
-double ComboPrice(const std::string& text) {
-    double value = 0;
-    return ParseFloat(text, value) ? value : 0.0;
 }
 
 void CreateComboCostVector(ColourTable& table, const std::vector<ComboCost>& costs) {
@@ -360,7 +346,7 @@ ComboOutcome LoadAndReadNewCombo(Session& session, const std::string& picturesFo
     DeriveTableFromLibrary(table, library, DerivationFor(session, true));
     table.bricklink = true;
     table.combo = true;
-    FinishComboTable(table, library, costs);
+    FinishComboTable(table, costs);
     const std::string tablePath = JoinPath(session.folders.colourTables, name + ".xml");
     MainControls controls = session.controls;
     controls.library = Library::Lego;
@@ -380,10 +366,9 @@ ComboOutcome LoadAndReadNewCombo(Session& session, const std::string& picturesFo
         outcome.message = "The table \"" + tablePath + "\" was written but could not be read back.";
         return outcome;
     }
-    // Reading a picture table derives it again from its folder and prices combination pictures by the used
-    // average; the table just made stays as written in its file.
-    FinishComboTable(session.table,
-                     session.pictureLibrary.Get(picturesFolder, session.panels.librarySeparator, progress), costs);
+    // Reading a picture table derives it again from its folder and prices combination pictures under the
+    // session's price kind; the table just made stays as written in its file.
+    FinishComboTable(session.table, costs);
     session.versions.Raise(Changes{false, true, false, false, true});
     outcome.status = ComboStatus::Created;
     outcome.tablePath = tablePath;

@@ -30,7 +30,8 @@ struct ComboChoice {
     PriceKind kind = PriceKind::UsedAverage;
 };
 
-// One entry of ComboCosts: the pair's cost in price units and its picture's file name (no folder).
+// One entry of ComboCosts: the pair's cost in price units (its two plates' costs, model/ComboName.h) and its
+// picture's file name (no folder).
 struct ComboCost {
     int cost = 0;
     std::string fileName;
@@ -56,9 +57,6 @@ std::string ComboNamePart(const std::string& colourName);
 // round colour laid over it. Opaque, the size of the square master.
 Image ComboPicture(const Image& squareMaster, const Image& roundMaster, int squareRed, int squareGreen,
                    int squareBlue, int roundRed, int roundGreen, int roundBlue);
-
-// A price text as a number; 0 when it does not convert.
-double ComboPrice(const std::string& text);
 
 // Sets the cost of stone kind 0 in every colour of `table` whose 1 x 1 picture is named in `costs` (the last
 // entry of equal name wins) and rebuilds the entry texts.

@@ -46,16 +46,13 @@ ComboPlates ResolveCombos(const ColourTable& table, const UsageMatrix& usage, co
     plates.studs.assign(static_cast<size_t>(table.ColourCount()), 0);
     const int oneByOne = table.stoneBySize[1][1];
     plates.stoneKind = oneByOne >= 0 ? oneByOne : 0;
+    plates.unity = table.unity > 0 ? table.unity : 100;
 
     const int squareColumn = LastPartColumn(data, kSquarePlatePart);
     const int roundColumn = LastPartColumn(data, kRoundPlatePart);
     const BrickLinkOverview overview(data);
-    auto price = [&](int row, int column) {
-        double value = 0;
-        std::string text = overview.CostText(data, row, column, kind);
-        for (char& ch : text)
-            if (ch == ',') ch = '.';   // the price files may write a decimal comma
-        return ParseFloat(text, value) ? value : kComboFallbackPrice;
+    auto cost = [&](int row, int column) {
+        return ComboPlateCost(ComboPlatePrice(overview.CostText(data, row, column, kind)), plates.unity);
     };
 
     for (int c = 0; c < table.ColourCount(); ++c) {
@@ -79,18 +76,30 @@ ComboPlates ResolveCombos(const ColourTable& table, const UsageMatrix& usage, co
             pair.problem = ComboProblem::MissingParts;
             continue;
         }
-        pair.squarePrice = price(pair.squareRow, squareColumn);
-        pair.roundPrice = price(pair.roundRow, roundColumn);
+        pair.squareCost = cost(pair.squareRow, squareColumn);
+        pair.roundCost = cost(pair.roundRow, roundColumn);
         const int64_t studs = plates.stoneKind < usage.Stones() && c < usage.Colours() ? usage.At(plates.stoneKind, c) : 0;
         plates.studs[c] = studs;
         ComboRowTotals& square = plates.rows[pair.squareRow];
         ComboRowTotals& round = plates.rows[pair.roundRow];
+        square.squarePlateCost = pair.squareCost;
+        round.roundPlateCost = pair.roundCost;
         square.squareAmount += studs;
         round.roundAmount += studs;
-        square.squareCost += RoundHalfEven64(static_cast<double>(studs) * pair.squarePrice * 1000);
-        round.roundCost += RoundHalfEven64(static_cast<double>(studs) * pair.roundPrice * 1000);
+        square.squareCost += studs * pair.squareCost;
+        round.roundCost += studs * pair.roundCost;
     }
     return plates;
+}
+
+void PriceComboTable(ColourTable& table, const BrickLinkData& data, PriceKind kind) {
+    const ComboPlates plates = ResolveCombos(table, UsageMatrix{}, data, kind);
+    for (int c = 0; c < table.ColourCount(); ++c) {
+        const ComboPair& pair = plates.pairs[static_cast<size_t>(c)];
+        if (pair.Resolved() && plates.stoneKind < table.StoneCount())
+            table.Entry(plates.stoneKind, c).cost = pair.squareCost + pair.roundCost;
+    }
+    BuildEntryTexts(table);
 }
 
 std::optional<ComboPlates> ResolveSessionCombos(Session& session) {

@@ -5,11 +5,16 @@
 #include "layout/BrickLayout.h"
 #include "layout/DuploGrid.h"
 #include "platform/Numeric.h"
+#include "shell/InterfaceTexts.h"
 #include "shell/SizeCommands.h"
 
 namespace tessarium {
 
 namespace {
+
+constexpr const char* kDuploStudsEmpty =
+    "%d of %d Duplo studs stay empty: no piece of the colour table fits into the space left around them in a "
+    "colour that offers it. Give the table a 1 x 2 Duplo brick in every colour, or raise its amounts.";
 
 // Writes the size controls with OpeningProject set for the moment of the write, so the size handler does not
 // react to them.
@@ -63,10 +68,12 @@ DuploHalfSize HalveSize(Session& session) {
     return half;
 }
 
-// Census and brick fitting at the coarse size; true when fitting ran to its end. A project being opened keeps
-// its stored bricks, which are stored at the full size: they are restored (and counted) with `full`, the run's
-// table at the table's stone sizes, and DoubleGrid then leaves the grid as it is.
-bool FitCoarse(MosaicRun& coarse, ColourTable& full) {
+// Census and brick fitting at the coarse size, then the Duplo leftover step; true when fitting ran to its end.
+// `emptyStuds` receives the studs the leftover step could not cover. A project being opened keeps its stored
+// bricks, which are stored at the full size: they are restored (and counted) with `full`, the run's table at
+// the table's stone sizes, and DoubleGrid then leaves the grid as it is.
+bool FitCoarse(MosaicRun& coarse, ColourTable& full, int& emptyStuds) {
+    emptyStuds = 0;
     Session& session = coarse.session;
     EngineState& engine = session.engine;
     session.census = TakeStudCensus(session.mosaic, coarse.table.ColourCount());
@@ -80,10 +87,20 @@ bool FitCoarse(MosaicRun& coarse, ColourTable& full) {
                               session.controls.wall, session.bricks, session.usage, engine.EstimatedCost,
                               coarse.progress);
     if (!fit.completed) return false;
+    emptyStuds = RematchDuploLeftovers(session.mosaic, coarse.table, session.controls.wall, session.bricks,
+                                       session.usage, engine.EstimatedCost)
+                     .emptyStuds;
     session.view.estimatedCostText =
         Format("%s: %3.0f %s", session.texts.Text(TextId::EstimatedCost).c_str(), fit.estimateShown,
                session.currency.c_str());
     return true;
+}
+
+// Says how many Duplo studs stay empty and why: no piece of the table fits into the space left around them.
+void TellEmptyStuds(Session& session, int emptyStuds, const DuploHalfSize& half) {
+    const std::string text = Format(session.texts.Window(WindowText::DuploStudsEmpty, kDuploStudsEmpty).c_str(),
+                                    emptyStuds, half.W * half.H);
+    session.ui->ShowMessage(MessageKind::Warning, text, MessageButtons::Ok);
 }
 
 // Double grid: the coarse brick grid becomes a 2W' x 2H' grid, W and H double and the size controls show the
@@ -119,10 +136,12 @@ void RunDuploPath(MosaicRun& run) {
         CoarseSizeScope size(session);
         half = HalveSize(session);
         RunMatchingPass(coarse);
-        RunThresholds(coarse, [&coarse, &run]() { FitCoarse(coarse, run.table); });
+        int emptyStuds = 0;
+        RunThresholds(coarse, [&coarse, &run, &emptyStuds]() { FitCoarse(coarse, run.table, emptyStuds); });
         session.view.builderButtonEnabled = false;
         session.ui->Pump();
-        completed = FitCoarse(coarse, run.table) && !run.progress.Cancelled();
+        completed = FitCoarse(coarse, run.table, emptyStuds) && !run.progress.Cancelled();
+        if (completed && emptyStuds > 0) TellEmptyStuds(session, emptyStuds, half);
     }
     TakeColourChecks(run.table, coarseTable);
     DoubleGrid(run, half, completed);

@@ -91,6 +91,8 @@ inline constexpr const char* VideoFiles = "VideoFiles";
 // Cost optimiser: the check box and what it saved.
 inline constexpr const char* OptimiseCost = "OptimiseCost";
 inline constexpr const char* OptimiseSaving = "OptimiseSaving";
+// Duplo path: the studs no piece could cover.
+inline constexpr const char* DuploStudsEmpty = "DuploStudsEmpty";
 }  // namespace WindowText
 inline constexpr const char* kWindowTextNames[] = {
     WindowText::PhaseMatching, WindowText::PhaseFitting, WindowText::PhaseDrawing, WindowText::PhaseSaving,
@@ -122,6 +124,8 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::NoVideoCodec, WindowText::VideoWritten, WindowText::VideoFiles,
     // Cost optimiser.
     WindowText::OptimiseCost, WindowText::OptimiseSaving,
+    // Duplo path.
+    WindowText::DuploStudsEmpty,
 };
 
 // The texts of the current language file, after the spacing rules. A text that is missing from the file is

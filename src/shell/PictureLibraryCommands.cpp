@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/PictureLibrary.h"
+#include "model/ComboName.h"
 #include "model/TableFile.h"
 #include "outputs/Dataset.h"
 #include "platform/PlatformError.h"
@@ -125,15 +126,8 @@ LibraryDerivation DerivationFor(const Session& session, bool newLibrary) {
         how.comboPrice = [data, kind](const std::string& part, int colour) -> std::optional<double> {
             if (data->FindColour(colour) < 0) return std::nullopt;
             const int at = data->FindPrice(part, colour);
-            if (at < 0) return 0.05;
-            try {
-                size_t used = 0;
-                const std::string& text = PriceText(data->prices[static_cast<size_t>(at)], kind);
-                const double value = std::stod(text, &used);
-                return used == text.size() ? value : 0.05;
-            } catch (const std::exception&) {
-                return 0.05;
-            }
+            return at < 0 ? kComboFallbackPrice
+                          : ComboPlatePrice(PriceText(data->prices[static_cast<size_t>(at)], kind));
         };
     }
     return how;

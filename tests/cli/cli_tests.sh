@@ -354,6 +354,18 @@ leftovers=$(find "$work/workdir" "$work/interrupted" -name '*.tessarium-tmp-*')
 # A table derived from the test library: six groups, four picture sizes, every cost 10; the files the library
 # leaves out (no separator, too small, not a picture) are not in it.
 expect_exit 0 makelibrary /usr/bin/python3 "$root/scripts/make_test_library" "$work/library"
+# The library's photos come from the clone the script lies in: a copy of the script beside black photos of the
+# same names makes pictures that hold nothing but the tint (55 % of the group colour; red is 220, 40, 40).
+mkdir -p "$work/clone/scripts" "$work/clone/tests/data/photos"
+cp "$root/scripts/make_test_library" "$work/clone/scripts/"
+for photo in "$root"/tests/data/photos/*; do
+    convert "$photo[0]" -fill black -colorize 100 "$work/clone/tests/data/photos/${photo##*/}"
+done
+expect_exit 0 clonelibrary /usr/bin/python3 "$work/clone/scripts/make_test_library" "$work/clonelib"
+mean=$(convert "$work/clonelib/red_01.jpg" -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)]' info: 2>/dev/null)
+read -r red green <<< "$mean"
+[ "${red:-0}" -ge 115 ] && [ "${red:-0}" -le 127 ] && [ "${green:-0}" -ge 16 ] && [ "${green:-0}" -le 28 ] ||
+    fail "clonelibrary: red_01.jpg averages to '$mean', not to the tint alone: the photos came from elsewhere"
 expect_exit 0 derive "$cli" table --derive "$work/library" --write "$work/library.xml"
 expect_line derive '^colours: 6$'
 expect_line derive '^stones: 4$'

@@ -41,4 +41,30 @@ mv "$work/broken/Blue+Blue_7+7_Combo.bmp" "$work/broken/Blue+Blue_7+99999_Combo.
 grep -q "could not be matched to its Bricklink colors" "$work/broken.err" || fail "text 340 missing: $(cat "$work/broken.err")"
 ls "$work/broken_out" | grep -q "_Combo_" && fail "a workbook was written for an unresolved table"
 
+# A combination table priced by the new average, of four common colours: Very Light Bluish Gray and Very Light
+# Gray as square plates give pictures of the same average colour with Orange or White on top (13 pairs of the
+# common colours do so). Each keeps its own picture (and so its plates) when the table is read, so every output
+# is made; the run, the workbooks and the wanted list count the same price kind with the same rounding, so
+# their totals agree to the cent, whether the run names the table's price kind or prices the table under its
+# own (the used average by default).
+"$cli" bricklink combos --settings "$root/data/BrickLink" --colours "Very Light Bluish Gray,Very Light Gray,Orange,White" \
+    --price-kind new-avg --out "$work/common" --name Common > "$work/common.out" 2>&1 ||
+    fail "the combo table of common colours: $(cat "$work/common.out")"
+for kind in new-avg default; do
+    option=(--price-kind "$kind")
+    [ "$kind" = default ] && option=()
+    out="$work/common_$kind"
+    if ! "$cli" mosaic "$work/astronaut.png" --table "$work/datadir/ColourTables/Common.xml" --width 24 --out "$out" \
+            --combo-results --wanted-list "$out/wanted.xml" --pdf "${option[@]}" > "$out.out" 2> "$out.err"; then
+        fail "the run with the common combo table ($kind): $(cat "$out.err")"
+        continue
+    fi
+    "$py" "$root/tests/cli/check_combo_outputs.py" 24 24 "$out/astronaut_Combo_Square.xls" \
+        "$out/astronaut_Combo_Round.xls" "$out/astronaut.pdf" "$out/wanted.xml" || fail "common combo outputs ($kind)"
+    "$py" "$root/tests/cli/check_combo_totals.py" "$out/astronaut_Combo_Square.xls" "$out/wanted.xml" "$out.out" ||
+        fail "common combo totals ($kind)"
+done
+"$cli" mosaic "$work/astronaut.png" --price-kind dearest > /dev/null 2>&1
+[ $? -eq 2 ] || fail "an unknown --price-kind was not a usage error"
+
 finish "combination output"

@@ -167,9 +167,17 @@ TEST(MatchingPass, RunsTheSelectedAccuracy) {
         f.controls.accuracy = static_cast<Accuracy>(accuracy);
         MosaicGrid grid;
         testing::RecordingProgress progress;
+        // The resample before the pass runs on a worker and pumps every 30 ms until it is done, so how often it
+        // pumps depends on the machine's load. The pass's own pumps each follow a step of the gauge.
+        int stepPumps = 0;
+        size_t gaugeSteps = 0;
+        progress.onPump = [&] {
+            if (progress.shown.size() > gaugeSteps) ++stepPumps;
+            gaugeSteps = progress.shown.size();
+        };
         RunMatchingPass(source, f.controls, f.state, f.selection, table, grid, progress);
         EXPECT_EQ(grid.colour, (std::vector<int>{1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0})) << accuracy;
-        EXPECT_EQ(progress.pumps, accuracy == 0 ? 3 : 4);   // once per row in M, once per column in H and X
+        EXPECT_EQ(stepPumps, accuracy == 0 ? 3 : 4);   // once per row in M, once per column in H and X
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ImageIO.h"
 #include "shell/BrickLinkTable.h"
 #include "shell/ComboBuilder.h"
+#include "shell/ComboResolution.h"
 #include "shell/SessionFixture.h"
 #include "shell/TableCommands.h"
 
@@ -147,8 +148,8 @@ TEST_F(ComboBuilderTest, SixBySixColoursGiveThirtySixPicturesAndATableOfPairs) {
     ASSERT_GE(whiteWhite, 0);
     EXPECT_EQ(session.table.Entry(0, whiteWhite).cost, 10);   // 0.04 + 0.06 with unity 100
     EXPECT_EQ(session.table.Entry(0, ColourNamed("Black+Red")).cost, 8);
-    // A price that does not convert counts 0: Yellow's square price is "n/a".
-    EXPECT_EQ(session.table.Entry(0, ColourNamed("Yellow+Blue")).cost, 11);
+    // A price that does not convert counts as the fallback price 0.05: Yellow's square price is "n/a".
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("Yellow+Blue")).cost, 16);
     DatasetCopy copy;
     ASSERT_TRUE(ReadDatasetCopy(session, outcome.tablePath, copy));
     EXPECT_EQ(copy.table.ColourCount(), 36);
@@ -159,7 +160,7 @@ TEST_F(ComboBuilderTest, SixBySixColoursGiveThirtySixPicturesAndATableOfPairs) {
     EXPECT_NE(ui.messages.back().text.find("36 pairs"), std::string::npos);
     EXPECT_EQ(outcome.summary.pairs, 36);
     EXPECT_EQ(outcome.summary.plainColours, 6);
-    EXPECT_EQ(outcome.summary.cheapest, 2);    // Yellow + Black: "n/a" counts 0, + 0.02
+    EXPECT_EQ(outcome.summary.cheapest, 5);    // Black + Black: 0.03 + 0.02
     EXPECT_EQ(outcome.summary.dearest, 50);    // Trans-Clear + Trans-Clear: 0.2 + 0.3
 }
 
@@ -172,9 +173,9 @@ TEST_F(ComboBuilderTest, OnlyColoursListedAsEachPlateArePairedAndThePriceKindIsK
     EXPECT_EQ(Files(root / "c" / "New").size(), 49u);
     EXPECT_TRUE(fs::exists(root / "c" / "New" / ComboFileName("Green", "Purple", 6, 24)));
     EXPECT_FALSE(fs::exists(root / "c" / "New" / ComboFileName("Purple", "Green", 24, 6)));
-    // New average prices: White 0.5 + 0.25 = 75; Black's square price "x" counts 0.
+    // New average prices: White 0.5 + 0.25 = 75; Black's square price "x" counts as the fallback 0.05.
     EXPECT_EQ(session.table.Entry(0, ColourNamed("White+White")).cost, 75);
-    EXPECT_EQ(session.table.Entry(0, ColourNamed("Black+White")).cost, 25);
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("Black+White")).cost, 30);
     // The file holds the same costs: a fresh read of it, without the BrickLink prices, finds them.
     Session fresh;
     ScriptedUiHost freshUi;
@@ -191,6 +192,7 @@ TEST_F(ComboBuilderTest, OnlyColoursListedAsEachPlateArePairedAndThePriceKindIsK
     ASSERT_TRUE(session.startupComplete);
     ASSERT_TRUE(ReadTableFile(session, outcome.tablePath));
     EXPECT_EQ(session.table.Entry(0, ColourNamed("White+White")).cost, 75);
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("Black+White")).cost, 30);
 }
 
 TEST_F(ComboBuilderTest, TransInAnyCaseTakesTheSeeThroughRoundPlate) {
@@ -357,6 +359,17 @@ TEST_F(ComboBuilderTest, PairsOfEqualColourKeepTheirOwnPicturesAndTheStoneIsTheS
     EXPECT_EQ(session.table.Entry(0, ColourNamed("White+Snow")).cost, 6);
     EXPECT_EQ(session.table.Entry(0, ColourNamed("Snow+White")).cost, 9);
     EXPECT_EQ(session.table.Entry(0, ColourNamed("Snow+Snow")).cost, 5);
+
+    // Read again, the table is derived from its pictures once more: each pair still has its own picture, so
+    // every colour splits into its plates.
+    ASSERT_TRUE(ReadTableFile(session, outcome.tablePath));
+    ASSERT_EQ(session.table.ColourCount(), 4);
+    for (int c = 0; c < 4; ++c) {
+        const std::string file = session.table.PictureFile(c, 1, 1);
+        EXPECT_EQ(file.substr(0, file.find('_')), session.table.colours[static_cast<size_t>(c)].name);
+    }
+    EXPECT_TRUE(ResolveCombos(session.table, UsageMatrix{}, data, PriceKind::UsedAverage).Complete());
+    EXPECT_EQ(session.table.Entry(0, ColourNamed("Snow+White")).cost, 9);
 }
 
 TEST(ComboColumns, TheLastMatchingColumnWinsAndColumnZeroStandsIn) {

@@ -6,6 +6,7 @@
 
 #include "shell/ComboFixture.h"
 #include "shell/ComboResolution.h"
+#include "support/BrickLinkListings.h"
 
 namespace tessarium::testing {
 namespace {
@@ -63,20 +64,21 @@ TEST(ComboResolution, PricesOfThePriceKindGiveAmountsAndCostsPerBrickLinkColour)
     const UsageMatrix usage = Usage({3, 4, 5, 0});
     struct Expected {
         PriceKind kind;
-        double whiteSquare, whiteRound, redSquare, redRound, blackRound;
+        int whiteSquare, whiteRound, redSquare, redRound, blackRound;   // one plate, in price units
     };
-    // Red's 3024 used price is "?" and its 4073 has no price text: both count as 0.1. White's 4073 is written
+    // Red's 3024 used price is "?" and its 4073 has no price text: both count as 0.05. White's 4073 is written
     // with a decimal comma. Black's 4073 lies in the last Black row, which the price grid leaves empty (its
-    // listing sits in the first Black row): 0.1 too.
-    for (const Expected& e : {Expected{PriceKind::UsedAverage, 0.05, 0.02, 0.1, 0.1, 0.1},
-                              Expected{PriceKind::NewAverage, 0.2, 0.5, 0.3, 0.1, 0.1}}) {
+    // listing sits in the first Black row): 0.05 too.
+    for (const Expected& e :
+         {Expected{PriceKind::UsedAverage, 5, 2, 5, 5, 5}, Expected{PriceKind::NewAverage, 20, 50, 30, 5, 5}}) {
         SCOPED_TRACE(PriceKindName(e.kind));
         const ComboPlates plates = ResolveCombos(table, usage, PlateData(), e.kind);
         ASSERT_TRUE(plates.Complete());
-        EXPECT_DOUBLE_EQ(plates.pairs[0].squarePrice, e.whiteSquare);
-        EXPECT_DOUBLE_EQ(plates.pairs[0].roundPrice, e.blackRound);
-        EXPECT_DOUBLE_EQ(plates.pairs[1].squarePrice, e.redSquare);
-        EXPECT_DOUBLE_EQ(plates.pairs[1].roundPrice, e.whiteRound);
+        EXPECT_EQ(plates.unity, 100);
+        EXPECT_EQ(plates.pairs[0].squareCost, e.whiteSquare);
+        EXPECT_EQ(plates.pairs[0].roundCost, e.blackRound);
+        EXPECT_EQ(plates.pairs[1].squareCost, e.redSquare);
+        EXPECT_EQ(plates.pairs[1].roundCost, e.whiteRound);
         // White: square plates of pairs 0 and 2 (3 + 5), round plates of pairs 1 and 2 (4 + 5).
         EXPECT_EQ(plates.rows[0].squareAmount, 8);
         EXPECT_EQ(plates.rows[0].roundAmount, 9);
@@ -84,12 +86,43 @@ TEST(ComboResolution, PricesOfThePriceKindGiveAmountsAndCostsPerBrickLinkColour)
         EXPECT_EQ(plates.rows[2].roundAmount, 0);   // pair 3 placed no stud
         EXPECT_EQ(plates.rows[3].roundAmount, 3);
         EXPECT_EQ(plates.rows[1].squareAmount + plates.rows[1].roundAmount, 0);
-        EXPECT_EQ(plates.rows[0].squareCost, std::llround(8 * e.whiteSquare * 1000));
-        EXPECT_EQ(plates.rows[0].roundCost, std::llround(9 * e.whiteRound * 1000));
-        EXPECT_EQ(plates.rows[2].squareCost, std::llround(4 * e.redSquare * 1000));
-        EXPECT_EQ(plates.rows[3].roundCost, std::llround(3 * e.blackRound * 1000));
+        EXPECT_EQ(plates.rows[0].squareCost, 8 * e.whiteSquare);
+        EXPECT_EQ(plates.rows[0].roundCost, 9 * e.whiteRound);
+        EXPECT_EQ(plates.rows[2].squareCost, 4 * e.redSquare);
+        EXPECT_EQ(plates.rows[3].roundCost, 3 * e.blackRound);
+        EXPECT_EQ(plates.rows[0].PlateCost(false), e.whiteSquare);
+        EXPECT_EQ(plates.rows[3].PlateCost(true), e.blackRound);
         EXPECT_EQ(plates.UsedRows(), (std::vector<int>{0, 2, 3}));
     }
+}
+
+// The table priced under a price kind charges a run what the outputs list, to the price unit: each plate is
+// rounded once, also where the two plates' fractions of a unit would round differently added up (0.045 +
+// 0.045 is 9 units as a sum, 4 + 4 plate by plate), and under another kind the table follows.
+TEST(ComboResolution, ATablePricedUnderAKindChargesWhatItsPlatesCost) {
+    BrickLinkData data = PlateData();
+    data.colours.push_back({2, "Tan", "EED9A4", 238, 217, 164});
+    AddListing(data, "3024", 2, "10", "0.045", "10", "0.3");
+    AddListing(data, "4073", 2, "10", "0.045", "10", "0.7");
+    data.Index();
+    ColourTable table = ComboTable({"White+Black_1+11_Combo.bmp", "Tan+Tan_2+2_Combo.bmp", "no pair.bmp"});
+    for (int c = 0; c < 3; ++c) table.Entry(0, c).available = true;
+    table.Entry(0, 2).cost = 33;
+    const UsageMatrix usage = Usage({3, 7, 2});
+    for (PriceKind kind : {PriceKind::UsedAverage, PriceKind::NewAverage}) {
+        SCOPED_TRACE(PriceKindName(kind));
+        PriceComboTable(table, data, kind);
+        const ComboPlates plates = ResolveCombos(table, usage, data, kind);
+        int64_t charged = 0, listed = 0;
+        for (int c = 0; c < 2; ++c) charged += usage.At(0, c) * int64_t{table.Entry(0, c).cost};
+        for (const ComboRowTotals& row : plates.rows) listed += row.squareCost + row.roundCost;
+        EXPECT_EQ(listed, charged);
+        EXPECT_EQ(table.entries[0][1].costText, std::to_string(table.Entry(0, 1).cost));
+    }
+    EXPECT_EQ(table.Entry(0, 1).cost, 100);   // new average: 0.3 + 0.7
+    PriceComboTable(table, data, PriceKind::UsedAverage);
+    EXPECT_EQ(table.Entry(0, 1).cost, 8);     // 0.045 and 0.045, each rounded to 4
+    EXPECT_EQ(table.Entry(0, 2).cost, 33);    // a colour that does not resolve keeps its cost
 }
 
 }  // namespace

@@ -237,10 +237,44 @@ TEST_F(DuploRun, SquarePictureAtWidth48MatchesAt24AndEndsAt48x48) {
     EXPECT_EQ(session.resultImage.width, 48 * 20);
     EXPECT_EQ(session.resultImage.height, 48 * 20);
     EXPECT_EQ(session.builder.W, 48);
-    // Without a 1 x 1 stone single Duplo studs stay uncovered: the coverage check says so, nothing else does.
+    // Without a piece of two Duplo studs, studs that no 2 x 2 reaches stay empty: the Duplo path says how many
+    // and why, and the coverage check says that not every stud is covered.
     const std::string warning = session.texts.Text(TextId::NotEveryStudCovered) + "\r" +
                                 session.texts.Text(TextId::CheckAmountsAndThresholds);
-    for (const auto& message : ui.messages) EXPECT_EQ(message.text, warning);
+    const int empty = (48 * 48 - CoveredStuds(session.bricks)) / 4;
+    ASSERT_GT(empty, 0);
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text.rfind(std::to_string(empty) + " of 576 Duplo studs stay empty: ", 0), 0u)
+        << ui.messages[0].text;
+    EXPECT_EQ(ui.messages[1].text, warning);
+}
+
+// The shipped Duplo table on the sample photos, 64 studs wide: the leftover step covers at least 99 % of the
+// studs, and a stud that stays empty is counted in the Duplo path's message.
+TEST_F(DuploRun, TheShippedTableCoversPhotos) {
+    session.duploCatalogue = LoadDuploCatalogueCsv(BrickLinkFile("parts.csv"));
+    ASSERT_TRUE(ReadTableFile(session, std::string(TESSARIUM_SOURCE_DIR) + "/data/ColourTables/Duplo.xml"));
+    session.controls.autoSave = false;
+    session.resultBase = (root / "results" / "duplo_result").string();
+    for (const char* photo : {"astronaut.png", "camera.png", "chelsea.bmp", "coffee.png", "rocket.jpg"}) {
+        SCOPED_TRACE(photo);
+        ui.messages.clear();
+        session.sourceFile = Photo(photo);
+        session.controls.autoHeight = true;
+        session.controls.studsAcross = 64;
+        LoadPicture(session);
+        MosaicApproach(session);
+        ASSERT_TRUE(session.engine.MosaicExists);
+        ASSERT_EQ(session.engine.W, 64);
+        const int studs = session.engine.W * session.engine.H;
+        const int covered = CoveredStuds(session.bricks);
+        EXPECT_GE(covered * 100, studs * 99) << covered << " of " << studs;
+        if (covered < studs) {
+            const std::string told = std::to_string((studs - covered) / 4) + " of " + std::to_string(studs / 4) +
+                                     " Duplo studs stay empty";
+            EXPECT_EQ(ui.messages.at(0).text.rfind(told, 0), 0u);
+        }
+    }
 }
 
 TEST_F(DuploRun, OddCoarseHeightIsMadeEvenAndTheAutomaticHeightUnchecked) {

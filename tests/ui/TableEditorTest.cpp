@@ -25,7 +25,9 @@
 namespace tessarium::ui::testing {
 namespace {
 
-const char* kShots = "/work/shots/editor";
+// Screenshots for a person to look at go to the build folder, so the test writes nothing outside the clone and
+// its build.
+const char* kShots = TESSARIUM_BIN_DIR "/../shots/editor";
 
 // Accepts every message box that opens while it lives, and remembers their texts.
 class MessageAcceptor {
