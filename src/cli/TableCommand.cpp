@@ -137,7 +137,12 @@ int RunTableCommand(int argc, char** argv) {
                 PrintTableUsage();
                 return 2;
             }
-            (argument == "--derive" ? deriveFolder : separator) = argv[++i];
+            ++i;
+            if (argument == "--derive") {
+                deriveFolder = AbsoluteFolder(argv[i]);
+            } else {
+                separator = argv[i];
+            }
         } else if (argument == "--sort") {
             const std::string key = i + 1 < argc ? argv[++i] : "";
             if (key == "hue") {
