@@ -35,12 +35,14 @@ ls "$work/mosaic" 2>/dev/null | grep -q '_result\.' || fail "no mosaic result"
 # a fresh installation the shipped data is used.
 [ "$(cat "$work/three.out" "$work/three.err" | grep -c "pairs, ")" -eq 1 ] \
     || fail "the summary is not printed once: $(cat "$work/three.out" "$work/three.err")"
-rm -rf "$work/datadir"
 mkdir -p "$work/here"
-(cd "$work/here" && "$cli" bricklink combos --colours "1,Black" --out pics --name Rel > "$work/rel.out" 2> "$work/rel.err") \
-    || fail "combos with a relative folder on a fresh installation: $(cat "$work/rel.err")"
+(cd "$work/here" && "$cli" bricklink combos --settings "$settings" --colours "1,Black" --out pics --name Rel \
+    > /dev/null 2> "$work/rel.err") || fail "combos with a relative folder: $(cat "$work/rel.err")"
 grep -q "<folder>$work/here/pics/Rel</folder>" "$work/datadir/ColourTables/Rel.xml" \
     || fail "the combo table's folder: $(grep -o '<folder>[^<]*</folder>' "$work/datadir/ColourTables/Rel.xml")"
+rm -rf "$work/datadir"
+"$cli" bricklink combos --colours 1 --out "$work/fresh" --name Fresh > /dev/null 2> "$work/fresh.err" \
+    || fail "combos on a fresh installation: $(cat "$work/fresh.err")"
 
 # Refused: a missing name (usage, 2); an unknown colour; colours with no round plate listed (1).
 "$cli" bricklink combos --settings "$settings" --colours 1 --out "$work/pics" 2> /dev/null
