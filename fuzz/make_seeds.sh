@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Writes the starting inputs of every harness into <out>/<harness>/ (default fuzz/seeds, which git ignores):
 # small pictures made from the test photos with ffmpeg, the project and configuration fixtures, a table, the
-# language files, part of the parts catalogue and an update notice.
+# language files, part of the parts catalogue, an update notice and zip archives.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/fuzz/seeds}"
-mkdir -p "$out"/{fuzz_picture,fuzz_dataset,fuzz_ini,fuzz_configuration,fuzz_catalogue,fuzz_update_info}
+mkdir -p "$out"/{fuzz_picture,fuzz_dataset,fuzz_ini,fuzz_configuration,fuzz_catalogue,fuzz_update_info,fuzz_zip}
 
 # Pictures: every format and pixel layout the readers handle, kept small so each run is fast.
 photos="$root/tests/data/photos"
@@ -46,4 +46,17 @@ head -n 40 "$root/tests/data/bricklink/parts.csv" > "$out/fuzz_catalogue/parts.c
 head -n 40 "$root/tests/data/bricklink/categories.csv" > "$out/fuzz_catalogue/categories.csv"
 printf '; Tessarium update\n[update]\nversion=1.5.6.20\narchive=Tessarium-1.5.6.20.zip\ndate=2024-05-01\n' \
     > "$out/fuzz_update_info/update.ini"
+# Zip archives: stored and deflated entries, a folder entry, and a small update of the four BrickLink files.
+/usr/bin/python3 - "$out/fuzz_zip" "$root/data/BrickLink" <<'PY'
+import os, sys, zipfile
+out, shipped = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(os.path.join(out, 'stored.zip'), 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('a.xml', '<a/>')
+    z.writestr('sub/', '')
+    z.writestr('sub/b.txt', 'b' * 100)
+with zipfile.ZipFile(os.path.join(out, 'update.zip'), 'w', zipfile.ZIP_DEFLATED) as z:
+    for name in ['Bricklink_Catalogue.xml', 'Bricklink_Parts.xml', 'Bricklink_Colours.xml', 'Bricklink_Prices.xml']:
+        with open(os.path.join(shipped, name), 'rb') as f:
+            z.writestr(name, f.read()[:2000])
+PY
 echo "seeds written to $out"

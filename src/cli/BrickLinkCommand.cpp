@@ -45,7 +45,8 @@ const char kUsage[] =
     "    --only LIST         keep only these category heads (comma-separated, e.g. Plate,Brick,Tile,Duplo)\n"
     "    --out DIR           folder for the four files (made when missing)\n"
     "  show     read the four files and list their counts\n"
-    "    --settings DIR      the folder with the files (default: the data folder's Settings)\n"
+    "    --settings DIR      the folder with the files (default: the data folder's Settings; while that holds\n"
+    "                        none of them yet, the BrickLink data shipped with the program)\n"
     "  table    build a Lego colour table from the BrickLink data\n"
     "    --settings DIR      as for show\n"
     "    --colours LIST|common   BrickLink colour numbers or names, or \"common\": plain opaque colours in which\n"
@@ -65,7 +66,7 @@ const char kUsage[] =
     "    --name NAME         the table's name\n"
     "    --price-kind K      as for table (default used-avg)\n"
     "  install ARCHIVE  install a BrickLink database archive (zip of the four files)\n"
-    "    --settings DIR      as for show\n"
+    "    --settings DIR      the folder to install into (default: the data folder's Settings)\n"
     "Exit codes: 0 done, 1 failed (the reason is on stderr), 2 wrong command line.\n";
 
 std::vector<std::string> SplitList(const std::string& list) {
@@ -111,6 +112,33 @@ std::string SettingsFolder(const Arguments& a) {
     if (folder.empty()) folder = BrickLinkSettingsFolder(ResolveFolders());
     return folder;
 }
+
+// Where an action that reads the BrickLink data takes it from: the folder given with --settings; else the
+// data folder's Settings once it holds any of the four files; else (a fresh installation, before the window's
+// first start copied them there) the data shipped with the program, as the mosaic command's wanted list does.
+std::string DataFolderToRead(const Arguments& a) {
+    if (!Option(a, "--settings").empty()) return Option(a, "--settings");
+    const Folders folders = ResolveFolders();
+    const std::string settings = BrickLinkSettingsFolder(folders);
+    for (const char* name : {kBrickLinkCatalogueFile, kBrickLinkPartsFile, kBrickLinkColoursFile, kBrickLinkPricesFile})
+        if (RegularFileProblem(JoinPath(settings, name)) != "does not exist") return settings;
+    const std::string shipped = JoinPath(folders.program, "BrickLink");
+    std::fprintf(stderr, "tessarium-cli: note: \"%s\" holds no BrickLink data yet; using the data shipped with the "
+                         "program in \"%s\"\n",
+                 settings.c_str(), shipped.c_str());
+    return shipped;
+}
+
+// The combo builder closes with an information message that holds its summary; the command prints that
+// summary on stdout with the rest of its result, so the message keeps only its first line.
+class ComboUiHost : public CliUiHost {
+public:
+    ComboUiHost() : CliUiHost(true) {}
+    Answer ShowMessage(MessageKind kind, const std::string& text, MessageButtons buttons) override {
+        if (kind != MessageKind::Information) return CliUiHost::ShowMessage(kind, text, buttons);
+        return CliUiHost::ShowMessage(kind, text.substr(0, text.find('\n')), buttons);
+    }
+};
 
 BrickLinkData ReadData(const std::string& folder) {
     BrickLinkReadReport report;
@@ -167,7 +195,7 @@ int Import(const Arguments& a) {
 }
 
 int Show(const Arguments& a) {
-    const BrickLinkData data = ReadData(SettingsFolder(a));
+    const BrickLinkData data = ReadData(DataFolderToRead(a));
     int duplo = 0;
     for (const auto& entry : DuploCatalogueFrom(data)) duplo += entry.second;
     int priced = 0;
@@ -219,7 +247,7 @@ int Table(const Arguments& a) {
     if (!Option(a, "--unity").empty() && (!ParseInt(Option(a, "--unity"), unity) || unity < 1 || unity > 1000000))
         throw UsageError("--unity needs a whole number from 1 to 1000000");
 
-    const BrickLinkData data = ReadData(SettingsFolder(a));
+    const BrickLinkData data = ReadData(DataFolderToRead(a));
     const BrickLinkOverview overview(data);
     std::set<int> columns;
     for (const std::string& part : parts) {
@@ -228,8 +256,11 @@ int Table(const Arguments& a) {
         columns.insert(column);
     }
     const std::set<int> rows = ColourRows(data, overview, colourList, parts.front());
+    std::vector<std::string> skipped;
     const ColourTable table = BuildBrickLinkTable(data, overview, std::vector<int>(rows.begin(), rows.end()),
-                                                  std::vector<int>(columns.begin(), columns.end()), kind, unity);
+                                                  std::vector<int>(columns.begin(), columns.end()), kind, unity,
+                                                  &skipped);
+    for (const std::string& line : skipped) std::fprintf(stderr, "tessarium-cli: note: %s\n", line.c_str());
     SaveBrickLinkTable(out, table);
     int available = 0;
     for (const EntryRow& row : table.entries)
@@ -241,7 +272,7 @@ int Table(const Arguments& a) {
 }
 
 int Combos(const Arguments& a) {
-    const std::string out = Option(a, "--out");
+    const std::string out = AbsoluteFolder(Option(a, "--out"));
     if (out.empty()) throw UsageError("combos needs --out FOLDER");
     const std::string name = Option(a, "--name");
     if (name.empty()) throw UsageError("combos needs --name NAME");
@@ -251,12 +282,12 @@ int Combos(const Arguments& a) {
                                                              : ParsePriceKind(Option(a, "--price-kind"));
 
     // A session as after start-up: the built-in table is the current one, so the new table has one before it.
-    CliUiHost host(true);
+    ComboUiHost host;
     Session session;
     session.ui = &host;
     session.folders = ResolveFolders();
     session.texts.Load(session.folders.program + "/Languages/English.lan");
-    session.bricklink.data = ReadData(SettingsFolder(a));
+    session.bricklink.data = ReadData(DataFolderToRead(a));
     session.bricklink.loaded = true;
     session.tableFile = WriteBuiltinTable(session.folders.work);
     if (!ReadTableFile(session, session.tableFile)) return 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace tessarium::cli {
 
@@ -7,5 +8,10 @@ int RunTableCommand(int argc, char** argv);
 int RunMosaicCommand(int argc, char** argv);
 int RunBrickLinkCommand(int argc, char** argv);
 int RunVideoCommand(int argc, char** argv);
+
+// A folder named on the command line as an absolute path without "." or ".." parts or a trailing slash: tables
+// store their picture folder, and a relative one would point elsewhere once the table is read from another
+// working folder.
+std::string AbsoluteFolder(const std::string& folder);
 
 }  // namespace tessarium::cli

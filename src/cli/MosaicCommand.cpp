@@ -253,7 +253,7 @@ Options Parse(int argc, char** argv) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return TakeOptionValue(argc, argv, i); };
         if (arg == "--table") o.table = value();
-        else if (arg == "--library-folder") o.libraryFolder = value();
+        else if (arg == "--library-folder") o.libraryFolder = AbsoluteFolder(value());
         else if (arg == "--separator") {
             o.separator = value();
             if (o.separator.empty()) throw UsageError("--separator needs a text of at least one character");

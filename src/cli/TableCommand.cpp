@@ -148,7 +148,11 @@ int RunTableCommand(int argc, char** argv) {
                 PrintTableUsage();
                 return 2;
             }
-            (argument == "--derive" ? deriveFolder : separator) = *text;
+            if (argument == "--derive") {
+                deriveFolder = AbsoluteFolder(*text);
+            } else {
+                separator = *text;
+            }
         } else if (argument == "--sort") {
             const std::optional<std::string> given = value();
             if (!given) return 2;

@@ -27,7 +27,7 @@ struct BrickColour {
 // One stone kind (a brick or plate size, or a Ministeck piece).
 struct Stone {
     std::string ID;          // part number, "L-shape", or "<w>x<h>" for Ministeck pieces
-    int width = 0;           // studs, 1..63
+    int width = 0;           // studs, 0..63; a stone with a side of 0 is read but never placed
     int height = 0;
     bool enabled = false;
 };

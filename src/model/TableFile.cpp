@@ -183,9 +183,10 @@ void RejectUnholdableTableValues(const DatasetElements& elements, XmlNode root) 
                 XmlNode side = entry.ChildAt(position);
                 if (!side) continue;
                 std::optional<int> value = XmlIntegerValue(side.Text());
-                if (value && (*value < 1 || *value > kMaxStoneSide)) {
+                // A side of 0 is held (such a stone is never placed); a negative or larger side is not.
+                if (value && (*value < 0 || *value > kMaxStoneSide)) {
                     elements.StructureError("stone \"" + stone.FirstAttribute() + "\" has a side of " +
-                                            std::to_string(*value) + " studs; stone sides must be 1.." +
+                                            std::to_string(*value) + " studs; stone sides must be 0.." +
                                             std::to_string(kMaxStoneSide));
                 }
             }

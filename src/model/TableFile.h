@@ -39,8 +39,8 @@ private:
     const XmlDocument& document_;
 };
 
-// Refuses a file whose table the program cannot hold: a stone side outside 1..63 studs (picture slots and the
-// size lookup) or a unity below 1 (every price is divided by it). Called before anything is replaced, so such
+// Refuses a file whose table the program cannot hold: a stone side outside 0..63 studs (picture slots and the
+// size lookup; a stone with a side of 0 is held but never placed) or a unity below 1 (every price is divided by it). Called before anything is replaced, so such
 // a file leaves the previous table as it was. Throws PlatformError.
 // It also refuses a table declaring more colours or stone kinds than kMaxTableColours, kMaxTableStones or
 // kMaxTableCells allow (RejectUnholdableTableSize alone checks only that).

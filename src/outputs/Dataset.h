@@ -58,7 +58,7 @@ struct DatasetReadResult {
 //
 // The file is parsed first; only a well-formed file resets and refills the table, so a file that cannot be
 // read or parsed leaves the previous table and colour checks as they were and throws PlatformError. A file
-// with a stone side outside 1..63 studs, a unity below 1 or a project setting outside the range of its control
+// with a stone side outside 0..63 studs, a unity below 1 or a project setting outside the range of its control
 // (filter, depth, multiplier for the project's size, engines, mix, weights) is rejected the same way, before
 // anything changes, with a message naming the element.
 // A value that does not convert throws PlatformError naming the element and the file; what was read so far

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <set>
 
 #include "platform/AtomicFile.h"
 #include "platform/Numeric.h"
+#include "platform/PlatformError.h"
 #include "platform/Xml.h"
 
 namespace tessarium {
@@ -171,19 +173,54 @@ std::map<std::pair<std::string, int>, std::string> TypedRemarks(const std::vecto
 
 }  // namespace
 
+std::string BrickLinkItemsProblem(const std::vector<WantedRow>& rows, const BrickLinkData& data,
+                                  const std::map<int, std::string>& colourNames) {
+    constexpr size_t kNamed = 6;   // a whole Ministeck or library table would make an unreadable message
+    std::vector<std::string> parts, colours;
+    std::set<std::string> partsSeen;
+    std::set<int> coloursSeen;
+    for (const WantedRow& row : rows) {
+        if (data.FindPart(row.itemId) < 0 && partsSeen.insert(row.itemId).second)
+            parts.push_back("\"" + row.itemId + "\"");
+        if (data.FindColour(row.colorId) < 0 && coloursSeen.insert(row.colorId).second) {
+            auto name = colourNames.find(row.colorId);
+            colours.push_back(std::to_string(row.colorId) +
+                              (name == colourNames.end() ? std::string() : " (" + name->second + ")"));
+        }
+    }
+    auto list = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (size_t i = 0; i < items.size() && i < kNamed; ++i) text += (i ? ", " : "") + items[i];
+        if (items.size() > kNamed) text += " and " + std::to_string(items.size() - kNamed) + " more";
+        return text;
+    };
+    std::string problem;
+    if (!parts.empty()) problem = "these parts are not in the BrickLink catalogue: " + list(parts);
+    if (!colours.empty())
+        problem += (problem.empty() ? "" : "; ") + std::string("these colours are not BrickLink colours: ") +
+                   list(colours);
+    return problem;
+}
+
 bool FillSingleExportGrid(std::vector<WantedRow>& rows, const ColourTable& table, const UsageMatrix& usage,
                           const BrickLinkData& data, bool mosaicExists) {
     if (!mosaicExists) return false;
     const auto remarks = TypedRemarks(rows);
     std::vector<WantedRow> filled;
+    std::map<int, std::string> colourNames;
     const int stones = std::min(table.StoneCount(), usage.Stones());
     const int colours = std::min(table.ColourCount(), usage.Colours());
     for (int s = 0; s < stones; ++s) {
         for (int c = 0; c < colours; ++c) {
             if (usage.At(s, c) <= 0) continue;
             filled.push_back(MakeWantedRow(table.stones[s].ID, table.colours[c].number, usage.At(s, c), data, remarks));
+            colourNames.emplace(table.colours[c].number, table.colours[c].name);
         }
     }
+    // BrickLink refuses a list naming anything it does not know, so such a list is not made at all.
+    if (const std::string problem = BrickLinkItemsProblem(filled, data, colourNames); !problem.empty())
+        throw PlatformError("No BrickLink wanted list can be made of this mosaic, since its colour table is not "
+                            "made of BrickLink parts and colours: " + problem + ".");
     rows = std::move(filled);
     return true;
 }

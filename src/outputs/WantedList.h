@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,17 @@ const std::string& WantedCell(const WantedRow& row, WantedColumn column);
 // amount, the used price figures of that part and colour from the price guide, max price = the used average
 // (when it is a valid price, else empty), min quantity = the amount, condition and notify "N". Remarks typed
 // into an earlier fill of the same part and colour are kept. No mosaic: `rows` is left as it was and false is
-// returned.
+// returned. A table whose used stone kinds or colours are not BrickLink's (a Ministeck table's "1x1" and
+// "L-shape", a library table's sizes) cannot make a list BrickLink takes: PlatformError naming them
+// (BrickLinkItemsProblem), and `rows` is left as it was.
 bool FillSingleExportGrid(std::vector<WantedRow>& rows, const ColourTable& table, const UsageMatrix& usage,
                           const BrickLinkData& data, bool mosaicExists);
+
+// What the rows list that BrickLink does not know: the part numbers missing from the catalogue and the colour
+// numbers missing from the colour list of `data`, each named once, the first few of each; empty when BrickLink
+// knows every one. `colourNames` (optional) gives the table's name of a colour number for the message.
+std::string BrickLinkItemsProblem(const std::vector<WantedRow>& rows, const BrickLinkData& data,
+                                  const std::map<int, std::string>& colourNames = {});
 
 // The export rows of a combination table, from its colours split into plates (complete): first the square
 // plates ("3024"), then the round plates ("4073"), each in colour-list order, one row per BrickLink colour with

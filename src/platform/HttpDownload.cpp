@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -44,7 +45,7 @@ struct Transfer {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
-    if (transfer->maxBytes > 0 && transfer->written + static_cast<int64_t>(bytes) > transfer->maxBytes) {
+    if (transfer->written + static_cast<int64_t>(bytes) > transfer->maxBytes) {
         transfer->tooLarge = true;
         return 0;  // makes libcurl stop with a write error
     }
@@ -96,7 +97,27 @@ mode_t ProcessUmask() {
     return 022;
 }
 
+// What the user reads when a body passes its limit.
+std::string TooLargeText(const DownloadOptions& options, int64_t limit) {
+    auto size = [](int64_t bytes) {
+        return bytes >= (int64_t{1} << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+    };
+    if (options.expectedBytes > 0 && limit < std::min(options.maxBytes, kMaxDownloadBytes))
+        return "the server sent more than the " + size(options.expectedBytes) +
+               " announced for it, so the download was stopped";
+    return "the download passed its limit of " + size(limit) + " and was stopped";
+}
+
 }  // namespace
+
+int64_t DownloadLimit(const DownloadOptions& options) {
+    int64_t limit = options.maxBytes > 0 ? std::min(options.maxBytes, kMaxDownloadBytes) : kMaxDownloadBytes;
+    if (options.expectedBytes > 0 && options.expectedBytes < kMaxDownloadBytes) {
+        const int64_t margin = options.expectedBytes / 8 + 65536;
+        limit = std::min(limit, options.expectedBytes + margin);
+    }
+    return limit;
+}
 
 bool ParseHttpAddress(const std::string& url, std::string& host, int& port) {
     std::string lower = Lower(url);
@@ -155,7 +176,7 @@ void DownloadFile(const std::string& url, const std::string& path, const Downloa
     tempName.push_back('\0');
     Transfer transfer;
     transfer.options = &options;
-    transfer.maxBytes = options.maxBytes;
+    transfer.maxBytes = DownloadLimit(options);
     transfer.fd = ::mkstemp(tempName.data());
     if (transfer.fd < 0) throw PlatformError("Cannot write \"" + path + "\": " + std::strerror(errno));
     // mkstemp makes the file private; a finished download gets the mode of any new file of this user.
@@ -187,7 +208,9 @@ void DownloadFile(const std::string& url, const std::string& path, const Downloa
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    if (options.maxBytes > 0) curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
+    // An announced length over the limit is refused before the body comes; a body without one (or longer than
+    // announced) is counted as it arrives (WriteBody).
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.maxBytes));
 
     CURLcode result = curl_easy_perform(curl);
     long status = 0;
@@ -200,7 +223,7 @@ void DownloadFile(const std::string& url, const std::string& path, const Downloa
     if (transfer.cancelled) {
         failure = "the download was cancelled";
     } else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-        failure = "the answer is larger than expected";
+        failure = TooLargeText(options, transfer.maxBytes);
     } else if (transfer.writeFailed) {
         failure = "the file could not be written";
     } else if (result != CURLE_OK) {

@@ -10,6 +10,11 @@
 namespace tessarium {
 
 int64_t RoundHalfEven64(double value) {
+    // Converting a double outside the range of the integer is undefined, so values beyond it saturate (they
+    // come only from data no caller can use, such as a price of 1e300) and NaN gives 0.
+    if (std::isnan(value)) return 0;
+    if (value >= 9223372036854775807.0) return INT64_MAX;
+    if (value <= -9223372036854775808.0) return INT64_MIN;
     // nearbyint follows the current rounding mode, which is round-to-nearest-even unless someone changed it;
     // computing it by hand keeps the result independent of the floating-point environment.
     double floorValue = std::floor(value);
@@ -21,7 +26,12 @@ int64_t RoundHalfEven64(double value) {
     return result;
 }
 
-int RoundHalfEven(double value) { return static_cast<int>(RoundHalfEven64(value)); }
+int RoundHalfEven(double value) {
+    const int64_t rounded = RoundHalfEven64(value);
+    if (rounded > INT32_MAX) return INT32_MAX;
+    if (rounded < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(rounded);
+}
 
 std::string Format(const char* format, ...) {
     va_list args;

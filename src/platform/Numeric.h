@@ -6,6 +6,8 @@ namespace tessarium {
 
 // Rounds to the nearest integer with halves to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2). Every conversion of a
 // computed value to an integer goes through here, because stone orders, sizes and page counts depend on it.
+// A value beyond the range of the result saturates at its smallest or largest value and NaN gives 0; callers
+// whose values may be that large check the range themselves and say what they refused.
 int RoundHalfEven(double value);
 int64_t RoundHalfEven64(double value);
 

@@ -85,6 +85,7 @@ std::vector<std::string> ExtractZipArchive(const std::string& archive, const std
         zip_uint64_t index;
         std::string name;
         bool folder;
+        uint64_t declaredBytes;
     };
     std::vector<Entry> entries;
     std::set<std::string> names;
@@ -116,7 +117,7 @@ std::vector<std::string> ExtractZipArchive(const std::string& archive, const std
         }
         std::string key = isFolder ? name.substr(0, name.size() - 1) : name;
         if (!names.insert(key).second) Fail(archive, "has two entries named \"" + key + "\"");
-        entries.push_back({index, name, isFolder});
+        entries.push_back({index, name, isFolder, isFolder ? 0 : static_cast<uint64_t>(stat.size)});
     }
 
     std::vector<std::string> written;
@@ -132,6 +133,9 @@ std::vector<std::string> ExtractZipArchive(const std::string& archive, const std
             ++at;
         }
     };
+    // The sizes the entries declare were checked above, but the data may unpack to more than declared: the
+    // limits are checked again against the bytes really written.
+    uint64_t totalWritten = 0;
     std::vector<char> buffer(1 << 16);
     for (const Entry& entry : entries) {
         makeFolders(entry.name);
@@ -152,9 +156,19 @@ std::vector<std::string> ExtractZipArchive(const std::string& archive, const std
             }
             if (n == 0) break;
             size += static_cast<uint64_t>(n);
+            totalWritten += static_cast<uint64_t>(n);
             if (size > limits.maxEntryBytes) {
                 ::close(out);
                 Fail(archive, "has an entry \"" + entry.name + "\" larger than allowed");
+            }
+            if (size > entry.declaredBytes) {
+                ::close(out);
+                Fail(archive, "is damaged: the entry \"" + entry.name + "\" unpacks to more than the " +
+                                  std::to_string(entry.declaredBytes) + " bytes it declares");
+            }
+            if (totalWritten > limits.maxTotalBytes) {
+                ::close(out);
+                Fail(archive, "unpacks to more than allowed");
             }
             const char* data = buffer.data();
             zip_int64_t left = n;

@@ -21,6 +21,8 @@ std::vector<std::string> ZipEntryNames(const std::string& archive);
 // any other entry that is not a plain file or folder); when the entries are more or larger than `limits`
 // allow; or when two entries have the same name. Folder entries become folders; files are created new (never
 // through an existing name or link) and their data is checked against the archive's checksums as it is read.
+// The limits hold for the bytes really written too: an entry that unpacks to more than it declares is refused
+// as damaged as soon as it does, and unpacking stops once the files written pass maxTotalBytes.
 // Returns the relative names of the files written. Throws PlatformError naming the archive and the entry; files
 // written before a failure stay in `folder` for the caller to remove with it.
 std::vector<std::string> ExtractZipArchive(const std::string& archive, const std::string& folder,

@@ -55,17 +55,35 @@ bool BrickLinkOverview::ColumnHasData(const BrickLinkData& data, int column, Pri
 
 ColourTable BuildBrickLinkTable(const BrickLinkData& data, const BrickLinkOverview& overview,
                                 const std::vector<int>& rows, const std::vector<int>& columns, PriceKind kind,
-                                int unity) {
+                                int unity, std::vector<std::string>* skipped) {
+    auto note = [skipped](const std::string& line) {
+        if (skipped) skipped->push_back(line);
+    };
     auto hasCost = [&](int r, int c) { return !overview.CostText(data, r, c, kind).empty(); };
+    // Parts without a size the table can hold take no part at all: as stone kinds the reader would refuse the
+    // file (or, for a side of 0, never place them).
+    std::vector<int> usable;
+    for (int c : columns) {
+        // The size comes from the first catalogue entry of the part number, as the stone kind takes it.
+        const int first = data.FindPart(data.catalogue[c].partId);
+        const CatalogueEntry& part = data.catalogue[first < 0 ? c : first];
+        if (part.width >= 1 && part.width <= kMaxStoneSide && part.length >= 1 && part.length <= kMaxStoneSide) {
+            usable.push_back(c);
+        } else {
+            note("part " + part.partId + " was left out: its size in the catalogue, " + std::to_string(part.width) +
+                 " x " + std::to_string(part.length) + " studs, is not a usable stone size (1 to " +
+                 std::to_string(kMaxStoneSide) + " studs a side)");
+        }
+    }
     std::map<int, int> stoneOf, colourOf;
-    for (int c : columns)
+    for (int c : usable)
         for (int r : rows)
             if (hasCost(r, c)) {
                 stoneOf.emplace(c, static_cast<int>(stoneOf.size()));
                 break;
             }
     for (int r : rows)
-        for (int c : columns)
+        for (int c : usable)
             if (hasCost(r, c)) {
                 colourOf.emplace(r, static_cast<int>(colourOf.size()));
                 break;
@@ -81,7 +99,7 @@ ColourTable BuildBrickLinkTable(const BrickLinkData& data, const BrickLinkOvervi
     for (const auto& [c, s] : stoneOf) {
         for (const auto& [r, n] : colourOf) {
             const std::string amountText = overview.AmountText(data, r, c, kind);
-            std::string priceText = overview.CostText(data, r, c, kind);
+            const std::string priceText = overview.CostText(data, r, c, kind);
             int amount = 0;
             double price = 0;
             if (!ParseInt(amountText, amount) || !ParseFloat(priceText, price)) continue;
@@ -103,9 +121,14 @@ ColourTable BuildBrickLinkTable(const BrickLinkData& data, const BrickLinkOvervi
             stone.width = data.catalogue[part].width;
             stone.height = data.catalogue[part].length;
             stone.enabled = true;
-            if (price > 0) {
+            const double cost = price * unity;
+            if (price > 0 && cost > kMaxBrickLinkCost) {
+                note("part " + stone.ID + " in " + bl.name + " was left out: its price " + priceText + " times " +
+                     std::to_string(unity) + " is more than the " + Format("%.0f", kMaxBrickLinkCost) +
+                     " price units a cost can hold");
+            } else if (price > 0) {
                 StoneColour& entry = table.Entry(s, n);
-                entry.cost = RoundHalfEven(price * unity);
+                entry.cost = RoundHalfEven(cost);
                 entry.amount = 0;
                 entry.available = true;
             }

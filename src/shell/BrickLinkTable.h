@@ -45,9 +45,16 @@ private:
 //    limit; a price of 0 or less leaves it unavailable. Each filled entry's picture slot is "No file".
 // The table has the BrickLink flag set and its entry texts built. `rows` and `columns` are sorted and without
 // repeats by the caller.
+// The table holds only what the table reader accepts: a part whose catalogue size is not 1..63 studs on both
+// sides (such as a part listed with 0 x 0) is no stone kind at all, and a price whose cost would not fit the
+// integer cost (above kMaxBrickLinkCost price units) leaves its entry unavailable. Each is named in `skipped`
+// (when given), one line each, for the caller to show.
 ColourTable BuildBrickLinkTable(const BrickLinkData& data, const BrickLinkOverview& overview,
                                 const std::vector<int>& rows, const std::vector<int>& columns, PriceKind kind,
-                                int unity);
+                                int unity, std::vector<std::string>* skipped = nullptr);
+
+// The largest cost of one piece the builder writes, in price units: what the table's integer cost holds.
+inline constexpr double kMaxBrickLinkCost = 2147483647.0;
 
 // Writes a built table as a Lego table file (UTF-8, CR LF), replacing `path`. Throws PlatformError.
 void SaveBrickLinkTable(const std::string& path, const ColourTable& table);

@@ -82,6 +82,15 @@ UpdateInfo ParseUpdateInfo(const std::string& text) {
         throw PlatformError("The update information names no valid version: \"" + info.version + "\"");
     if (!PlainFileName(info.archive))
         throw PlatformError("The update information names no valid archive: \"" + info.archive + "\"");
+    const std::string size = ini.ReadString("update", "size", "");
+    if (!size.empty()) {
+        int64_t bytes = 0;
+        const bool digits = size.size() <= 10 && size.find_first_not_of("0123456789") == std::string::npos;
+        if (digits) bytes = std::stoll(size);
+        if (!digits || bytes < 1 || bytes > kMaxDownloadBytes)
+            throw PlatformError("The update information names no valid archive size: \"" + size + "\"");
+        info.archiveBytes = bytes;
+    }
     return info;
 }
 
@@ -108,6 +117,7 @@ void DownloadUpdateArchive(const std::string& informationAddress, const UpdateIn
     DownloadOptions options;
     options.progress = std::move(progress);
     options.timeoutSeconds = 3600;
+    options.expectedBytes = info.archiveBytes;
     DownloadFile(SiblingAddress(informationAddress, info.archive), targetPath, options);
 }
 

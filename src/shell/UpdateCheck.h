@@ -34,15 +34,18 @@ bool IsNewerVersion(const std::string& candidate, const std::string& installed);
 //   archive=Tessarium-1.5.6.20.zip
 //   date=2024-05-01          (optional)
 //   notes=Faster matching    (optional, one line)
+//   size=812345              (optional, the archive's size in bytes; the download is held to it)
 struct UpdateInfo {
     std::string version;
     std::string archive;   // a plain file name in the same folder as the information
     std::string date;
     std::string notes;
+    int64_t archiveBytes = 0;   // 0 when the information does not say
 };
 
 // Parses the information. Throws PlatformError when the section or the version is missing, the version is
-// not four whole numbers, or the archive is not a plain file name (empty, with a folder part, "." or "..",
+// not four whole numbers, a size is given that is not a whole number of bytes from 1 to kMaxDownloadBytes, or
+// the archive is not a plain file name (empty, with a folder part, "." or "..",
 // or with a control character): the name is proposed in a save dialog and joined to the server address, so
 // it must not name anything else.
 UpdateInfo ParseUpdateInfo(const std::string& text);
@@ -56,7 +59,8 @@ std::string SiblingAddress(const std::string& informationAddress, const std::str
 // not valid information. The information may be at most 64 KiB.
 UpdateInfo FetchUpdateInfo(const std::string& informationAddress, const std::string& workFolder);
 
-// Downloads the archive the information names into `targetPath` (progress as in DownloadOptions).
+// Downloads the archive the information names into `targetPath` (progress as in DownloadOptions). The body
+// may not pass the size the information announces (with DownloadFile's margin), nor kMaxDownloadBytes.
 void DownloadUpdateArchive(const std::string& informationAddress, const UpdateInfo& info,
                            const std::string& targetPath,
                            std::function<bool(int64_t total, int64_t downloaded)> progress = {});

@@ -318,10 +318,15 @@ void BrickLinkBuilderWindow::ShowPicture(int column) {
 bool BrickLinkBuilderWindow::BuildSaveAndOpen(const std::string& path) {
     try {
         const int unity = session_.table.unity > 0 ? session_.table.unity : 100;
+        std::vector<std::string> skipped;
         ColourTable table = BuildBrickLinkTable(session_.bricklink.data, choice_.overview, choice_.TickedRows(),
-                                                choice_.TickedColumns(), choice_.kind, unity);
+                                                choice_.TickedColumns(), choice_.kind, unity, &skipped);
         if (table.pictureFolder.empty()) table.pictureFolder = session_.table.pictureFolder;
         SaveBrickLinkTable(path, table);
+        std::string notes;
+        for (const std::string& line : skipped) notes += "\n" + line;
+        if (!notes.empty() && session_.ui)
+            session_.ui->ShowMessage(MessageKind::Warning, notes.substr(1), MessageButtons::Ok);
     } catch (const std::exception& error) {
         if (session_.ui) session_.ui->ShowMessage(MessageKind::Error, error.what(), MessageButtons::Ok);
         return false;

@@ -42,6 +42,57 @@ done
 cmp -s "$work/plates.xml" "$root/data/ColourTables/BrickLink_Plates.xml" \
     || fail "data/ColourTables/BrickLink_Plates.xml is not what the table builder makes"
 
+# What the table reader would refuse is never written: a part listed with a size of 0 x 0 (2458) is left out
+# and named, and a price whose cost does not fit the integer cost leaves its entry out and is named.
+"$cli" bricklink table --settings "$work/shipped" --colours Black,White --parts 3024,2458 \
+    --out "$work/pin.xml" > "$work/pin.out" 2> "$work/pin.err" || fail "table with part 2458: $(cat "$work/pin.err")"
+grep -q "part 2458 was left out" "$work/pin.err" || fail "part 2458 was not named: $(cat "$work/pin.err")"
+grep -q '<stone ID="2458"' "$work/pin.xml" && fail "part 2458 became a stone kind"
+"$cli" table "$work/pin.xml" > /dev/null 2>&1 || fail "the table with part 2458 does not read back"
+mkdir -p "$work/dear"
+cp "$work/shipped/"*.xml "$work/dear/"
+/usr/bin/python3 - "$work/dear/Bricklink_Prices.xml" <<'PY'
+import re, sys
+path = sys.argv[1]
+text = open(path, encoding='utf-8').read()
+record = re.compile(r'(<price id="3024">\s*<color>11</color>.*?<usedavg>)[^<]*(</usedavg>)', re.S)
+text, count = record.subn(r'\g<1>25000000\g<2>', text, count=1)
+text, count2 = re.compile(r'(<price id="3024">\s*<color>1</color>.*?<usedavg>)[^<]*(</usedavg>)', re.S).subn(
+    r'\g<1>1e300\g<2>', text, count=1)
+assert count == 1 and count2 == 1
+open(path, 'w', encoding='utf-8').write(text)
+PY
+"$cli" bricklink table --settings "$work/dear" --colours Black,White,5 --parts 3024 --out "$work/dear.xml" \
+    > /dev/null 2> "$work/dear.err" || fail "table with dear prices: $(cat "$work/dear.err")"
+grep -q "3024 in Black was left out: its price 25000000" "$work/dear.err" || fail "the dear price: $(cat "$work/dear.err")"
+grep -q "3024 in White was left out: its price 1e300" "$work/dear.err" || fail "the 1e300 price: $(cat "$work/dear.err")"
+grep -q '<cost>-' "$work/dear.xml" && fail "a negative cost was written"
+"$cli" table "$work/dear.xml" > /dev/null 2>&1 || fail "the table with dear prices does not read back"
+
+# A fresh installation (no data folder yet): every reading action takes the shipped data, as the wanted list does.
+rm -rf "$work/datadir"
+"$cli" bricklink show > "$work/fresh.out" 2> "$work/fresh.err" || fail "show on a fresh installation: $(cat "$work/fresh.err")"
+grep -q "212 colours" "$work/fresh.out" || fail "show on a fresh installation: $(cat "$work/fresh.out")"
+grep -q "shipped with the program" "$work/fresh.err" || fail "show did not say it used the shipped data"
+"$cli" bricklink table --colours Black --parts 3024 --out "$work/fresh.xml" > /dev/null 2>&1 \
+    || fail "table on a fresh installation"
+
+# A table whose parts and colours are not BrickLink's makes no wanted list, and says what is not BrickLink's.
+"$cli" mosaic --table "$root/data/ColourTables/Ministeck.xml" --width 16 --out "$work/mini" \
+    --wanted-list "$work/mini/Bricklink_Wantedlist.xml" > "$work/mini.out" 2>&1 \
+    && fail "a wanted list of a Ministeck table was written"
+grep -q 'not in the BrickLink catalogue: "1x1"' "$work/mini.out" || fail "the refusal does not name 1x1: $(cat "$work/mini.out")"
+[ -e "$work/mini/Bricklink_Wantedlist.xml" ] && fail "a refused wanted list was written"
+
+# A relative library folder is stored as an absolute one, so the table works from any folder.
+mkdir -p "$work/rel"
+/usr/bin/python3 "$root/tests/cli/make_combo_pictures.py" "$work/rel/lib" "$root/data/BrickLink/Bricklink_Colours.xml" \
+    1,11 > /dev/null 2>&1 \
+    || fail "no library pictures for the relative folder"
+(cd "$work/rel" && "$cli" table --derive lib --write derived.xml > /dev/null 2>&1) || fail "table --derive lib"
+grep -q "<folder>$work/rel/lib</folder>" "$work/rel/derived.xml" \
+    || fail "--derive stored $(grep -o '<folder>[^<]*</folder>' "$work/rel/derived.xml")"
+
 # A real run with a wanted list, checked against the upload rules.
 "$cli" mosaic --table "$root/data/ColourTables/BrickLink_Plates.xml" --width 32 --out "$work/out" \
     --bricklink "$work/settings" --wanted-list "$work/out/Bricklink_Wantedlist.xml" > "$work/mosaic.out" 2>&1 \

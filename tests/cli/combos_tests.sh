@@ -31,6 +31,19 @@ cp "$root/tests/data/photos/$(ls "$root/tests/data/photos" | grep -m1 '\.jpg$')"
     2>&1 || fail "mosaic with the combo table: $(cat "$work/mosaic.out")"
 ls "$work/mosaic" 2>/dev/null | grep -q '_result\.' || fail "no mosaic result"
 
+# The summary is printed once; a relative --out is stored as an absolute picture folder; without --settings on
+# a fresh installation the shipped data is used.
+[ "$(cat "$work/three.out" "$work/three.err" | grep -c "pairs, ")" -eq 1 ] \
+    || fail "the summary is not printed once: $(cat "$work/three.out" "$work/three.err")"
+mkdir -p "$work/here"
+(cd "$work/here" && "$cli" bricklink combos --settings "$settings" --colours "1,Black" --out pics --name Rel \
+    > /dev/null 2> "$work/rel.err") || fail "combos with a relative folder: $(cat "$work/rel.err")"
+grep -q "<folder>$work/here/pics/Rel</folder>" "$work/datadir/ColourTables/Rel.xml" \
+    || fail "the combo table's folder: $(grep -o '<folder>[^<]*</folder>' "$work/datadir/ColourTables/Rel.xml")"
+rm -rf "$work/datadir"
+"$cli" bricklink combos --colours 1 --out "$work/fresh" --name Fresh > /dev/null 2> "$work/fresh.err" \
+    || fail "combos on a fresh installation: $(cat "$work/fresh.err")"
+
 # Refused: a missing name (usage, 2); an unknown colour; colours with no round plate listed (1).
 "$cli" bricklink combos --settings "$settings" --colours 1 --out "$work/pics" 2> /dev/null
 [ $? -eq 2 ] || fail "a missing --name was not a usage error"

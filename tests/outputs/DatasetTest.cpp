@@ -739,7 +739,6 @@ TEST_F(Dataset, FilesThatCannotBeReadLeaveThePreviousTableAndChecks) {
         {"empty", "", "empty.xml"},
         {"garbage", "this is not XML", "garbage.xml"},
         {"side", bigSide, "64 studs"},
-        {"side-zero", SmallTable(Colour(1, "A"), StoneXml("flat", Entry(1, 0, 2))), "0 studs"},
         {"side-negative", SmallTable(Colour(1, "A"), StoneXml("neg", Entry(42, 2, -1))), "-1 studs"},
         {"unity", Replace(builtin, "<unity>100</unity>", "<unity>0</unity>"), "unity"},
     };

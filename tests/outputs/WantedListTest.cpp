@@ -6,6 +6,7 @@
 #include "model/BrickLinkData.h"
 #include "model/ColourTable.h"
 #include "outputs/WantedList.h"
+#include "platform/PlatformError.h"
 #include "platform/Xml.h"
 
 namespace tessarium::testing {
@@ -83,6 +84,9 @@ struct Fixture {
         usage.At(0, 2) = 4;
         usage.At(1, 1) = 7;
         usage.At(1, 2) = 2;
+        data.colours = {{1, "White", "FFFFFF", 255, 255, 255}, {11, "Black", "212121", 33, 33, 33},
+                        {5, "Red", "B30006", 179, 0, 6}};
+        data.catalogue = {{"3024", "Plate", 26, "Plate 1 x 1", 1, 1, 0}, {"3023", "Plate", 26, "Plate 1 x 2", 1, 2, 0}};
         data.partColours = {{"3024", 1, 0}, {"3024", 5, 0}, {"3023", 11, 0}};
         data.prices.resize(3);
         for (int k = 0; k < 3; ++k) {
@@ -136,6 +140,36 @@ TEST(WantedListFill, RemarksSurviveARefillAndNoMosaicLeavesTheRows) {
     const std::vector<WantedRow> before = rows;
     EXPECT_FALSE(FillSingleExportGrid(rows, f.table, f.usage, f.data, false));
     EXPECT_EQ(WantedListText(rows), WantedListText(before));
+}
+
+TEST(WantedListFill, ATableOfPartsOrColoursBrickLinkDoesNotKnowMakesNoList) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> ids;   // the two stone kinds
+        int colourNumber;               // the number of the table's third colour, "Red"
+        std::vector<const char*> named;
+    };
+    const Case cases[] = {
+        {"Ministeck pieces", {"1x1", "L-shape"}, 5, {"\"1x1\"", "\"L-shape\"", "BrickLink catalogue"}},
+        {"a colour BrickLink lacks", {"3024", "3023"}, 4711, {"4711 (Red)", "not BrickLink colours"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.table.stones[0].ID = c.ids[0];
+        f.table.stones[1].ID = c.ids[1];
+        f.table.colours[2].number = c.colourNumber;
+        std::vector<WantedRow> rows(1);
+        rows[0].itemId = "kept";
+        try {
+            FillSingleExportGrid(rows, f.table, f.usage, f.data, true);
+            ADD_FAILURE() << c.what << ": filled";
+        } catch (const PlatformError& error) {
+            for (const char* needle : c.named)
+                EXPECT_NE(std::string(error.what()).find(needle), std::string::npos) << c.what << ": " << error.what();
+        }
+        ASSERT_EQ(rows.size(), 1u) << c.what;
+        EXPECT_EQ(rows[0].itemId, "kept") << c.what;
+    }
 }
 
 TEST(WantedListText, UploadFormRoundTripsThroughTheXmlReader) {

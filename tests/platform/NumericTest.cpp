@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/Numeric.h"
 
 namespace tessarium {
@@ -11,6 +13,20 @@ TEST(RoundHalfEven, HalvesGoToEven) {
                    {62.4999975, 62}, {-0.4, 0}, {-0.6, -1}}) {
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << c.in;
     }
+}
+
+TEST(RoundHalfEven, ValuesBeyondTheResultSaturate) {
+    // Converting such a value to an integer directly is undefined (the sanitizer build stops there).
+    const double nan = std::nan("");
+    EXPECT_EQ(RoundHalfEven(2.5e9), INT32_MAX);
+    EXPECT_EQ(RoundHalfEven(-2.5e9), INT32_MIN);
+    EXPECT_EQ(RoundHalfEven(1e300), INT32_MAX);
+    EXPECT_EQ(RoundHalfEven(nan), 0);
+    EXPECT_EQ(RoundHalfEven64(1e300), INT64_MAX);
+    EXPECT_EQ(RoundHalfEven64(-1e300), INT64_MIN);
+    EXPECT_EQ(RoundHalfEven64(nan), 0);
+    EXPECT_EQ(RoundHalfEven64(2.5e9), 2500000000);
+    EXPECT_EQ(RoundHalfEven(2147483646.5), 2147483646);
 }
 
 TEST(Format, NumberFormatsUsedByTheProgram) {

@@ -98,6 +98,38 @@ TEST(ZipArchive, RefusesDamagedTruncatedAndOversizedArchives) {
     EXPECT_TRUE(Tree(folder.File("out")).empty());
 }
 
+// Sets the uncompressed size that every local and central header of `bytes` declares.
+std::string DeclareSizes(std::string bytes, uint32_t size) {
+    auto put = [&bytes, size](size_t at) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    };
+    for (size_t at = 0; (at = bytes.find("PK\x03\x04", at)) != std::string::npos; at += 4) put(at + 22);
+    for (size_t at = 0; (at = bytes.find("PK\x01\x02", at)) != std::string::npos; at += 4) put(at + 24);
+    return bytes;
+}
+
+TEST(ZipArchive, TheLimitsHoldForTheBytesWrittenNotOnlyForTheSizesDeclared) {
+    // Three entries of 300,000 bytes each that declare 1,000 bytes: the declared total passes the limit.
+    TempFolder folder;
+    fs::create_directories(folder.File("out"));
+    const std::string zeros(300000, '\0');
+    MakeZip(folder.File("honest.zip"), {{"a.xml", zeros}, {"b.xml", zeros}, {"c.xml", zeros}});
+    WriteFileAtomic(folder.File("lying.zip"), DeclareSizes(ReadWholeFile(folder.File("honest.zip")), 1000));
+    ZipLimits limits;
+    limits.maxTotalBytes = 100000;
+    try {
+        ExtractZipArchive(folder.File("lying.zip"), folder.File("out"), limits);
+        ADD_FAILURE() << "the archive was unpacked";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("more than the 1000 bytes it declares"), std::string::npos)
+            << error.what();
+    }
+    uintmax_t written = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.File("out")))
+        if (entry.is_regular_file()) written += entry.file_size();
+    EXPECT_LE(written, 1u << 16);   // stopped within the first piece read
+}
+
 TEST(ZipArchive, NeverWritesThroughANameThatAlreadyExists) {
     TempFolder folder;
     fs::create_directories(folder.File("out"));

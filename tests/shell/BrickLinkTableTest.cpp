@@ -113,7 +113,82 @@ TEST(BrickLinkTableBuilder, ASavedTableReadsBackAsTheCurrentTable) {
     EXPECT_FALSE(session.table.Entry(0, 1).available);
 }
 
+TEST(BrickLinkTableBuilder, WritesOnlyWhatTheReaderAcceptsAndNamesWhatItLeftOut) {
+    // Parts of sizes a table cannot hold (0 x 0 as part 2458 has in the catalogue, negative, huge) and prices
+    // whose cost does not fit the integer cost.
+    BrickLinkData data;
+    data.colours = {{1, "White", "FFFFFF", 255, 255, 255}, {11, "Black", "212121", 33, 33, 33},
+                    {5, "Red", "B30006", 179, 0, 6}};
+    data.catalogue = {{"3024", "Plate", 26, "Plate 1 x 1", 1, 1, 0},
+                      {"2458", "Brick, Modified", 7, "Brick 1 x 2 with Pin", 0, 0, 0},
+                      {"neg", "Plate", 26, "", -3, 2, 0},
+                      {"huge", "Plate", 26, "", 2147483647, 1, 0}};
+    AddListing(data, "3024", 1, "5", "25000000", "", "");
+    AddListing(data, "3024", 11, "5", "1e300", "", "");
+    AddListing(data, "3024", 5, "5", "0.05", "", "");
+    for (const char* part : {"2458", "neg", "huge"})
+        for (int colour : {1, 11, 5}) AddListing(data, part, colour, "5", "0.10", "", "");
+    data.Index();
+    const BrickLinkOverview overview(data);
+    std::vector<std::string> skipped;
+    const ColourTable table =
+        BuildBrickLinkTable(data, overview, {0, 1, 2}, {0, 1, 2, 3}, PriceKind::UsedAverage, 100, &skipped);
+    ASSERT_EQ(table.StoneCount(), 1);
+    EXPECT_EQ(table.stones[0].ID, "3024");
+    ASSERT_EQ(table.ColourCount(), 3);
+    EXPECT_FALSE(table.Entry(0, 0).available);   // 25,000,000 x 100 does not fit
+    EXPECT_FALSE(table.Entry(0, 1).available);   // 1e300 x 100 neither
+    EXPECT_EQ(table.Entry(0, 2).cost, 5);
+    const std::string all = [&] {
+        std::string text;
+        for (const std::string& line : skipped) text += line + "\n";
+        return text;
+    }();
+    ASSERT_EQ(skipped.size(), 5u) << all;
+    for (const char* needle : {"part 2458", "0 x 0", "part neg", "part huge", "3024 in White", "25000000",
+                               "3024 in Black", "1e300"})
+        EXPECT_NE(all.find(needle), std::string::npos) << needle << " in\n" << all;
+
+    // The written table reads back.
+    TempFolder folder;
+    SaveBrickLinkTable(folder.File("t.xml"), table);
+    ScriptedUiHost host;
+    Session session;
+    session.ui = &host;
+    ASSERT_TRUE(ReadTableFile(session, folder.File("t.xml")));
+    EXPECT_EQ(session.table.StoneCount(), 1);
+    EXPECT_EQ(session.table.Entry(0, 2).cost, 5);
+}
+
 class BrickLinkSession : public SessionTest {};
+
+TEST_F(BrickLinkSession, AStoneWithASideOfZeroIsReadButNeverPlaced) {
+    // The cheapest stone has no studs: the run never lays it, and without a 1 x 1 the coverage check warns.
+    const std::string path = (root / "flat.xml").string();
+    WriteFileAtomic(path, R"(<dataset><unity>100</unity><library>Lego</library><folder></folder>
+<bricklink>True</bricklink><set><color number="1"><name>White</name><red>255</red><green>255</green><blue>255</blue>
+</color><color number="11"><name>Black</name><red>33</red><green>33</green><blue>33</blue></color></set><bricks>
+<stone ID="2458"><color number="1"><name>White</name><width>0</width><height>0</height><cost>1</cost>
+<amount>0</amount><file>No file</file></color><color number="11"><name>Black</name><width>0</width><height>0</height>
+<cost>1</cost><amount>0</amount><file>No file</file></color></stone>
+<stone ID="3023"><color number="1"><name>White</name><width>1</width><height>2</height><cost>50</cost><amount>0</amount>
+<file>No file</file></color><color number="11"><name>Black</name><width>1</width><height>2</height><cost>50</cost>
+<amount>0</amount><file>No file</file></color></stone></bricks></dataset>)");
+    ASSERT_TRUE(ReadTableFile(session, path));
+    ASSERT_EQ(session.table.StoneCount(), 2);
+    EXPECT_EQ(session.table.stones[0].width, 0);
+    session.sourceFile = Photo("astronaut.png");
+    session.controls.studsAcross = 9;
+    LoadPicture(session);
+    const CommandSet commands = CommandSet::Standard();
+    ASSERT_TRUE(commands.Run(session, CommandId::CreateMosaic).Done());
+    EXPECT_EQ(session.usage.At(0, 0) + session.usage.At(0, 1), 0);
+    EXPECT_GT(session.usage.At(1, 0) + session.usage.At(1, 1), 0);
+    bool warned = false;
+    for (const auto& message : ui.messages)
+        warned = warned || message.text.find(session.texts.Text(TextId::NotEveryStudCovered)) != std::string::npos;
+    EXPECT_TRUE(warned);
+}
 
 TEST_F(BrickLinkSession, FirstStartInstallsTheShippedDataAndTheCatalogueDecidesDuplo) {
     EXPECT_EQ(InstallShippedBrickLinkData(session.folders), 4);

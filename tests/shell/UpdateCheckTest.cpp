@@ -69,6 +69,14 @@ TEST(UpdateInformation, ParsesTheInformationAndRefusesWhatCouldNameAnotherFile) 
     }
 }
 
+TEST(UpdateInformation, AnAnnouncedArchiveSizeIsAWholeNumberOfBytes) {
+    const std::string head = "[update]\nversion=1.5.6.20\narchive=a.zip\n";
+    EXPECT_EQ(ParseUpdateInfo(head).archiveBytes, 0);
+    EXPECT_EQ(ParseUpdateInfo(head + "size=812345\n").archiveBytes, 812345);
+    for (const char* bad : {"size=0\n", "size=-5\n", "size=12kB\n", "size=99999999999\n", "size=1e6\n"})
+        EXPECT_THROW(ParseUpdateInfo(head + bad), PlatformError) << bad;
+}
+
 TEST(UpdateInformation, ArchiveLivesBesideTheInformation) {
     EXPECT_EQ(SiblingAddress("http://host/updates/info.ini", "a.zip"), "http://host/updates/a.zip");
     EXPECT_EQ(SiblingAddress("http://host:81/info.ini?x=1#top", "a.zip"), "http://host:81/a.zip");
@@ -162,6 +170,47 @@ TEST_F(UpdateDownload, FailuresLeaveTheOldFileAndNoTemporaryFile) {
         DownloadFile(server.Address("/missing.zip"), target);
     } catch (const PlatformError& error) {
         EXPECT_NE(std::string(error.what()).find(server.Address("/missing.zip")), std::string::npos) << error.what();
+    }
+}
+
+TEST_F(UpdateDownload, ABodyPastItsAnnouncedSizeIsStoppedAndEveryDownloadHasACap) {
+    // The archive is announced with 20,000 bytes but the server keeps sending, without a length.
+    server.Serve("/info.ini", {200, information + "size=20000\n"});
+    LocalHttpServer::Response endless{200, std::string(3 << 20, 'z')};
+    endless.withoutLength = true;
+    server.Serve("/Tessarium-1.5.6.20.zip", endless);
+    const std::string address = server.Address("/info.ini");
+    const UpdateInfo info = FetchUpdateInfo(address, session.folders.work);
+    const std::string target = (root / "update.zip").string();
+    int64_t received = 0;
+    try {
+        DownloadUpdateArchive(address, info, target, [&](int64_t, int64_t done) {
+            received = done;
+            return true;
+        });
+        ADD_FAILURE() << "the endless body was accepted";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("more than the 20000 bytes announced"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_LT(received, 1 << 20);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().find(".download-"), std::string::npos) << entry.path();
+
+    // Without an announced size the cap holds, and no option can lift it.
+    DownloadOptions options;
+    EXPECT_EQ(DownloadLimit(options), kMaxDownloadBytes);
+    options.maxBytes = int64_t{1} << 40;
+    EXPECT_EQ(DownloadLimit(options), kMaxDownloadBytes);
+    options.maxBytes = 0;
+    EXPECT_EQ(DownloadLimit(options), kMaxDownloadBytes);
+    options.maxBytes = 100000;
+    try {
+        DownloadFile(server.Address("/Tessarium-1.5.6.20.zip"), target, options);
+        ADD_FAILURE() << "the endless body was accepted";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("limit of 100000 bytes"), std::string::npos) << error.what();
     }
 }
 

@@ -23,6 +23,9 @@ public:
         // The Content-Length announced; -1 announces the body's size. A larger figure makes the connection
         // close early, as an interrupted download does.
         long long announcedLength = -1;
+        // No Content-Length at all: the body ends when the connection closes, so the client cannot know its
+        // size beforehand (as a server sending an endless body does).
+        bool withoutLength = false;
     };
 
     LocalHttpServer() {
@@ -85,10 +88,13 @@ private:
             auto it = responses_.find(path);
             if (it != responses_.end()) response = it->second;
         }
-        std::string head = "HTTP/1.0 " + std::to_string(response.status) + " X\r\nContent-Length: " +
-                           std::to_string(response.announcedLength >= 0 ? static_cast<size_t>(response.announcedLength)
-                                                                      : response.body.size()) +
-                           "\r\nConnection: close\r\n\r\n";
+        std::string head = "HTTP/1.0 " + std::to_string(response.status) + " X\r\n";
+        if (!response.withoutLength)
+            head += "Content-Length: " +
+                    std::to_string(response.announcedLength >= 0 ? static_cast<size_t>(response.announcedLength)
+                                                                 : response.body.size()) +
+                    "\r\n";
+        head += "Connection: close\r\n\r\n";
         Send(client, head);
         Send(client, response.body);
     }
