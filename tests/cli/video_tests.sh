@@ -43,9 +43,10 @@ ls -A "$work/out" | grep -q tessarium-tmp && fail "a failed video left a tempora
 "$cli" video "$work/pan.avi" --frames 19 --width 32 --size 800 --codec msvideo1 --workers 1 --out "$work/out/keep" \
     >/dev/null 2>&1 &
 pid=$!
-for _ in $(seq 200); do
+# Killed once its temporary file is there, while the frames are being made.
+for _ in $(seq 400); do
     leftover="$(ls -A "$work/out" | grep '^\.keep\.avi\.tessarium-tmp-' | head -1)"
-    [ -n "$leftover" ] && [ -s "$work/out/$leftover" ] && break
+    [ -n "$leftover" ] && break
     sleep 0.05
 done
 kill -9 "$pid" 2>/dev/null
