@@ -24,6 +24,8 @@ cases=(
   "ministeck|$photos/astronaut.png --table $tables/Ministeck.xml --seed 7 --width 64 --xls"
   "project|$photos/rocket.jpg --width 72 --save-project PROJECT"
   "large-bricklink|$photos/astronaut.png --table $tables/BrickLink_Plates.xml --width 520 --multiplier 6 --xls --save-project PROJECT"
+  "psd-layers|$photos/chelsea.bmp --table $tables/BrickLink_Plates.xml --width 300 --psd PSD"
+  "psd-ministeck|$photos/astronaut.png --table $tables/Ministeck.xml --seed 7 --width 64 --psd PSD"
 )
 status=0
 for entry in "${cases[@]}"; do
@@ -33,8 +35,9 @@ for entry in "${cases[@]}"; do
     out="$work/$side/$name"
     mkdir -p "$out"
     cli="$old"; [ "$side" = new ] && cli="$new"
+    args_here="${args//PROJECT/$out/project.tsm}"
     # shellcheck disable=SC2086
-    (cd "$out" && "$cli" mosaic ${args//PROJECT/$out/project.tsm} --out "$out" >/dev/null 2>&1) || {
+    (cd "$out" && "$cli" mosaic ${args_here//PSD/$out/layers.psd} --out "$out" >/dev/null 2>&1) || {
       echo "$name: the $side build failed"; status=1; }
   done
   if diff -rq "$work/old/$name" "$work/new/$name" >/dev/null; then

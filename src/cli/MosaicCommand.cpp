@@ -585,8 +585,10 @@ int Run(const Options& o) {
     }
     if (o.usePictures) {
         if (!session.table.picturesComplete) {
+            // With --library-folder the library's own warning above has said why its table lacks pictures.
             std::fprintf(stderr, "tessarium-cli: --use-pictures: the colour table does not name an existing picture "
-                                 "for every colour and stone (give --library-folder or a picture table)\n");
+                                 "for every colour and stone%s\n",
+                         o.libraryFolder.empty() ? " (give --library-folder or a picture table)" : "");
             return kExitFailed;
         }
         session.controls.photoMosaic = true;

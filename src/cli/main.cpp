@@ -1,8 +1,12 @@
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/Commands.h"
+#include "platform/Folders.h"
+#include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
 
 namespace {
@@ -20,6 +24,30 @@ void PrintUsage() {
                  "  video VIDEO [options]        make a mosaic video (see 'tessarium-cli video --help')\n");
 }
 
+// Leftovers of killed runs, as the window program removes them at start: in the program's own folders and in
+// every folder the command line names (an output file's folder, an output folder), where a save of this
+// command may have been killed before.
+void RemoveLeftoversOfKilledRuns(int argc, char** argv) {
+    std::vector<std::string> folders;
+    try {
+        folders = tessarium::SaveFolders(tessarium::ResolveFolders());
+    } catch (const std::exception&) {
+        // No work folder: the command itself says why.
+    }
+    for (int i = 2; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;
+        const std::filesystem::path named(argv[i]);
+        std::error_code error;
+        if (std::filesystem::is_directory(named, error)) {
+            folders.push_back(named.string());
+            continue;
+        }
+        const std::filesystem::path parent = named.parent_path().empty() ? "." : named.parent_path();
+        if (std::filesystem::is_directory(parent, error)) folders.push_back(parent.string());
+    }
+    tessarium::RemoveLeftovers(folders);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +60,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", tessarium::VersionLine().c_str());
         return 0;
     }
+    RemoveLeftoversOfKilledRuns(argc, argv);
     if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
     if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
     if (command == "bricklink") return tessarium::cli::RunBrickLinkCommand(argc - 2, argv + 2);

@@ -39,6 +39,13 @@ std::string LowerAscii(std::string text) {
     return text;
 }
 
+// A side below one unit, or a stone longer than the table can hold, leaves a picture out of the library.
+bool UsableLibrarySize(PictureFileSize size) {
+    const int shorter = std::min(size.width, size.height);
+    const int longer = std::max(size.width, size.height);
+    return shorter >= kLibraryUnitPixels && longer / kLibraryUnitPixels <= kMaxStoneSide;
+}
+
 }  // namespace
 
 bool IsLibraryPictureName(const std::string& name, const std::string& separator) {
@@ -115,15 +122,19 @@ PictureLibrary BuildPictureLibrary(const std::string& folder, const std::string&
     int done = 0;
     for (const std::string& name : names) {
         ++done;
+        const std::string path = folder + "/" + name;
         Image picture;
         try {
-            picture = ReadImageFile(folder + "/" + name);
+            // A picture left out for its size is known from its header: a huge photograph is not decoded
+            // (seconds and hundreds of megabytes) only to be passed over.
+            if (const std::optional<PictureFileSize> size = ReadImageFileSize(path); !size || UsableLibrarySize(*size))
+                picture = ReadImageFile(path);
         } catch (const PlatformError&) {
             picture = Image();
         }
         const int shorter = std::min(picture.width, picture.height);
         const int longer = std::max(picture.width, picture.height);
-        if (shorter >= kLibraryUnitPixels && longer / kLibraryUnitPixels <= kMaxStoneSide) {
+        if (UsableLibrarySize({picture.width, picture.height})) {
             LibraryPicture entry;
             entry.name = name;
             entry.unitsWide = shorter / kLibraryUnitPixels;

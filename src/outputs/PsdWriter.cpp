@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
@@ -20,15 +21,6 @@ void Put16(std::string& out, int value) {
 void Put32(std::string& out, int64_t value) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((value >> shift) & 255));
 }
-void Set32(std::string& out, size_t at, int64_t value) {
-    for (int k = 0; k < 4; ++k) out[at + static_cast<size_t>(k)] = static_cast<char>((value >> (24 - 8 * k)) & 255);
-}
-
-// One channel of one picture region, PackBits coded: the row byte counts and the rows.
-struct CodedChannel {
-    std::vector<uint16_t> rowBytes;
-    std::string data;
-};
 
 // The byte of channel `channel` (0 red, 1 green, 2 blue, 3 alpha) of a pixel.
 unsigned char ChannelByte(Argb pixel, int channel) {
@@ -38,25 +30,6 @@ unsigned char ChannelByte(Argb pixel, int channel) {
         case 2: return static_cast<unsigned char>(BlueOf(pixel));
         default: return static_cast<unsigned char>(AlphaOf(pixel));
     }
-}
-
-// Codes `channels` channels of the rectangle, drawing it in strips with `draw`(y, rows).
-template <class Draw>
-std::vector<CodedChannel> CodeRegion(int width, int top, int bottom, int channels, Draw draw) {
-    std::vector<CodedChannel> coded(static_cast<size_t>(channels));
-    std::vector<unsigned char> row(static_cast<size_t>(std::max(width, 0)));
-    for (int y = top; y < bottom; y += kStripRows) {
-        const int rows = std::min(kStripRows, bottom - y);
-        const Image strip = draw(y, rows);
-        for (int c = 0; c < channels; ++c)
-            for (int r = 0; r < rows; ++r) {
-                for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = ChannelByte(strip.At(x, r), c);
-                const std::string packed = PackBits(row.data(), row.size());
-                coded[static_cast<size_t>(c)].rowBytes.push_back(static_cast<uint16_t>(packed.size()));
-                coded[static_cast<size_t>(c)].data += packed;
-            }
-    }
-    return coded;
 }
 
 struct Bounds {
@@ -127,101 +100,188 @@ bool PsdSizeFits(int width, int height) {
     return width >= 1 && height >= 1 && width <= kPsdMaxSide && height <= kPsdMaxSide;
 }
 
-std::string BuilderPsdBytes(const BuilderTiles& tiles) {
+namespace {
+
+// The file being written: appends are gathered in a buffer of about a megabyte; what is known only after what
+// follows it (lengths, row byte counts) is patched in place.
+class PsdFile {
+public:
+    explicit PsdFile(const std::string& path) : file_(path) {}
+
+    void Append(std::string_view bytes) {
+        buffer_ += bytes;
+        if (buffer_.size() >= (size_t{1} << 20)) Flush();
+    }
+    void Put16(int value) {
+        std::string bytes;
+        tessarium::Put16(bytes, value);
+        Append(bytes);
+    }
+    void Put32(int64_t value) {
+        std::string bytes;
+        tessarium::Put32(bytes, value);
+        Append(bytes);
+    }
+    uint64_t Position() const { return file_.Size() + buffer_.size(); }
+    void Patch(uint64_t at, std::string_view bytes) {
+        Flush();
+        file_.WriteAt(at, bytes);
+    }
+    void Patch32(uint64_t at, uint64_t value) {
+        std::string bytes;
+        tessarium::Put32(bytes, static_cast<int64_t>(value));
+        Patch(at, bytes);
+    }
+    void Commit() {
+        Flush();
+        file_.Commit();
+    }
+
+private:
+    void Flush() {
+        file_.Write(buffer_);
+        buffer_.clear();
+    }
+
+    AtomicFileWriter file_;
+    std::string buffer_;
+};
+
+// Writes channel `channel` (0 red, 1 green, 2 blue, 3 alpha) of the rows top..bottom, `width` pixels wide,
+// drawn in strips with `draw`(y, rows), as PackBits rows; the row byte counts go to `rowCountsAt`, where room
+// for them was left. Only one strip is held at a time: each channel draws the rows anew, which costs drawing
+// time but keeps memory flat however large the picture. Returns the bytes of the coded rows.
+template <class Draw>
+uint64_t WriteChannel(PsdFile& out, uint64_t rowCountsAt, int width, int top, int bottom, int channel, Draw draw) {
+    std::vector<unsigned char> row(static_cast<size_t>(std::max(width, 0)));
+    std::string rowCounts;
+    const uint64_t start = out.Position();
+    for (int y = top; y < bottom; y += kStripRows) {
+        const int rows = std::min(kStripRows, bottom - y);
+        const Image strip = draw(y, rows);
+        for (int r = 0; r < rows; ++r) {
+            for (int x = 0; x < width; ++x) row[static_cast<size_t>(x)] = ChannelByte(strip.At(x, r), channel);
+            const std::string packed = PackBits(row.data(), row.size());
+            Put16(rowCounts, static_cast<int>(packed.size()));
+            out.Append(packed);
+        }
+    }
+    const uint64_t bytes = out.Position() - start;
+    out.Patch(rowCountsAt, rowCounts);
+    return bytes;
+}
+
+// A section length as the format stores it: a picture whose coded layers do not fit 32 bits is refused
+// rather than written with a length cut short, which readers would take for a damaged file.
+uint64_t SectionLength(uint64_t bytes, uint64_t limit, int width, int height) {
+    if (bytes > limit)
+        throw PlatformError("The layered picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels codes to more than " + std::to_string(limit >> 20) +
+                            " MB of layers, more than a PSD file can hold. Make the mosaic smaller or use fewer "
+                            "colours.");
+    return bytes;
+}
+
+struct LayerOut {
+    std::string name;
+    Bounds bounds;
+    int colour = -1;   // -1 for the background
+    std::array<uint64_t, 4> lengthAt{};   // where each channel's length stands in the layer record
+};
+
+void PutLayerRecord(PsdFile& out, LayerOut& layer) {
+    out.Put32(layer.bounds.top);
+    out.Put32(layer.bounds.left);
+    out.Put32(layer.bounds.bottom);
+    out.Put32(layer.bounds.right);
+    out.Put16(4);
+    const int channelIds[4] = {0, 1, 2, -1};
+    for (int c = 0; c < 4; ++c) {
+        out.Put16(channelIds[c] & 0xFFFF);
+        layer.lengthAt[static_cast<size_t>(c)] = out.Position();
+        out.Put32(0);   // patched once the channel is written
+    }
+    out.Append("8BIMnorm");
+    const char flags[4] = {static_cast<char>(255), 0, 0, 0};   // opacity, clipping base, visible, filler
+    out.Append(std::string_view(flags, 4));
+    const std::string name = PascalName(layer.name);
+    out.Put32(4 + 4 + static_cast<int64_t>(name.size()));   // extra data
+    out.Put32(0);                                          // layer mask data
+    out.Put32(0);                                          // blending ranges
+    out.Append(name);
+}
+
+}  // namespace
+
+void WriteBuilderPsd(const BuilderTiles& tiles, const std::string& path, uint64_t sectionLimit) {
     const int W = tiles.Width(), H = tiles.Height();
     if (!PsdSizeFits(W, H))
         throw PlatformError("The layered picture is " + std::to_string(W) + " x " + std::to_string(H) +
                             " pixels; a PSD file holds at most " + std::to_string(kPsdMaxSide) + " pixels per side.");
+    sectionLimit = std::min(sectionLimit, kPsdMaxSectionBytes);
     const BuilderSource& source = tiles.Source();
 
-    struct LayerOut {
-        std::string name;
-        Bounds bounds;
-        std::vector<CodedChannel> channels;   // red, green, blue, alpha
-    };
     std::vector<LayerOut> layers;
-    {
-        LayerOut background{"Background", {0, 0, W, H}, {}};
-        background.channels = CodeRegion(W, 0, H, 4, [&](int y, int rows) { return tiles.BackgroundTile(0, y, W, rows); });
-        layers.push_back(std::move(background));
-    }
+    layers.push_back({"Background", {0, 0, W, H}, -1, {}});
     for (int colour : source.colours) {
         if (colour < 0 || colour >= source.table->ColourCount()) continue;
         LayerOut layer;
         layer.name = source.table->colours[static_cast<size_t>(colour)].name;
         layer.bounds = LayerBounds(tiles, colour);
         if (layer.bounds.Empty()) layer.bounds = {0, 0, 1, 1};
-        const Bounds b = layer.bounds;
-        layer.channels = CodeRegion(b.right - b.left, b.top, b.bottom, 4, [&](int y, int rows) {
-            return tiles.LayerTile(colour, b.left, y, b.right - b.left, rows);
-        });
+        layer.colour = colour;
         layers.push_back(std::move(layer));
     }
 
-    std::string out;
+    PsdFile out(path);
     // File header: signature, version 1, six reserved bytes, 3 channels, size, 8 bits, RGB mode.
-    out += "8BPS";
-    Put16(out, 1);
-    out.append(6, '\0');
-    Put16(out, 3);
-    Put32(out, H);
-    Put32(out, W);
-    Put16(out, 8);
-    Put16(out, 3);
-    Put32(out, 0);   // colour mode data
-    Put32(out, 0);   // image resources
+    out.Append("8BPS");
+    out.Put16(1);
+    out.Append(std::string(6, '\0'));
+    out.Put16(3);
+    out.Put32(H);
+    out.Put32(W);
+    out.Put16(8);
+    out.Put16(3);
+    out.Put32(0);   // colour mode data
+    out.Put32(0);   // image resources
 
-    // Layer and mask information.
-    const size_t layerAndMaskAt = out.size();
-    Put32(out, 0);
-    const size_t layerInfoAt = out.size();
-    Put32(out, 0);
-    Put16(out, static_cast<int>(layers.size()));
-    const int channelIds[4] = {0, 1, 2, -1};
+    // Layer and mask information: the records, then each layer's four channels one after the other.
+    const uint64_t layerAndMaskAt = out.Position();
+    out.Put32(0);
+    const uint64_t layerInfoAt = out.Position();
+    out.Put32(0);
+    out.Put16(static_cast<int>(layers.size()));
+    for (LayerOut& layer : layers) PutLayerRecord(out, layer);
     for (const LayerOut& layer : layers) {
-        Put32(out, layer.bounds.top);
-        Put32(out, layer.bounds.left);
-        Put32(out, layer.bounds.bottom);
-        Put32(out, layer.bounds.right);
-        Put16(out, 4);
+        const Bounds b = layer.bounds;
+        const int width = b.right - b.left, rows = b.bottom - b.top;
+        const auto draw = [&](int y, int count) {
+            return layer.colour < 0 ? tiles.BackgroundTile(b.left, y, width, count)
+                                    : tiles.LayerTile(layer.colour, b.left, y, width, count);
+        };
         for (int c = 0; c < 4; ++c) {
-            const CodedChannel& coded = layer.channels[static_cast<size_t>(c)];
-            Put16(out, channelIds[c] & 0xFFFF);
-            Put32(out, 2 + 2 * static_cast<int64_t>(coded.rowBytes.size()) + static_cast<int64_t>(coded.data.size()));
+            out.Put16(1);   // PackBits
+            const uint64_t rowCountsAt = out.Position();
+            out.Append(std::string(2 * static_cast<size_t>(rows), '\0'));
+            const uint64_t bytes = WriteChannel(out, rowCountsAt, width, b.top, b.bottom, c, draw);
+            out.Patch32(layer.lengthAt[static_cast<size_t>(c)], 2 + 2 * static_cast<uint64_t>(rows) + bytes);
+            SectionLength(out.Position() - layerInfoAt - 4, sectionLimit, W, H);
         }
-        out += "8BIMnorm";
-        out.push_back(static_cast<char>(255));   // opacity
-        out.push_back('\0');                     // clipping: base
-        out.push_back('\0');                     // flags: visible
-        out.push_back('\0');                     // filler
-        const std::string name = PascalName(layer.name);
-        Put32(out, 4 + 4 + static_cast<int64_t>(name.size()));   // extra data
-        Put32(out, 0);                                          // layer mask data
-        Put32(out, 0);                                          // blending ranges
-        out += name;
     }
-    for (const LayerOut& layer : layers)
-        for (const CodedChannel& coded : layer.channels) {
-            Put16(out, 1);   // PackBits
-            for (uint16_t n : coded.rowBytes) Put16(out, n);
-            out += coded.data;
-        }
-    if ((out.size() - layerInfoAt - 4) % 2 != 0) out.push_back('\0');
-    Set32(out, layerInfoAt, static_cast<int64_t>(out.size() - layerInfoAt - 4));
-    Put32(out, 0);   // global layer mask information
-    Set32(out, layerAndMaskAt, static_cast<int64_t>(out.size() - layerAndMaskAt - 4));
+    if ((out.Position() - layerInfoAt - 4) % 2 != 0) out.Append(std::string(1, '\0'));
+    out.Patch32(layerInfoAt, SectionLength(out.Position() - layerInfoAt - 4, sectionLimit, W, H));
+    out.Put32(0);   // global layer mask information
+    out.Patch32(layerAndMaskAt, SectionLength(out.Position() - layerAndMaskAt - 4, sectionLimit, W, H));
 
-    // The merged picture: all layers over the background, three planes.
-    const std::vector<CodedChannel> merged = CodeRegion(W, 0, H, 3, [&](int y, int rows) { return tiles.Tile(0, y, W, rows); });
-    Put16(out, 1);
-    for (const CodedChannel& coded : merged)
-        for (uint16_t n : coded.rowBytes) Put16(out, n);
-    for (const CodedChannel& coded : merged) out += coded.data;
-    return out;
-}
-
-void WriteBuilderPsd(const BuilderTiles& tiles, const std::string& path) {
-    WriteFileAtomic(path, BuilderPsdBytes(tiles));
+    // The merged picture: all layers over the background, three planes after all their row byte counts.
+    out.Put16(1);
+    const uint64_t rowCountsAt = out.Position();
+    out.Append(std::string(3 * 2 * static_cast<size_t>(H), '\0'));
+    for (int c = 0; c < 3; ++c)
+        WriteChannel(out, rowCountsAt + static_cast<uint64_t>(c) * 2 * static_cast<uint64_t>(H), W, 0, H, c,
+                     [&](int y, int count) { return tiles.Tile(0, y, W, count); });
+    out.Commit();
 }
 
 }  // namespace tessarium

@@ -120,6 +120,23 @@ void AtomicFileWriter::Write(std::string_view bytes) {
         }
         written += static_cast<size_t>(n);
     }
+    size_ += bytes.size();
+}
+
+void AtomicFileWriter::WriteAt(uint64_t offset, std::string_view bytes) {
+    if (fd_ < 0) throw PlatformError("Cannot write \"" + path_ + "\": the file is already closed");
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = pwrite(fd_, bytes.data() + written, bytes.size() - written,
+                           static_cast<off_t>(offset + written));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            Abandon();
+            Fail("Cannot write", path_, error);
+        }
+        written += static_cast<size_t>(n);
+    }
 }
 
 void AtomicFileWriter::Commit(bool durable) {

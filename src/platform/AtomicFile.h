@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,14 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void Write(std::string_view bytes);
+    // Writes `bytes` at `offset` of the temporary file without moving where Write appends (for a length that
+    // is known only once what follows it is written). Fails like Write.
+    void WriteAt(uint64_t offset, std::string_view bytes);
+    // Bytes appended by Write so far.
+    uint64_t Size() const { return size_; }
+    // The temporary file's name, for a library that opens and writes the file by name itself (the video
+    // encoder); Commit then renames it as usual.
+    const std::string& TemporaryPath() const { return temporary_; }
     void Commit(bool durable = true);
 
 private:
@@ -36,6 +45,7 @@ private:
     std::string target_;      // the name finally replaced (links followed)
     std::string temporary_;   // empty once committed or abandoned
     int fd_ = -1;
+    uint64_t size_ = 0;
 };
 
 // The temporary files WriteFileAtomic makes are named "." + target name + ".tessarium-tmp-" + six

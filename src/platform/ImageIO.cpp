@@ -729,7 +729,98 @@ std::string EncodePng(const Image& image, const std::string& path) {
     return std::move(job.bytes);
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// Sizes from headers
+
+// A file read piece by piece at given offsets; a read past the end gives fewer bytes.
+class HeaderFile {
+public:
+    explicit HeaderFile(const std::string& path) {
+        // Only a regular file is opened, as for every read: a FIFO would block the open.
+        if (RegularFileProblem(path).empty()) file_ = std::fopen(path.c_str(), "rb");
+    }
+    ~HeaderFile() {
+        if (file_) std::fclose(file_);
+    }
+    HeaderFile(const HeaderFile&) = delete;
+    HeaderFile& operator=(const HeaderFile&) = delete;
+
+    bool Open() const { return file_ != nullptr; }
+    // Exactly `count` bytes at `offset` into `out`, else false.
+    bool Read(int64_t offset, uint8_t* out, size_t count) {
+        if (!file_ || std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) return false;
+        return std::fread(out, 1, count, file_) == count;
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+uint16_t Be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t Be32(const uint8_t* p) { return (static_cast<uint32_t>(Be16(p)) << 16) | Be16(p + 2); }
+
+std::optional<PictureFileSize> Positive(int64_t width, int64_t height) {
+    if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+    return PictureFileSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::optional<PictureFileSize> BmpHeaderSize(HeaderFile& file) {
+    uint8_t h[26];
+    if (!file.Read(0, h, sizeof h)) return std::nullopt;
+    const uint32_t headerSize = Le32(h + 14);
+    if (headerSize == 12) return Positive(Le16(h + 18), std::abs(static_cast<int16_t>(Le16(h + 20))));
+    if (headerSize < 40 || headerSize > 4096) return std::nullopt;
+    // A negative height marks rows stored top-down.
+    return Positive(static_cast<int32_t>(Le32(h + 18)), std::abs(static_cast<int64_t>(static_cast<int32_t>(Le32(h + 22)))));
+}
+
+std::optional<PictureFileSize> PngHeaderSize(HeaderFile& file) {
+    uint8_t h[24];
+    if (!file.Read(0, h, sizeof h) || std::memcmp(h + 12, "IHDR", 4) != 0) return std::nullopt;
+    return Positive(Be32(h + 16), Be32(h + 20));
+}
+
+// Walks the JPEG's segments up to its frame header (SOF0..SOF15 less DHT, JPG and DAC), which holds the size.
+std::optional<PictureFileSize> JpegHeaderSize(HeaderFile& file) {
+    int64_t at = 2;
+    for (int segments = 0; segments < 10000; ++segments) {
+        uint8_t marker[2];
+        if (!file.Read(at, marker, 2) || marker[0] != 0xFF) return std::nullopt;
+        const uint8_t kind = marker[1];
+        if (kind == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (kind == 0x01 || (kind >= 0xD0 && kind <= 0xD7)) {  // markers without a segment
+            at += 2;
+            continue;
+        }
+        if (kind == 0xD9 || kind == 0xDA) return std::nullopt;  // end of picture or scan data before any frame
+        uint8_t segment[7];
+        if (!file.Read(at + 2, segment, 2)) return std::nullopt;
+        const uint16_t length = Be16(segment);
+        if (length < 2) return std::nullopt;
+        const bool frame = kind >= 0xC0 && kind <= 0xCF && kind != 0xC4 && kind != 0xC8 && kind != 0xCC;
+        if (frame) {
+            if (length < 7 || !file.Read(at + 2, segment, 7)) return std::nullopt;
+            return Positive(Be16(segment + 5), Be16(segment + 3));
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<PictureFileSize> ReadImageFileSize(const std::string& path) {
+    HeaderFile file(path);
+    uint8_t b[8];
+    if (!file.Open() || !file.Read(0, b, sizeof b)) return std::nullopt;
+    if (b[0] == 'B' && b[1] == 'M') return BmpHeaderSize(file);
+    if (png_sig_cmp(b, 0, 8) == 0) return PngHeaderSize(file);
+    if (b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return JpegHeaderSize(file);
+    return std::nullopt;
+}
 
 Image ReadImageFile(const std::string& path) {
     return DecodeImageBytes(ReadWholeFile(path, kMaxPictureFileBytes), path);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/AtomicFile.h"
@@ -18,6 +19,16 @@ Image DecodeImageBytes(const std::string& bytes, const std::string& name);
 // A PNG picture with its transparency: each pixel's alpha is the file's alpha (255 where the file has none).
 // Throws PlatformError like ReadImageFile, also when the file is not a PNG.
 Image ReadPngWithAlpha(const std::string& path);
+
+// The picture size a BMP, JPEG or PNG file's header declares, read without decoding the picture (only the
+// header is read: for a JPEG, the segments before its frame header are skipped over). Empty when the file
+// cannot be read, is none of the three formats or its header is damaged; the decoder then has the last word.
+// Lets a caller pass over a picture it would not use at its size before paying for decoding it.
+struct PictureFileSize {
+    int width = 0;
+    int height = 0;
+};
+std::optional<PictureFileSize> ReadImageFileSize(const std::string& path);
 
 // Writers replace the file atomically (a failed write leaves an existing file untouched) and throw
 // PlatformError naming the file on failure. BMP is 24-bit; JPEG takes a quality of 1..100.

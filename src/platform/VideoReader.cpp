@@ -9,6 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "platform/VideoCodecs.h"
 #include "platform/VideoLog.h"
@@ -47,8 +48,12 @@ using InputPtr = std::unique_ptr<AVFormatContext, InputDeleter>;
 // Opens the file and finds its best picture stream.
 InputPtr OpenInput(const std::string& path, int& stream) {
     QuietVideoLog();
+    // Only a regular file is opened: the demuxer would wait forever for a writer on a FIFO, and a device or
+    // folder is no video either.
+    if (std::string problem = RegularFileProblem(path); !problem.empty()) Fail(path, "it " + problem);
     AVFormatContext* raw = nullptr;
-    int error = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    // "file:" keeps a name that looks like another of FFmpeg's protocols ("concat:", "http:") a plain file.
+    int error = avformat_open_input(&raw, ("file:" + path).c_str(), nullptr, nullptr);
     if (error < 0) Fail(path, "the file cannot be opened", error);
     InputPtr input(raw);
     error = avformat_find_stream_info(input.get(), nullptr);

@@ -20,7 +20,8 @@ struct VideoInfo {
 // order they are shown. Reading frame k seeks to the key frame before it when k lies well ahead of the frame
 // read last and the stream has time stamps, and decodes forward from there; going back starts again at the
 // first frame. Every failure (no file, no picture stream, no decoder, a damaged stream) throws PlatformError
-// naming the file.
+// naming the file and the reason. Only a regular file is opened (links followed): a FIFO, device or folder is
+// refused before anything reads from it.
 class VideoReader {
 public:
     explicit VideoReader(const std::string& path);

@@ -7,6 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/AtomicFile.h"
 #include "platform/PlatformError.h"
 #include "platform/VideoLog.h"
 
@@ -36,6 +37,8 @@ struct VideoWriter::State {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    // The temporary file the encoder writes; removed unless Finish renames it over the target.
+    std::unique_ptr<AtomicFileWriter> file;
     bool headerWritten = false;
     bool closed = false;
     int written = 0;
@@ -75,6 +78,7 @@ struct VideoWriter::State {
         if (error < 0) Fail(path, "the index cannot be written", error);
         const int closing = avio_closep(&output->pb);
         if (closing < 0) Fail(path, "the file cannot be closed", closing);
+        file->Commit();
     }
 };
 
@@ -92,6 +96,9 @@ VideoWriter::VideoWriter(const std::string& path, const VideoCodec& codec, int w
         Fail(path, codec.description + " needs frame sizes in multiples of " + std::to_string(multiple) + ", not " +
                        std::to_string(width) + " x " + std::to_string(height));
     if (!(frameRate > 0)) Fail(path, "the frame rate is not positive");
+    // First, so that a target that cannot be replaced (a FIFO would block the encoder's open) is refused
+    // before any work.
+    s.file = std::make_unique<AtomicFileWriter>(path);
     const AVCodec* encoder = avcodec_find_encoder_by_name(codec.encoder.c_str());
     if (!encoder) Fail(path, "no encoder \"" + codec.encoder + "\"");
 
@@ -130,20 +137,16 @@ VideoWriter::VideoWriter(const std::string& path, const VideoCodec& codec, int w
                               nullptr, nullptr);
     if (!s.scaler) Fail(path, "no conversion to the codec's pixel format");
 
-    error = avio_open(&s.output->pb, path.c_str(), AVIO_FLAG_WRITE);
+    // "file:" keeps a name that looks like another of FFmpeg's protocols ("pipe:", "tcp:") a plain file.
+    error = avio_open(&s.output->pb, ("file:" + s.file->TemporaryPath()).c_str(), AVIO_FLAG_WRITE);
     if (error < 0) Fail(path, "the file cannot be created", error);
     error = avformat_write_header(s.output, nullptr);
     if (error < 0) Fail(path, "the header cannot be written", error);
     s.headerWritten = true;
 }
 
-VideoWriter::~VideoWriter() {
-    // A writer left by an error or a cancel still finishes its file; a failure here has nowhere to go.
-    try {
-        state_->Finish();
-    } catch (...) {
-    }
-}
+// A writer that was not closed is left by an error: its temporary file goes with it, the target stays as it was.
+VideoWriter::~VideoWriter() = default;
 
 void VideoWriter::Append(const Image& picture) {
     State& s = *state_;

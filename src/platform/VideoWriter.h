@@ -8,10 +8,12 @@
 namespace tessarium {
 
 // Writes an AVI file frame by frame with one of AviVideoCodecs(). Frames get consecutive time stamps 0, 1, 2,
-// ... at the given rate, so the file's frame count is the number of frames appended. Close() drains the
-// encoder and writes the index; the destructor does the same for a writer that was not closed (an error or a
-// cancel ended the work), so whatever was appended stays a playable file. Failures throw PlatformError naming
-// the file.
+// ... at the given rate, so the file's frame count is the number of frames appended. The video is written to a
+// temporary file beside the target, and Close() drains the encoder, writes the index and only then renames it
+// over the target: until then an existing file of that name stays as it was. A writer destroyed without
+// Close() (an error ended the work, or the process is killed) leaves no video and the old file untouched; a
+// killed run's temporary file is removed at the next start. A target that is not a regular file (a folder, a
+// FIFO) is refused before anything is written. Failures throw PlatformError naming the file.
 class VideoWriter {
 public:
     // `width` and `height` must be multiples of the codec's sizeMultiple.
@@ -22,7 +24,7 @@ public:
 
     // Appends `frame` (exactly width x height; its colour is used as 24-bit RGB, alpha ignored).
     void Append(const Image& frame);
-    // Finishes the file; later calls do nothing.
+    // Finishes the file and puts it in place of the target; later calls do nothing.
     void Close();
 
     int FramesWritten() const;

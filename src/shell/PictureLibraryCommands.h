@@ -19,8 +19,10 @@ std::vector<std::shared_ptr<const Command>> PictureLibraryCommands();
 
 // The last step of "Picture library": the library of `folder` (read through the session's cache) becomes a new
 // Lego table, every cost 10, written to `tablePath` and read back as the current table (the one before it becomes
-// the previous table). False, after a message, when the folder holds no library pictures or the table cannot be
-// written; the current table is then unchanged.
+// the previous table). False, after a message, when the folder does not exist or cannot be read, holds no
+// library pictures, or the table cannot be written; the current table is then unchanged. When two picture
+// groups share an average colour, the table is made but lacks pictures for the groups before the last of them:
+// a warning names them.
 bool CreateLibraryTable(Session& session, const std::string& folder, const std::string& tablePath);
 
 // How the session derives tables: part numbers from the BrickLink catalogue and, once start-up is complete and

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "model/ColourTable.h"
@@ -44,6 +45,32 @@ void SetStartValues(Session& session) {
     session.startupComplete = false;
 }
 
+const std::vector<LeftoverCleanup>& LeftoverCleanups() {
+    static const std::vector<LeftoverCleanup> steps = {
+        // Saves that a killed instance left half-written: "." + name + ".tessarium-tmp-XXXXXX".
+        [](const std::vector<std::string>& folders) { RemoveStaleTemporaryFiles(folders); },
+    };
+    return steps;
+}
+
+void RemoveLeftovers(const std::vector<std::string>& folders) {
+    std::vector<std::string> distinct;
+    for (const std::string& folder : folders)
+        if (!folder.empty() && std::find(distinct.begin(), distinct.end(), folder) == distinct.end())
+            distinct.push_back(folder);
+    for (LeftoverCleanup step : LeftoverCleanups()) {
+        try {
+            step(distinct);
+        } catch (...) {
+            // A leftover that cannot be removed now is tried again at the next start.
+        }
+    }
+}
+
+std::vector<std::string> SaveFolders(const Folders& folders) {
+    return {folders.work, folders.results, JoinPath(folders.data, "Settings")};
+}
+
 bool CreateMainWindowState(Session& session, const Folders& folders) {
     session.folders = folders;
     try {
@@ -59,9 +86,7 @@ bool CreateMainWindowState(Session& session, const Folders& folders) {
         ShowError(session, error.what());
         session.tableFile = ResolveTableFile(session.tableFile, session.previousTableFile, session.folders.work);
     }
-    // Saves that an earlier, killed instance left half-written in the folders the program writes to.
-    RemoveStaleTemporaryFiles(
-        {session.folders.work, session.folders.results, JoinPath(session.folders.data, "Settings")});
+    RemoveLeftovers(SaveFolders(session.folders));
 
     BuildLanguageMenu(session);
     LoadLanguage(session);

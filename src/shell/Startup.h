@@ -21,10 +21,21 @@ void SetStartValues(Session& session);
 // The main window's creation, the parts that need no window: takes the folders (the work folder already exists,
 // see ResolveFolders), writes the built-in table to "EmergencySet.xml" in the work folder, reads the
 // configuration, builds the language menu and loads the language, loads the recent pictures and then the
-// current source picture. Failures (a built-in table or configuration that cannot be written or read, a
+// current source picture; leftovers of killed runs are removed from SaveFolders. Failures (a built-in table or configuration that cannot be written or read, a
 // picture that cannot be read) are shown as error messages and start-up goes on with what there is.
 // Returns false when there was no configuration file.
 bool CreateMainWindowState(Session& session, const Folders& folders);
+
+// What runs that were killed earlier leave behind (the temporary file of a save, ...), removed at every start
+// of the window program and of tessarium-cli. Each step looks only in the folders it is given and leaves alone
+// what is younger than this process, so a save running in another instance is not disturbed; a step never
+// throws. To clean up another kind of leftover, add its step to the list in Startup.cpp.
+using LeftoverCleanup = void (*)(const std::vector<std::string>& folders);
+const std::vector<LeftoverCleanup>& LeftoverCleanups();
+// Runs every step over `folders` (empty names and duplicates skipped).
+void RemoveLeftovers(const std::vector<std::string>& folders);
+// The folders the program saves to: work, results and settings.
+std::vector<std::string> SaveFolders(const Folders& folders);
 
 // The steps of the first activation that other parts of the program own; the window fills in what it has.
 // They run in the order listed, between the core's own steps (see FirstActivation). Empty steps are skipped.

@@ -169,9 +169,12 @@ bool OpenVideoFile(Session& session, const std::string& path) {
         WriteJpegFile(frame, firstFrame, 100);
         session.sourceFile = firstFrame;
         LoadPicture(session);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         session.sourceFile = previousSource;
-        session.ui->ShowMessage(MessageKind::Error, session.texts.Text(TextId::VideoCannotBeRead), MessageButtons::Ok);
+        // The translated text first, then the reader's own words: which file, and what it found.
+        session.ui->ShowMessage(MessageKind::Error,
+                                session.texts.Text(TextId::VideoCannotBeRead) + "\n" + error.what(),
+                                MessageButtons::Ok);
         return false;
     }
     ResetColors(session);

@@ -19,7 +19,7 @@ void FillVideoCodecs(Session& session);
 // "Open video": reads the video's size, frame count and rate, sets the frame bar (maximum the frame count,
 // position a quarter of it) and the tab's labels, and saves frame 1 as "tmp~01.jpg" in the work folder, which
 // becomes the source picture, loaded as any picture. A video that cannot be read shows interface text 244
-// (error, OK) and changes nothing; false then.
+// followed on a new line by the reason (error, OK) and changes nothing; false then.
 bool OpenVideoFile(Session& session, const std::string& path);
 
 // The file the window's title names: the opened video while its first frame is the source picture, else the
@@ -33,7 +33,9 @@ void FrameCountBarChange(Session& session);
 // matched, fitted and drawn like a still picture with the current settings, at (round(output width /
 // studs across) div 4) * 4 pixels per stud, and appended to "<results folder>/<name>.avi" with the selected
 // codec at the video's frame rate. The name comes from the input dialog. The progress window shows the frame
-// and offers Cancel; a cancelled or failed video is closed with the frames written so far and stays playable.
+// and offers Cancel; a cancelled video is closed with the frames written so far and stays playable. The video
+// replaces a file of the same name only once it is complete: a failed (or killed) run leaves the old file as
+// it was.
 // Frames are made by session.video.workers workers side by side and written in order; the frames are the
 // same as made one after the other. The session's picture, table and result are not changed.
 RunStatus CreateVideoMosaic(Session& session);

@@ -2,8 +2,11 @@
 
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "layout/BrickLayout.h"
@@ -184,7 +187,58 @@ TEST(PsdWriter, APictureBeyondTheFormatsLimitIsRefused) {
     EXPECT_FALSE(PsdSizeFits(tiles.Width(), tiles.Height()));
     EXPECT_TRUE(PsdSizeFits(30000, 30000));
     EXPECT_FALSE(PsdSizeFits(30000, 30001));
-    EXPECT_THROW(BuilderPsdBytes(tiles), PlatformError);
+    TempFolder folder;
+    EXPECT_THROW(WriteBuilderPsd(tiles, folder.File("wide.psd")), PlatformError);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("wide.psd")));
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t Be32At(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t k = 0; k < 4; ++k) value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+    return value;
+}
+
+// The layer section's length is a 32-bit number: layers that code to more are refused with a message rather
+// than written with a length cut short, and the file that was there stays. A small limit stands in for the
+// 4 GiB a real picture would need.
+TEST(PsdWriter, LayersLongerThanASectionCanSayAreRefused) {
+    ColourTable table;
+    table.colours = {Colour("Red", 200, 0, 0), Colour("Blue", 0, 0, 200)};
+    BrickGrid bricks;
+    bricks.Reset(5, 4);
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 5; ++i) Put(bricks, i, j, (i * 3 + j) % 2, 1, 1);
+    BuilderGrid builder;
+    BuildBricks(bricks, builder);
+    BuilderSource source;
+    source.table = &table;
+    source.grid = &builder;
+    source.colours = {0, 1};
+    const BuilderTiles tiles(source);
+    TempFolder folder;
+    const std::string path = folder.File("layers.psd");
+    WriteBuilderPsd(tiles, path);
+    const std::string written = Contents(path);
+    // Header (26 bytes), empty colour mode data and image resources, then the layer and mask section's length.
+    const uint32_t sectionLength = Be32At(written, 26 + 4 + 4);
+    ASSERT_GT(sectionLength, 100u);
+    ASSERT_LE(sectionLength + 34 + 4, written.size());
+
+    try {
+        WriteBuilderPsd(tiles, path, sectionLength - 1);
+        ADD_FAILURE() << "layers longer than the limit were written";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("more than a PSD file can hold"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(Contents(path), written);
+    WriteBuilderPsd(tiles, folder.File("again.psd"), sectionLength);
+    EXPECT_EQ(Contents(folder.File("again.psd")), written);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,6 +183,7 @@ TEST(VideoWriter, LosslessFramesComeBackPixelForPixel) {
     {
         VideoWriter writer(path, Codec("ffv1"), 33, 17, 10);
         for (int i = 0; i < 5; ++i) writer.Append(Pattern(33, 17, i));
+        writer.Close();
     }
     VideoReader reader(path);
     Image frame;
@@ -185,19 +193,68 @@ TEST(VideoWriter, LosslessFramesComeBackPixelForPixel) {
     }
 }
 
-TEST(VideoWriter, AWriterEndedWithoutCloseLeavesAPlayableFile) {
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A video takes the place of a file of its name only once it is finished: while it is being written (a run
+// killed then) and after an error ended it, the old video is as it was and nothing else is left beside it.
+TEST(VideoWriter, AnExistingVideoIsReplacedOnlyByAFinishedOne) {
     TempFolder folder;
-    const std::string path = folder.File("ended.avi");
+    const std::string path = folder.File("movie.avi");
+    {
+        VideoWriter old(path, Codec("msvideo1"), 16, 8, 25);
+        for (int i = 0; i < 2; ++i) old.Append(Pattern(16, 8, i));
+        old.Close();
+    }
+    const std::string before = Contents(path);
     try {
         VideoWriter writer(path, Codec("msvideo1"), 16, 8, 25);
         for (int i = 0; i < 3; ++i) writer.Append(Pattern(16, 8, i));
+        EXPECT_EQ(Contents(path), before) << "the old video was changed before the new one was finished";
         writer.Append(Pattern(20, 8, 3));  // a frame of the wrong size ends the work with an error
         ADD_FAILURE() << "a frame of the wrong size was written";
     } catch (const PlatformError&) {
     }
-    auto probe = ProbeVideo(path);
-    EXPECT_EQ(probe["codec_name"], "msvideo1");
-    EXPECT_EQ(probe["nb_read_frames"], "3");
+    EXPECT_EQ(Contents(path), before);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"movie.avi"});
+
+    {
+        VideoWriter writer(path, Codec("msvideo1"), 16, 8, 25);
+        for (int i = 0; i < 3; ++i) writer.Append(Pattern(16, 8, i));
+        writer.Close();
+    }
+    EXPECT_EQ(ProbeVideo(path)["nb_read_frames"], "3");
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"movie.avi"});
+}
+
+// A FIFO named as the video is refused before the encoder opens it: writing into it would wait for a reader or
+// send the video to whoever reads, and it cannot be replaced by a finished file.
+TEST(VideoWriter, AFifoAsTheVideoIsRefused) {
+    TempFolder folder;
+    const std::string fifo = folder.File("pipe.avi");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A reader that never reads, so that an open for writing would not wait.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    try {
+        VideoWriter writer(fifo, Codec("ffv1"), 16, 8, 25);
+        ADD_FAILURE() << "a FIFO was opened as the video";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos) << error.what();
+    }
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "the FIFO received bytes";
+    close(reader);
+    EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{"pipe.avi"});
 }
 
 TEST(VideoWriter, RefusesSizesTheCodecCannotCode) {

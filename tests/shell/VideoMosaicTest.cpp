@@ -123,17 +123,27 @@ TEST_F(VideoMosaic, OpeningAHundredFrameVideoSetsTheBarTheLabelsAndTheSourcePict
     EXPECT_EQ(ShownDocument(session), VideoClips::Get().hundred);
 }
 
-TEST_F(VideoMosaic, AVideoThatCannotBeReadChangesNothing) {
+// The message is interface text 244 and, on the next line, the reason with the file's name.
+TEST_F(VideoMosaic, AVideoThatCannotBeReadChangesNothingAndSaysWhy) {
     ASSERT_TRUE(OpenVideoFile(session, VideoClips::Get().hundred));
     const std::string notVideo = (root / "notes.avi").string();
     RunAndRead("echo 'no video here' > '" + notVideo + "'");
-    for (const std::string& path : {notVideo, (root / "missing.avi").string()}) {
-        SCOPED_TRACE(path);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{notVideo, "cannot be opened"}, Case{(root / "missing.avi").string(), "does not exist"},
+                          Case{root.string(), "is a folder"}}) {
+        SCOPED_TRACE(c.path);
         host.messages.clear();
-        EXPECT_FALSE(OpenVideoFile(session, path));
+        EXPECT_FALSE(OpenVideoFile(session, c.path));
         ASSERT_EQ(host.messages.size(), 1u);
         EXPECT_EQ(host.messages[0].kind, MessageKind::Error);
-        EXPECT_EQ(host.messages[0].text, session.texts.Text(TextId::VideoCannotBeRead));
+        const std::string& text = host.messages[0].text;
+        const std::string first = session.texts.Text(TextId::VideoCannotBeRead) + "\n";
+        EXPECT_EQ(text.substr(0, first.size()), first) << text;
+        EXPECT_NE(text.find(c.path), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_EQ(session.video.file, VideoClips::Get().hundred);
         EXPECT_EQ(session.video.frameBarMaximum, 100);
         EXPECT_EQ(session.sourceFile, session.folders.work + "/tmp~01.jpg");
