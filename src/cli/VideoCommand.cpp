@@ -9,6 +9,7 @@
 
 #include "cli/CliUiHost.h"
 #include "cli/Commands.h"
+#include "cli/OptionValue.h"
 #include "model/ColourTable.h"
 #include "outputs/VideoMosaic.h"
 #include "platform/AtomicFile.h"
@@ -93,11 +94,6 @@ struct Options {
     bool listCodecs = false;
 };
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 int Number(const std::string& option, const std::string& text, int low, int high) {
     int value = 0;
     if (!ParseInt(text, value) || value < low || value > high)
@@ -110,10 +106,7 @@ Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) throw UsageError(arg + " needs a value");
-            return argv[++i];
-        };
+        auto value = [&]() -> std::string { return TakeOptionValue(argc, argv, i); };
         if (arg == "--frames") o.frames = Number(arg, value(), 1, 65535 - kFirstVideoFrame);
         else if (arg == "--size") o.size = Number(arg, value(), 1, 100000);
         else if (arg == "--codec") o.codec = value();

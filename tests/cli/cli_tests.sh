@@ -324,6 +324,7 @@ mosaic --out . --save-project --bmp
 mosaic --table --width 20
 table --builtin --write --sort
 bricklink table --out --colours
+video --out --frames 3 clip.avi
 CASES
 [ -z "$(ls -A "$work/dashes")" ] || fail "options taken as values wrote: $(ls -A "$work/dashes")"
 
