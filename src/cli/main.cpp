@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "cli/Commands.h"
+#include "platform/Folders.h"
+#include "shell/BrickLinkCommands.h"
 #include "shell/UpdateCheck.h"
 
 namespace {
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", tessarium::VersionLine().c_str());
         return 0;
     }
+    // What a killed BrickLink import, install or update left in the data folder's Settings is put right first.
+    try { tessarium::CleanUpBrickLinkSettings(tessarium::ResolveFolders()); } catch (const std::exception&) {}
     if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
     if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
     if (command == "bricklink") return tessarium::cli::RunBrickLinkCommand(argc - 2, argv + 2);

@@ -8,6 +8,7 @@
 #include "platform/MemoryStatus.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "shell/BrickLinkCommands.h"
 #include "shell/Configuration.h"
 #include "shell/Languages.h"
 #include "shell/PictureCommands.h"
@@ -62,6 +63,7 @@ bool CreateMainWindowState(Session& session, const Folders& folders) {
     // Saves that an earlier, killed instance left half-written in the folders the program writes to.
     RemoveStaleTemporaryFiles(
         {session.folders.work, session.folders.results, JoinPath(session.folders.data, "Settings")});
+    CleanUpBrickLinkSettings(session.folders);
 
     BuildLanguageMenu(session);
     LoadLanguage(session);
