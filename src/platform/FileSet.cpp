@@ -327,11 +327,11 @@ FileSetRecovery RecoverFileSet(const std::string& folder) {
             if (::rename(staged.c_str(), target.c_str()) != 0 && errno != ENOENT) finished = false;
             SyncFolder(fs::path(target).parent_path().string());
         }
-        if (finished) {
-            ::unlink(journalPath.c_str());
-            SyncFolder(folder);
-            result = FileSetRecovery::Completed;
-        }
+        // While a rename is still to do, the staged files it needs stay, and so does the journal.
+        if (!finished) return FileSetRecovery::Nothing;
+        ::unlink(journalPath.c_str());
+        SyncFolder(folder);
+        result = FileSetRecovery::Completed;
     }
     if (RemoveAbandonedStagedFiles(folder) > 0 && result == FileSetRecovery::Nothing)
         result = FileSetRecovery::RolledBack;

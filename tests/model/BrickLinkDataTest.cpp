@@ -117,9 +117,13 @@ TEST(BrickLinkDataRead, AReplacementCutShortIsFinishedOrDroppedBeforeTheRead) {
     TempFolder folder;
     const std::string dir = std::filesystem::canonical(folder.Path()).string();
     auto catalogue = [](const char* category) {
-        return std::string("<c><part id=\"3024\"><category>") + category + "</category></part></c>";
+        return std::string("<c><part id=\"3024\"><category>") + category +
+               "</category><catalogue>26</catalogue><width>1</width><length>1</length><height>0</height></part></c>";
     };
-    auto colours = [](const char* name) { return std::string("<k><colour id=\"11\"><name>") + name + "</name></colour></k>"; };
+    auto colours = [](const char* name) {
+        return std::string("<k><colour id=\"11\"><name>") + name +
+               "</name><red>1</red><green>2</green><blue>3</blue></colour></k>";
+    };
     auto read = [&dir] {
         BrickLinkReadReport report;
         BrickLinkData data = ReadBrickLinkData(dir, report);
