@@ -395,13 +395,13 @@ TEST(BrickLinkFilesWrite, AFullDiskOnTheLastFileLeavesTheOldSetWhole) {
     TempFolder folder;
     WriteBrickLinkFiles(folder.Path(), Generation(1));
     const std::set<std::string> before = Names(folder.Path());
-    // Writes beyond 16 KB fail as on a full disk: the three small files fit, the price file does not.
-    ASSERT_GT(BrickLinkPricesText(Generation(2)).size(), 16384u);
-    ASSERT_LT(BrickLinkPartColoursText(Generation(2)).size(), 16384u);
+    // Writes beyond 64 KB fail as on a full disk: the three small files fit, the price file does not.
+    ASSERT_GT(BrickLinkPricesText(Generation(2)).size(), 65536u);
+    ASSERT_LT(BrickLinkPartColoursText(Generation(2)).size(), 65536u);
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
     struct rlimit small = old;
-    small.rlim_cur = 16384;
+    small.rlim_cur = 65536;
     signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
