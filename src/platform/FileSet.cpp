@@ -278,6 +278,7 @@ void FileSetReplacement::Commit() {
             ::close(fd);
             throw;
         }
+        ::fstat(fd, &journal_);
         // link() never replaces: a second replacement of the same folder cannot take over a running one.
         const int linked = ::link(temporary.c_str(), journalPath.c_str());
         const int linkError = errno;
@@ -309,7 +310,11 @@ void FileSetReplacement::Commit() {
     staged_.clear();
     if (!failure.empty())
         throw PlatformError(failure + "; the replacement is finished at the next start");
-    ::unlink(JoinPath(folder_, kFileSetJournalName).c_str());
+    // Only our own journal: a recovery may have finished this set meanwhile and another one begun.
+    const std::string journalPath = JoinPath(folder_, kFileSetJournalName);
+    struct stat now {};
+    if (::lstat(journalPath.c_str(), &now) == 0 && now.st_ino == journal_.st_ino && now.st_dev == journal_.st_dev)
+        ::unlink(journalPath.c_str());
     SyncFolder(folder_);
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,7 @@ private:
 
     std::string folder_;
     std::vector<Staged> staged_;
+    struct stat journal_ {};   // the journal this replacement wrote
     bool committed_ = false;
 };
 
