@@ -5,7 +5,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/fuzz/seeds}"
-mkdir -p "$out"/{fuzz_picture,fuzz_dataset,fuzz_ini,fuzz_configuration,fuzz_catalogue,fuzz_update_info,fuzz_zip}
+mkdir -p "$out"/{fuzz_picture,fuzz_dataset,fuzz_ini,fuzz_configuration,fuzz_catalogue,fuzz_update_info,fuzz_zip,fuzz_bricklink_files,\
+fuzz_bricklink_import}
 
 # Pictures: every format and pixel layout the readers handle, kept small so each run is fast.
 photos="$root/tests/data/photos"
@@ -59,4 +60,26 @@ with zipfile.ZipFile(os.path.join(out, 'update.zip'), 'w', zipfile.ZIP_DEFLATED)
         with open(os.path.join(shipped, name), 'rb') as f:
             z.writestr(name, f.read()[:2000])
 PY
+# BrickLink data files (the first records of each shipped file) and the importer's sources (a selector byte,
+# then the start of a download file: 0 colours, 1 parts text, 2 parts XML, 3 codes text, 5 prices).
+dl="$root/tests/data/bricklink/download"
+/usr/bin/python3 - "$root/data/BrickLink" "$dl" "$out" <<'PY'
+import sys, xml.etree.ElementTree as ET
+shipped, download, out = sys.argv[1:]
+def first_records(source, count):
+    root = ET.parse(source).getroot()
+    for record in list(root)[count:]:
+        root.remove(record)
+    return ET.tostring(root, encoding='utf-8', xml_declaration=True)
+for kind in ['Catalogue', 'Parts', 'Colours', 'Prices']:
+    with open(f'{out}/fuzz_bricklink_files/{kind}.xml', 'wb') as f:
+        f.write(first_records(f'{shipped}/Bricklink_{kind}.xml', 6))
+for selector, name in [(0, 'colors.xml'), (2, 'Parts.subset.xml')]:
+    with open(f'{out}/fuzz_bricklink_import/{name}', 'wb') as f:
+        f.write(bytes([selector]) + first_records(f'{download}/{name}', 6))
+PY
+seed() { { printf "$1"; head -n "$3" "$dl/$2"; } > "$out/fuzz_bricklink_import/$2"; }
+seed '\x01' Parts_excerpt.txt 30
+seed '\x03' codes.txt 30
+seed '\x05' prices_sample.csv 30
 echo "seeds written to $out"

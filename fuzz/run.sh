@@ -14,7 +14,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTESSARIUM_FUZZ=ON -
     -DTESSARIUM_BUILD_TESTS=OFF -DTESSARIUM_BUILD_BENCH=OFF >/dev/null
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-    harnesses=(fuzz_picture fuzz_dataset fuzz_ini fuzz_configuration fuzz_catalogue fuzz_update_info fuzz_zip)
+    harnesses=(fuzz_picture fuzz_dataset fuzz_ini fuzz_configuration fuzz_catalogue fuzz_update_info fuzz_zip
+                fuzz_bricklink_files fuzz_bricklink_import)
 fi
 cmake --build "$build" --target "${harnesses[@]}"
 

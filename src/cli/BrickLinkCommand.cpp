@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -181,9 +185,17 @@ int Import(const Arguments& a) {
     if (sources.colours.empty() || sources.parts.empty() || sources.codes.empty())
         throw UsageError("import needs the colours, a parts list and the codes (--from DIR or the file options)");
 
+    // The folder is checked before the import, which may take a while, and said in words when it cannot be used.
+    std::error_code made;
+    std::filesystem::create_directories(out, made);
+    if (made) throw std::runtime_error("Cannot make the folder \"" + out + "\" for the BrickLink data files: " +
+                                       made.message());
+    if (::access(out.c_str(), W_OK) != 0)
+        throw std::runtime_error("Cannot write the BrickLink data files into the folder \"" + out +
+                                 "\": " + std::strerror(errno));
+
     BrickLinkImportReport report;
     const BrickLinkData data = ImportBrickLinkDownload(sources, report);
-    std::filesystem::create_directories(out);
     WriteBrickLinkFiles(out, data);
     for (const std::string& note : report.notes) std::fprintf(stderr, "tessarium-cli: note: %s\n", note.c_str());
     std::printf("%zu parts, %zu part-colour pairs, %zu colours, %d prices%s%s (%d rows under renumbered parts) in "

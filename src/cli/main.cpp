@@ -1,11 +1,13 @@
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
 #include "platform/Folders.h"
+#include "shell/BrickLinkCommands.h"
 #include "shell/Startup.h"
 #include "shell/UpdateCheck.h"
 
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     RemoveLeftoversOfKilledRuns(argc, argv);
+    // What a killed BrickLink import, install or update left in the data folder's Settings is put right first.
+    try { tessarium::CleanUpBrickLinkSettings(tessarium::ResolveFolders()); } catch (const std::exception&) {}
     if (command == "table") return tessarium::cli::RunTableCommand(argc - 2, argv + 2);
     if (command == "mosaic") return tessarium::cli::RunMosaicCommand(argc - 2, argv + 2);
     if (command == "bricklink") return tessarium::cli::RunBrickLinkCommand(argc - 2, argv + 2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AtomicFile.h"
+#include "platform/FileSet.h"
 #include "platform/Folders.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
@@ -187,6 +188,7 @@ void ReadBrickLinkPrices(const std::string& path, std::vector<PriceEntry>& list,
 }
 
 BrickLinkData ReadBrickLinkData(const std::string& settingsFolder, BrickLinkReadReport& report) {
+    RecoverFileSet(settingsFolder);
     BrickLinkData data;
     auto readOne = [&](const char* name, auto reader, auto& list) {
         const std::string path = JoinPath(settingsFolder, name);

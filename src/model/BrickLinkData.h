@@ -20,6 +20,9 @@ inline constexpr const char* kBrickLinkCatalogueFile = "Bricklink_Catalogue.xml"
 inline constexpr const char* kBrickLinkPartsFile = "Bricklink_Parts.xml";
 inline constexpr const char* kBrickLinkColoursFile = "Bricklink_Colours.xml";
 inline constexpr const char* kBrickLinkPricesFile = "Bricklink_Prices.xml";
+// The four files, which only ever change together (see platform/FileSet.h).
+inline constexpr const char* kBrickLinkDataFiles[] = {kBrickLinkCatalogueFile, kBrickLinkPartsFile,
+                                                      kBrickLinkColoursFile, kBrickLinkPricesFile};
 
 struct CatalogueEntry {
     std::string partId;        // BrickLink part number, "3024"
@@ -112,7 +115,8 @@ void ReadBrickLinkPrices(const std::string& path, std::vector<PriceEntry>& list,
 inline constexpr const char* kSamplePricesNote = "sample prices, not market data";
 
 // Reads the four files of `settingsFolder` in the order catalogue, part colours, colours, prices, and indexes
-// the result.
+// the result. A replacement of the four files that a killed program left half done is finished first, so the
+// files read are always one set.
 BrickLinkData ReadBrickLinkData(const std::string& settingsFolder, BrickLinkReadReport& report);
 
 // Six hexadecimal digits (either case) to red, green, blue; false for anything else.

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/AtomicFile.h"
+#include "platform/FileSet.h"
 #include "platform/Folders.h"
 #include "platform/Xml.h"
 
@@ -106,10 +106,21 @@ std::string BrickLinkPricesText(const BrickLinkData& data) {
 }
 
 void WriteBrickLinkFiles(const std::string& folder, const BrickLinkData& data) {
-    WriteFileAtomic(JoinPath(folder, kBrickLinkCatalogueFile), BrickLinkCatalogueText(data));
-    WriteFileAtomic(JoinPath(folder, kBrickLinkPartsFile), BrickLinkPartColoursText(data));
-    WriteFileAtomic(JoinPath(folder, kBrickLinkColoursFile), BrickLinkColoursText(data));
-    WriteFileAtomic(JoinPath(folder, kBrickLinkPricesFile), BrickLinkPricesText(data));
+    FileSetReplacement set(folder);
+    set.Write(kBrickLinkCatalogueFile, BrickLinkCatalogueText(data));
+    set.Write(kBrickLinkPartsFile, BrickLinkPartColoursText(data));
+    set.Write(kBrickLinkColoursFile, BrickLinkColoursText(data));
+    set.Write(kBrickLinkPricesFile, BrickLinkPricesText(data));
+    set.Commit();
+}
+
+void ReplaceBrickLinkFiles(const std::string& sourceFolder, const std::string& folder, bool move) {
+    FileSetReplacement set(folder);
+    for (const char* name : kBrickLinkDataFiles) {
+        if (move) set.MoveFrom(name, JoinPath(sourceFolder, name));
+        else set.CopyFrom(name, JoinPath(sourceFolder, name));
+    }
+    set.Commit();
 }
 
 }  // namespace tessarium

@@ -1,13 +1,17 @@
 #include "shell/BrickLinkCommands.h"
 
 #include <filesystem>
+#include <iterator>
 
+#include "outputs/BrickLinkFiles.h"
 #include "outputs/WantedList.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileSet.h"
 #include "platform/Folders.h"
 #include "platform/PlatformError.h"
 #include "render/ResultFiles.h"
 #include "shell/ComboResolution.h"
+#include "shell/DatabaseUpdate.h"
 #include "shell/DuploCatalogue.h"
 #include "shell/PartsListCommand.h"
 #include "shell/Session.h"
@@ -15,34 +19,38 @@
 
 namespace tessarium {
 
-namespace {
-
-const char* const kDataFiles[] = {kBrickLinkCatalogueFile, kBrickLinkPartsFile, kBrickLinkColoursFile,
-                                  kBrickLinkPricesFile};
-
-}  // namespace
-
 std::string BrickLinkSettingsFolder(const Folders& folders) { return JoinPath(folders.data, "Settings"); }
 
-int InstallShippedBrickLinkData(const Folders& folders) {
+void CleanUpBrickLinkSettings(const Folders& folders) {
+    if (folders.data.empty()) return;
+    const std::string settings = BrickLinkSettingsFolder(folders);
+    RecoverFileSet(settings);
+    RemoveAbandonedUpdateFolders(settings);
+}
+
+int InstallShippedBrickLinkData(Session& session) {
+    const Folders& folders = session.folders;
     if (folders.data.empty() || folders.program.empty()) return 0;
     const std::string settings = BrickLinkSettingsFolder(folders);
-    for (const char* name : kDataFiles)
-        if (RegularFileProblem(JoinPath(settings, name)) != "does not exist") return 0;
-    const std::string shipped = JoinPath(folders.program, "BrickLink");
-    int copied = 0;
+    RecoverFileSet(settings);   // a copy killed during its renames is finished here
+    bool whole = true;
+    for (const char* name : kBrickLinkDataFiles)
+        whole = whole && RegularFileProblem(JoinPath(settings, name)) != "does not exist";
+    if (whole) return 0;
     try {
-        std::filesystem::create_directories(settings);
-        for (const char* name : kDataFiles) {
-            const std::string from = JoinPath(shipped, name);
-            if (!FileExists(from)) continue;
-            WriteFileAtomic(JoinPath(settings, name), ReadWholeFile(from, kMaxXmlFileBytes));
-            ++copied;
-        }
-    } catch (const std::exception&) {
-        // The read that follows names what is missing.
+        std::error_code error;
+        std::filesystem::create_directories(settings, error);
+        if (error) throw PlatformError("Cannot make the folder \"" + settings + "\": " + error.message());
+        ReplaceBrickLinkFiles(JoinPath(folders.program, "BrickLink"), settings, false);
+    } catch (const PlatformError& error) {
+        if (session.ui)
+            session.ui->ShowMessage(MessageKind::Warning,
+                                    "The BrickLink data that comes with the program could not be copied into \"" +
+                                        settings + "\" (it is tried again at the next start): " + error.what(),
+                                    MessageButtons::Ok);
+        return 0;
     }
-    return copied;
+    return static_cast<int>(std::size(kBrickLinkDataFiles));
 }
 
 bool LoadBrickLinkData(Session& session) {

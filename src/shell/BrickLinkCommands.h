@@ -13,10 +13,16 @@ struct Session;
 // The Settings folder of the data folder, where the four BrickLink data files live.
 std::string BrickLinkSettingsFolder(const Folders& folders);
 
+// What either program does at start in the Settings folder: a replacement of the four data files that a killed
+// program left half done is finished or rolled back, and the folders a killed install left are removed.
+// Never throws.
+void CleanUpBrickLinkSettings(const Folders& folders);
+
 // The BrickLink data that ships with the program (program folder + "/BrickLink") goes into the Settings
-// folder when the Settings folder has none of the four files yet; files already there are never touched.
-// Returns how many files were copied; problems are left for the read to report.
-int InstallShippedBrickLinkData(const Folders& folders);
+// folder, as one set, when the Settings folder does not have all four files (a first start, or a first start
+// whose copy was cut short); when all four are there nothing is touched. Returns how many files were copied;
+// a copy that fails is shown as a warning, changes nothing and is tried again at the next start.
+int InstallShippedBrickLinkData(Session& session);
 
 // Reads the four files of the Settings folder into session.bricklink.data (replacing what was there) and
 // derives the Duplo catalogue from the catalogue. A file that is damaged is shown as a warning naming the

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <unordered_map>
 
@@ -33,21 +36,65 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The lines of a text file, line ends (LF or CR LF) removed.
-std::vector<std::string> Lines(const std::string& path) {
-    const std::string text = ReadWholeFile(path, kMaxXmlFileBytes);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
+// A text file read line by line in bounded memory, line ends (LF or CR LF) removed. The file must be a regular
+// file within the size bound of the XML sources; a line longer than kMaxImportLineBytes is refused with the file
+// and the line named (no BrickLink list has lines of more than a few hundred bytes).
+class TextLines {
+public:
+    explicit TextLines(const std::string& path) : path_(path), buffer_(size_t{1} << 16) {
+        if (const std::string problem = RegularFileProblem(path); !problem.empty())
+            throw PlatformError("Cannot read \"" + path + "\": it " + problem);
+        std::error_code error;
+        if (std::filesystem::file_size(path, error) > kMaxXmlFileBytes)
+            throw PlatformError("Cannot read \"" + path + "\": it is larger than " +
+                                std::to_string(kMaxXmlFileBytes >> 20) + " MB");
+        in_.open(path, std::ios::binary);
+        if (!in_) throw PlatformError("Cannot read \"" + path + "\"");
     }
-    return lines;
-}
+
+    // The next line, false at the end of the file.
+    bool Next(std::string& line) {
+        line.clear();
+        bool any = false;
+        while (true) {
+            if (at_ == end_) {
+                in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+                at_ = 0;
+                end_ = static_cast<size_t>(in_.gcount());
+                if (end_ == 0) {
+                    if (in_.bad()) throw PlatformError("Cannot read \"" + path_ + "\"");
+                    if (!any) return false;
+                    break;   // a last line without a line end
+                }
+            }
+            any = true;
+            const char* start = buffer_.data() + at_;
+            const void* newline = std::memchr(start, '\n', end_ - at_);
+            const size_t length = newline ? static_cast<size_t>(static_cast<const char*>(newline) - start) : end_ - at_;
+            if (line.size() + length > kMaxImportLineBytes)
+                throw PlatformError("Line " + std::to_string(number_ + 1) + " of \"" + path_ + "\" is longer than " +
+                                    std::to_string(kMaxImportLineBytes) + " bytes: it is not a BrickLink list");
+            line.append(start, length);
+            at_ += length;
+            if (newline) {
+                ++at_;
+                break;
+            }
+        }
+        ++number_;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+
+    // The 1-based number of the line last returned.
+    size_t Number() const { return number_; }
+
+private:
+    std::string path_;
+    std::ifstream in_;
+    std::vector<char> buffer_;
+    size_t at_ = 0, end_ = 0, number_ = 0;
+};
 
 std::vector<std::string> Split(const std::string& line, char separator) {
     std::vector<std::string> fields;
@@ -144,16 +191,17 @@ void ReadPartsXml(const std::string& path, const std::map<int, std::string>& cat
 
 void ReadPartsText(const std::string& path, const BrickLinkImportSources& sources, std::vector<RawPart>& parts,
                    std::set<std::string>& seen) {
-    std::vector<std::string> lines = Lines(path);
-    if (lines.empty()) throw PlatformError("\"" + path + "\" is empty: a parts list needs a header line");
+    TextLines lines(path);
+    std::string line;
+    if (!lines.Next(line)) throw PlatformError("\"" + path + "\" is empty: a parts list needs a header line");
     const std::vector<int> at =
-        Columns(Split(lines[0], '\t'), {"Category ID", "Category Name", "Number", "Name", "Alternate Item Number",
-                                        "Dimensions"});
+        Columns(Split(line, '\t'), {"Category ID", "Category Name", "Number", "Name", "Alternate Item Number",
+                                    "Dimensions"});
     if (at[2] < 0)
         throw PlatformError("\"" + path + "\" has no column \"Number\": it is not a BrickLink parts list");
-    for (size_t l = 1; l < lines.size(); ++l) {
-        if (Trimmed(lines[l]).empty()) continue;
-        const std::vector<std::string> f = Split(lines[l], '\t');
+    while (lines.Next(line)) {
+        if (Trimmed(line).empty()) continue;
+        const std::vector<std::string> f = Split(line, '\t');
         RawPart part;
         part.entry.partId = Trimmed(Field(f, at[2]));
         int categoryId = 0;
@@ -227,15 +275,16 @@ std::vector<std::pair<std::string, std::string>> ReadCodes(const std::string& pa
         }
         return rows;
     }
-    std::vector<std::string> lines = Lines(path);
-    if (lines.empty()) return rows;
-    const std::vector<int> at = Columns(Split(lines[0], '\t'), {"Item No", "Color"});
+    TextLines lines(path);
+    std::string line;
+    if (!lines.Next(line)) return rows;
+    const std::vector<int> at = Columns(Split(line, '\t'), {"Item No", "Color"});
     if (at[0] < 0 || at[1] < 0)
         throw PlatformError("\"" + path + "\" has no columns \"Item No\" and \"Color\": it is not BrickLink's "
                             "part and colour codes list");
-    for (size_t l = 1; l < lines.size(); ++l) {
-        if (Trimmed(lines[l]).empty()) continue;
-        const std::vector<std::string> f = Split(lines[l], '\t');
+    while (lines.Next(line)) {
+        if (Trimmed(line).empty()) continue;
+        const std::vector<std::string> f = Split(line, '\t');
         rows.emplace_back(Trimmed(Field(f, at[0])), DecodeHtmlEntities(Trimmed(Field(f, at[1]))));
     }
     return rows;
@@ -252,6 +301,28 @@ std::string* PriceSlot(PriceEntry& e, size_t field) {
     std::string* slots[] = {&e.usedlots, &e.newlots, &e.usedqty, &e.newqty, &e.usedmin, &e.newmin,
                             &e.usedavg, &e.newavg, &e.usedqtyavg, &e.newqtyavg, &e.usedmax, &e.newmax};
     return slots[field];
+}
+
+// The sold lots of a price record: used plus new lots, each a whole number from 0 to kMaxSoldLots (an empty
+// field counts 0), the sum capped at kMaxSoldLots. A value out of that range counts into `outOfRange`.
+int SoldLots(const PriceEntry& entry, int& outOfRange) {
+    bool inRange = true;
+    auto lots = [&inRange](const std::string& text) -> long long {
+        if (text.empty()) return 0;
+        int value = 0;
+        if (ParseInt(text, value) && value >= 0) return value;
+        inRange = false;
+        // A number too large for the field still stands for many lots; anything else for none.
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ? kMaxSoldLots
+                                                                                                    : 0;
+    };
+    long long sum = lots(entry.usedlots) + lots(entry.newlots);
+    if (sum > kMaxSoldLots) {
+        sum = kMaxSoldLots;
+        inRange = false;
+    }
+    if (!inRange) ++outOfRange;
+    return static_cast<int>(sum);
 }
 
 }  // namespace
@@ -342,6 +413,20 @@ BrickLinkData ImportBrickLinkDownload(const BrickLinkImportSources& sources, Bri
         if (EndsWithNoCase(path, ".xml")) ReadPartsXml(path, categories, sources, parts, seen);
         else ReadPartsText(path, sources, parts, seen);
     }
+    // An empty catalogue would replace the user's data with nothing: a typing error in the category list or a
+    // parts list without rows is refused instead.
+    if (parts.empty()) {
+        std::string files;
+        for (const std::string& path : sources.parts) files += (files.empty() ? "\"" : ", \"") + path + "\"";
+        std::string heads;
+        for (const std::string& head : sources.categoryHeads) heads += (heads.empty() ? "" : ", ") + head;
+        throw PlatformError("No parts were found in " + files +
+                            (heads.empty() ? std::string() : " in the categories " + heads) +
+                            ": an empty catalogue is not imported");
+    }
+    if (data.colours.empty())
+        throw PlatformError("No colours with an RGB value were found in \"" + sources.colours +
+                            "\": an empty colour list is not imported");
 
     // Item numbers to catalogue parts: the part's own number, then alternates that name one part only.
     std::unordered_map<std::string, int> byNumber, byAlternate;
@@ -404,26 +489,31 @@ BrickLinkData ImportBrickLinkDownload(const BrickLinkImportSources& sources, Bri
     // Prices: one record per part-colour pair, in the same order; a pair without a price row gets empty values.
     std::map<std::pair<int, int>, PriceEntry> priced;
     if (!sources.prices.empty()) {
-        std::vector<std::string> lines = Lines(sources.prices);
-        size_t l = 0;
-        while (l < lines.size() && (Trimmed(lines[l]).empty() || Trimmed(lines[l])[0] == '#')) {
-            if (lines[l].find("SYNTHETIC") != std::string::npos) data.samplePrices = true;
-            ++l;
+        TextLines lines(sources.prices);
+        std::string line;
+        bool headerFound = false;
+        while (lines.Next(line)) {
+            const std::string trimmed = Trimmed(line);
+            if (!trimmed.empty() && trimmed[0] != '#') {
+                headerFound = true;
+                break;
+            }
+            if (line.find("SYNTHETIC") != std::string::npos) data.samplePrices = true;
         }
-        if (l == lines.size()) throw PlatformError("\"" + sources.prices + "\" has no header line");
+        if (!headerFound) throw PlatformError("\"" + sources.prices + "\" has no header line");
         std::vector<std::string> header;
-        SplitCsvLine(lines[l], header);
+        SplitCsvLine(line, header);
         std::vector<std::string> wanted = {"partId", "colorId"};
         wanted.insert(wanted.end(), PriceFields().begin(), PriceFields().end());
         const std::vector<int> at = Columns(header, wanted);
         if (at[0] < 0 || at[1] < 0)
             throw PlatformError("\"" + sources.prices + "\" needs the columns partId and colorId in its header");
         std::vector<std::string> f;
-        for (++l; l < lines.size(); ++l) {
-            const std::string line = Trimmed(lines[l]);
-            if (line.empty() || line[0] == '#') continue;
-            if (!SplitCsvLine(lines[l], f))
-                throw PlatformError("Line " + std::to_string(l + 1) + " of \"" + sources.prices +
+        while (lines.Next(line)) {
+            const std::string trimmed = Trimmed(line);
+            if (trimmed.empty() || trimmed[0] == '#') continue;
+            if (!SplitCsvLine(line, f))
+                throw PlatformError("Line " + std::to_string(lines.Number()) + " of \"" + sources.prices +
                                     "\" has an unclosed quote");
             bool renumbered = false;
             const int part = resolve(Trimmed(Field(f, at[0])), renumbered);
@@ -438,19 +528,22 @@ BrickLinkData ImportBrickLinkDownload(const BrickLinkImportSources& sources, Bri
             priced.emplace(std::make_pair(part, colorId), std::move(entry));
         }
     }
+    int lotsOutOfRange = 0;
     for (size_t k = 0; k < pairs.size(); ++k) {
         PriceEntry entry;
         if (auto it = priced.find(pairs[k]); it != priced.end()) {
             entry = it->second;
             ++report.pricesMatched;
-            int used = 0, fresh = 0;
-            const bool hasUsed = ParseInt(entry.usedlots, used), hasNew = ParseInt(entry.newlots, fresh);
-            data.partColours[k].offered = (hasUsed ? used : 0) + (hasNew ? fresh : 0);
+            data.partColours[k].offered = SoldLots(entry, lotsOutOfRange);
         }
         entry.partId = data.partColours[k].partId;
         entry.color = std::to_string(data.partColours[k].colorId);
         data.prices.push_back(std::move(entry));
     }
+    if (lotsOutOfRange > 0)
+        report.notes.push_back(std::to_string(lotsOutOfRange) + " price rows have lot counts that are not whole "
+                               "numbers from 0 to " + std::to_string(kMaxSoldLots) +
+                               " or add up to more; their sold lots are capped at that range");
     if (report.unresolvedItems > 0)
         report.notes.push_back(std::to_string(report.unresolvedItems) +
                                " code rows name parts that are not in the parts list read (left out)");

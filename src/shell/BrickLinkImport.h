@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,7 +32,13 @@ namespace tessarium {
 // number lands on the current part.
 // Text read from BrickLink may carry HTML character references inside the XML text ("&#40;", "&#39;"): names
 // are decoded once more after the XML reader.
-// Every reader accepts CR LF line ends and skips blank lines.
+// Every reader accepts CR LF line ends and skips blank lines. Text lists are read line by line in bounded
+// memory; a line longer than kMaxImportLineBytes is refused with the file and line named.
+// An import that finds no parts (or no colours) is refused: it would replace the data with an empty catalogue.
+// Sold lots are used plus new lots of the price row, each a whole number from 0 to kMaxSoldLots; values out of
+// range and sums above it are capped, with a note.
+inline constexpr size_t kMaxImportLineBytes = size_t{1} << 16;
+inline constexpr int kMaxSoldLots = std::numeric_limits<int>::max();
 struct BrickLinkImportSources {
     std::string colours;
     std::string categories;             // optional; without it Parts.xml categories stay numbers

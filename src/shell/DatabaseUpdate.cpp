@@ -1,13 +1,18 @@
 #include "shell/DatabaseUpdate.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "model/BrickLinkData.h"
+#include "outputs/BrickLinkFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/PlatformError.h"
@@ -20,23 +25,26 @@ namespace tessarium {
 
 namespace {
 
-const char* const kDataFiles[] = {kBrickLinkCatalogueFile, kBrickLinkPartsFile, kBrickLinkColoursFile,
-                                  kBrickLinkPricesFile};
+constexpr const char* kUpdateFolderPrefix = ".bricklink-update-";
 
-// A fresh private folder inside `parent`, removed with everything in it when this goes out of scope.
+// A fresh private folder inside `parent`, removed with everything in it when this goes out of scope. It is
+// locked while it lives, so that the start-up clean-up of another instance leaves it alone.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& parent) {
         std::error_code error;
         std::filesystem::create_directories(parent, error);
-        std::string pattern = JoinPath(parent, ".bricklink-update-XXXXXX");
+        std::string pattern = JoinPath(parent, std::string(kUpdateFolderPrefix) + "XXXXXX");
         if (!::mkdtemp(pattern.data()))
-            throw PlatformError("Cannot make a folder for the update in \"" + parent + "\"");
+            throw PlatformError("Cannot make a folder for the update in \"" + parent + "\": " + std::strerror(errno));
         path_ = pattern;
+        lock_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ >= 0) ::flock(lock_, LOCK_EX);
     }
     ~ScratchFolder() {
         std::error_code error;
         std::filesystem::remove_all(path_, error);
+        if (lock_ >= 0) ::close(lock_);
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
@@ -44,9 +52,33 @@ public:
 
 private:
     std::string path_;
+    int lock_ = -1;
 };
 
 }  // namespace
+
+int RemoveAbandonedUpdateFolders(const std::string& settingsFolder) {
+    int removed = 0;
+    std::error_code error;
+    std::filesystem::directory_iterator it(settingsFolder, error);
+    if (error) return 0;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kUpdateFolderPrefix, 0) != 0 || name.size() != std::strlen(kUpdateFolderPrefix) + 6) continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        // A folder whose lock is held belongs to an install running in another instance.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            if (std::filesystem::remove_all(entry.path(), ignored) > 0 && !ignored) ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
 
 void InstallBrickLinkArchive(const std::string& archive, const std::string& settingsFolder) {
     ScratchFolder scratch(settingsFolder);
@@ -55,7 +87,7 @@ void InstallBrickLinkArchive(const std::string& archive, const std::string& sett
     ExtractZipArchive(archive, unpacked);
 
     // Every file present and readable whole before anything is replaced.
-    for (const char* name : kDataFiles) {
+    for (const char* name : kBrickLinkDataFiles) {
         const std::string path = JoinPath(unpacked, name);
         if (!FileExists(path))
             throw PlatformError("The update archive has no \"" + std::string(name) + "\"; nothing was changed");
@@ -72,17 +104,8 @@ void InstallBrickLinkArchive(const std::string& archive, const std::string& sett
         throw PlatformError(std::string("The update archive holds a damaged file: ") + error.what() +
                             "; nothing was changed");
     }
-    // Same folder, same file system: each rename replaces one file whole.
-    for (const char* name : kDataFiles) {
-        const std::string target = JoinPath(settingsFolder, name);
-        if (std::string problem = RegularFileProblem(target); !problem.empty() && problem != "does not exist")
-            throw PlatformError("Cannot replace \"" + target + "\": it " + problem);
-    }
-    for (const char* name : kDataFiles) {
-        const std::string from = JoinPath(unpacked, name), to = JoinPath(settingsFolder, name);
-        if (::rename(from.c_str(), to.c_str()) != 0)
-            throw PlatformError("Cannot replace \"" + to + "\" with the update");
-    }
+    // The four files replace the old ones as one set; a link in the Settings folder is written through.
+    ReplaceBrickLinkFiles(unpacked, settingsFolder, true);
 }
 
 bool CheckForBrickLinkUpdate(Session& session) {

@@ -11,10 +11,16 @@ struct Session;
 // Bricklink_Colours.xml and Bricklink_Prices.xml at its top level; other entries are ignored) into
 // `settingsFolder`. The archive is unpacked into a fresh hidden folder inside the Settings folder (refusing
 // absolute names, ".." parts and links, see ExtractZipArchive); each of the four files must be there and read
-// whole with the program's readers. Only then are the four files moved over the old ones, one rename each.
+// whole with the program's readers. Only then do the four files replace the old ones, as one set
+// (platform/FileSet.h): links are written through and the files keep their permissions.
 // Throws PlatformError saying why when anything is wrong; the old files are then untouched. The unpacking
 // folder is removed on every exit.
 void InstallBrickLinkArchive(const std::string& archive, const std::string& settingsFolder);
+
+// The unpacking and download folders (".bricklink-update-XXXXXX") that a killed install or update left in
+// `settingsFolder` are removed; one that a running install of another instance holds is left alone. Returns
+// how many were removed; never throws.
+int RemoveAbandonedUpdateFolders(const std::string& settingsFolder);
 
 // The check ("Check for update"): reads the update information at session.bricklink.updateAddress (an INI text
 // as for the program update: [update] version=..., archive=...) and records the web version and whether it is

@@ -9,6 +9,7 @@
 #include "platform/MemoryStatus.h"
 #include "platform/Numeric.h"
 #include "platform/PlatformError.h"
+#include "shell/BrickLinkCommands.h"
 #include "shell/Configuration.h"
 #include "shell/Languages.h"
 #include "shell/PictureCommands.h"
@@ -87,6 +88,7 @@ bool CreateMainWindowState(Session& session, const Folders& folders) {
         session.tableFile = ResolveTableFile(session.tableFile, session.previousTableFile, session.folders.work);
     }
     RemoveLeftovers(SaveFolders(session.folders));
+    CleanUpBrickLinkSettings(session.folders);
 
     BuildLanguageMenu(session);
     LoadLanguage(session);

@@ -59,7 +59,7 @@ void MainWindow::FormActivate() {
     // The BrickLink data files: the shipped ones go into the Settings folder on a first start, then all four
     // are read (the Duplo catalogue comes from them).
     steps.loadBrickLinkData = [this] {
-        InstallShippedBrickLinkData(session_.folders);
+        InstallShippedBrickLinkData(session_);
         LoadBrickLinkData(session_);
     };
     steps.buildBrickLinkOverview = [this] { BuildBrickLinkOverview(); };

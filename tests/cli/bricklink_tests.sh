@@ -17,6 +17,38 @@ grep -q "sample prices, not market data" "$work/import.out" || fail "import did 
 "$cli" bricklink show --settings "$work/settings" > "$work/show.out" || fail "show"
 grep -q "4922 part-colour pairs, 212 colours" "$work/show.out" || fail "show: $(cat "$work/show.out")"
 
+# An import that finds no parts (a typing error in --only, a parts list with only its header) is refused and
+# leaves the files as they were.
+printf 'Category ID\tCategory Name\tNumber\tName\n' > "$work/header-only.txt"
+cp -r "$work/settings" "$work/settings.before"
+for case in "--only Plaet --parts $dl/Parts_excerpt.txt" "--parts $work/header-only.txt"; do
+    # shellcheck disable=SC2086
+    "$cli" bricklink import --colours "$dl/colors.xml" --codes "$dl/codes.txt" $case --out "$work/settings" \
+        > /dev/null 2> "$work/empty.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "an import without parts ($case) ended with $status"
+    grep -q "No parts were found" "$work/empty.err" || fail "an import without parts ($case): $(cat "$work/empty.err")"
+    diff -r "$work/settings.before" "$work/settings" > /dev/null || fail "an import without parts ($case) changed the files"
+done
+
+# An output folder that cannot be made or written is named in words, not as a raw system error.
+touch "$work/plain-file"
+outs=("$work/plain-file/settings")
+if [ "$(id -u)" -ne 0 ]; then mkdir "$work/read-only" && chmod 555 "$work/read-only" && outs+=("$work/read-only"); fi
+for out in "${outs[@]}"; do
+    "$cli" bricklink import --from "$dl" --parts "$dl/Parts_supplement.txt" --out "$out" > /dev/null 2> "$work/ro.err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "an unusable --out $out ended with $status"
+    grep -q "folder \"$out\"" "$work/ro.err" && ! grep -q "filesystem error" "$work/ro.err" \
+        || fail "an unusable --out $out: $(cat "$work/ro.err")"
+done
+
+# What a killed install left in the data folder's Settings is gone after the next start of the program.
+mkdir -p "$TESSARIUM_DATA_DIR/Settings/.bricklink-update-Xy12Zw/files"
+echo "<prices/>" > "$TESSARIUM_DATA_DIR/Settings/.bricklink-update-Xy12Zw/files/Bricklink_Prices.xml"
+"$cli" bricklink show --settings "$work/settings" > /dev/null || fail "show after a killed install"
+[ -e "$TESSARIUM_DATA_DIR/Settings/.bricklink-update-Xy12Zw" ] && fail "the folder of a killed install was left"
+
 # A table of two colours and two plates, new prices.
 "$cli" bricklink table --settings "$work/settings" --colours "Black,5" --parts 3024,3023 --price-kind new-avg \
     --out "$work/table.xml" > "$work/table.out" || fail "table"

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/BrickLinkData.h"
 #include "platform/PlatformError.h"
@@ -106,6 +108,49 @@ TEST(BrickLinkDataRead, AllFourFilesWithMissingAndDamagedOnesReported) {
     EXPECT_FALSE(report.Complete());
     EXPECT_EQ(data.FindPart("3024"), 0);
     EXPECT_EQ(data.FindPart("3023"), -1);
+}
+
+// What a program killed while replacing the four files leaves: two files already new, two new ones still
+// staged, and the journal naming them (written before the first rename); or, killed while still writing, only
+// staged files without a journal. A read sees one whole set either way.
+TEST(BrickLinkDataRead, AReplacementCutShortIsFinishedOrDroppedBeforeTheRead) {
+    TempFolder folder;
+    const std::string dir = std::filesystem::canonical(folder.Path()).string();
+    auto catalogue = [](const char* category) {
+        return std::string("<c><part id=\"3024\"><category>") + category +
+               "</category><catalogue>26</catalogue><width>1</width><length>1</length><height>0</height></part></c>";
+    };
+    auto colours = [](const char* name) {
+        return std::string("<k><colour id=\"11\"><name>") + name +
+               "</name><red>1</red><green>2</green><blue>3</blue></colour></k>";
+    };
+    auto read = [&dir] {
+        BrickLinkReadReport report;
+        BrickLinkData data = ReadBrickLinkData(dir, report);
+        EXPECT_TRUE(report.Complete());
+        return std::make_pair(data.catalogue.at(0).category, data.colours.at(0).name);
+    };
+    const std::string stagedCatalogue = dir + "/." + kBrickLinkCatalogueFile + ".tessarium-set-AAAAAA";
+    const std::string stagedColours = dir + "/." + kBrickLinkColoursFile + ".tessarium-set-BBBBBB";
+    for (const bool journal : {true, false}) {
+        Write(dir + "/" + kBrickLinkCatalogueFile, catalogue("Old"));
+        Write(dir + "/" + kBrickLinkColoursFile, colours("Old"));
+        Write(dir + "/" + kBrickLinkPartsFile, "<p/>");
+        Write(dir + "/" + kBrickLinkPricesFile, "<v/>");
+        Write(stagedCatalogue, catalogue("New"));
+        Write(stagedColours, colours("New"));
+        if (journal)
+            Write(dir + "/.tessarium-set-journal", "tessarium file set 1\n" + stagedCatalogue + "\t" + dir + "/" +
+                                                       kBrickLinkCatalogueFile + "\n" + stagedColours + "\t" + dir +
+                                                       "/" + kBrickLinkColoursFile + "\n");
+        const auto [category, colour] = read();
+        EXPECT_EQ(category, journal ? "New" : "Old") << journal;
+        EXPECT_EQ(colour, journal ? "New" : "Old") << journal;
+        // Nothing of the replacement is left behind.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names.size(), 4u) << journal << ": " << ::testing::PrintToString(names);
+    }
 }
 
 TEST(BrickLinkDataRead, LookupsFindTheFirstRecordWithTheKey) {

@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "model/BrickLinkData.h"
 #include "outputs/BrickLinkFiles.h"
@@ -281,6 +291,153 @@ TEST(BrickLinkImport, MissingOrForeignSourcesAreRefusedWithTheFileNamed) {
     sources = RealSources();
     sources.colours = "/nonexistent/colors.xml";
     EXPECT_THROW(ImportBrickLinkDownload(sources, report), PlatformError);
+}
+
+// Small sources around the supplement parts list: tiles 3070, 3069, 3068 and two Duplo bricks.
+BrickLinkImportSources SmallSources(const TempFolder& folder) {
+    std::ofstream(folder.File("codes.txt")) << "Item No\tColor\tCode\n3070\tBlack\t1\n3069\tWhite\t2\n"
+                                               "3068\tRed\t3\n";
+    BrickLinkImportSources sources;
+    sources.colours = Download("colors.xml");
+    sources.parts = {Download("Parts_supplement.txt")};
+    sources.codes = folder.File("codes.txt");
+    return sources;
+}
+
+std::string ImportError(const BrickLinkImportSources& sources) {
+    BrickLinkImportReport report;
+    try {
+        ImportBrickLinkDownload(sources, report);
+    } catch (const PlatformError& error) {
+        return error.what();
+    }
+    return "imported";
+}
+
+TEST(BrickLinkImport, AnImportWithoutPartsIsRefused) {
+    TempFolder folder;
+    std::ofstream(folder.File("Parts.txt")) << "Category ID\tCategory Name\tNumber\tName\r\n\r\n";
+    BrickLinkImportSources headerOnly = SmallSources(folder);
+    headerOnly.parts = {folder.File("Parts.txt")};
+    BrickLinkImportSources typo = SmallSources(folder);
+    typo.categoryHeads = {"Tiel"};
+    for (const BrickLinkImportSources& sources : {headerOnly, typo}) {
+        const std::string error = ImportError(sources);
+        EXPECT_NE(error.find("No parts were found in \"" + sources.parts[0] + "\""), std::string::npos) << error;
+    }
+    EXPECT_NE(ImportError(typo).find("categories Tiel"), std::string::npos);
+}
+
+TEST(BrickLinkImport, AnAbsurdlyLongLineIsRefusedWithTheFileAndLineNamed) {
+    TempFolder folder;
+    const std::string tabs(kMaxImportLineBytes + 1, '\t');
+    // One header for the three kinds: tab-separated for the parts and the codes, comma-separated for prices.
+    std::ofstream(folder.File("long.txt")) << "Number\tItem No\tColor\t,partId,colorId\n\n" << tabs << "\n";
+    for (int source = 0; source < 3; ++source) {
+        BrickLinkImportSources sources = SmallSources(folder);
+        if (source == 0) sources.parts = {folder.File("long.txt")};
+        if (source == 1) sources.codes = folder.File("long.txt");
+        if (source == 2) sources.prices = folder.File("long.txt");
+        const std::string error = ImportError(sources);
+        EXPECT_NE(error.find("Line 3 of \"" + folder.File("long.txt") + "\" is longer than"), std::string::npos)
+            << source << ": " << error;
+    }
+}
+
+TEST(BrickLinkImport, SoldLotsStayInTheRangeOfTheirField) {
+    TempFolder folder;
+    BrickLinkImportSources sources = SmallSources(folder);
+    std::ofstream(folder.File("prices.csv")) << "partId,colorId,usedlots,newlots\n3070,11,2147483647,1\n"
+                                                "3069,1,-5,7\n3068,5,20,30\n";
+    sources.prices = folder.File("prices.csv");
+    BrickLinkImportReport report;
+    const BrickLinkData data = ImportBrickLinkDownload(sources, report);
+    std::map<std::string, int> offered;
+    for (const PartColourEntry& e : data.partColours) offered[e.partId] = e.offered;
+    EXPECT_EQ(offered, (std::map<std::string, int>{{"3068", 50}, {"3069", 7}, {"3070", kMaxSoldLots}}));
+    ASSERT_FALSE(report.notes.empty());
+    EXPECT_NE(report.notes.back().find("2 price rows have lot counts"), std::string::npos) << report.notes.back();
+}
+
+// A set of data whose every file says which generation it belongs to; the price file is much the largest.
+BrickLinkData Generation(int n) {
+    const std::string mark = "g" + std::to_string(n);
+    BrickLinkData data;
+    data.catalogue = {{"3024", mark, 26, "Plate 1 x 1", 1, 1, 0}};
+    data.colours = {{11, mark, "212121", 33, 33, 33}};
+    for (int k = 0; k < 400; ++k) {
+        data.partColours.push_back({mark, k, 0});
+        PriceEntry price;
+        price.partId = mark;
+        price.color = std::to_string(k);
+        price.usedavg = std::string(40, '1');
+        data.prices.push_back(price);
+    }
+    return data;
+}
+
+// The generation of each of the four files, catalogue, part colours, colours, prices.
+std::vector<std::string> Generations(const std::string& folder) {
+    BrickLinkReadReport report;
+    const BrickLinkData data = ReadBrickLinkData(folder, report);
+    EXPECT_TRUE(report.Complete());
+    if (!report.Complete() || data.partColours.empty() || data.prices.empty()) return {};
+    return {data.catalogue.at(0).category, data.partColours[0].partId, data.colours.at(0).name, data.prices[0].partId};
+}
+
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+TEST(BrickLinkFilesWrite, AFullDiskOnTheLastFileLeavesTheOldSetWhole) {
+    TempFolder folder;
+    WriteBrickLinkFiles(folder.Path(), Generation(1));
+    const std::set<std::string> before = Names(folder.Path());
+    // Writes beyond 64 KB fail as on a full disk: the three small files fit, the price file does not.
+    ASSERT_GT(BrickLinkPricesText(Generation(2)).size(), 65536u);
+    ASSERT_LT(BrickLinkPartColoursText(Generation(2)).size(), 65536u);
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    struct rlimit small = old;
+    small.rlim_cur = 65536;
+    signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    try {
+        WriteBrickLinkFiles(folder.Path(), Generation(2));
+    } catch (const PlatformError& e) {
+        error = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_NE(error.find(kBrickLinkPricesFile), std::string::npos) << error;
+    EXPECT_EQ(Generations(folder.Path()), (std::vector<std::string>{"g1", "g1", "g1", "g1"}));
+    EXPECT_EQ(Names(folder.Path()), before);
+}
+
+TEST(BrickLinkFilesWrite, AKilledWriterLeavesOneWholeSet) {
+    TempFolder folder;
+    WriteBrickLinkFiles(folder.Path(), Generation(0));
+    const std::set<std::string> names = Names(folder.Path());
+    std::mt19937 random(7);
+    for (int kill = 0; kill < 20; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 1; n < 1000; ++n) WriteBrickLinkFiles(folder.Path(), Generation(n));
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20000)(random)));
+        ::kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::vector<std::string> read = Generations(folder.Path());
+        ASSERT_EQ(read.size(), 4u) << kill;
+        EXPECT_EQ(std::set<std::string>(read.begin(), read.end()).size(), 1u)
+            << kill << ": " << ::testing::PrintToString(read);
+        EXPECT_EQ(Names(folder.Path()), names) << kill;
+    }
 }
 
 TEST(BrickLinkImport, DimensionsTakeWholeSidesSmallerFirst) {

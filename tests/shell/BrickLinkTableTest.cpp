@@ -191,7 +191,7 @@ TEST_F(BrickLinkSession, AStoneWithASideOfZeroIsReadButNeverPlaced) {
 }
 
 TEST_F(BrickLinkSession, FirstStartInstallsTheShippedDataAndTheCatalogueDecidesDuplo) {
-    EXPECT_EQ(InstallShippedBrickLinkData(session.folders), 4);
+    EXPECT_EQ(InstallShippedBrickLinkData(session), 4);
     const std::string settings = BrickLinkSettingsFolder(session.folders);
     for (const char* name : {kBrickLinkCatalogueFile, kBrickLinkPartsFile, kBrickLinkColoursFile, kBrickLinkPricesFile})
         EXPECT_TRUE(FileExists(settings + "/" + name)) << name;
@@ -206,17 +206,37 @@ TEST_F(BrickLinkSession, FirstStartInstallsTheShippedDataAndTheCatalogueDecidesD
     EXPECT_TRUE(kind.allDuploParts);
     // A second start keeps what the Settings folder has, even a file the user changed.
     WriteBrickLinkFiles(settings, BrickLinkData{});
-    EXPECT_EQ(InstallShippedBrickLinkData(session.folders), 0);
+    EXPECT_EQ(InstallShippedBrickLinkData(session), 0);
     EXPECT_TRUE(LoadBrickLinkData(session));
     EXPECT_TRUE(session.bricklink.data.catalogue.empty());
     EXPECT_TRUE(session.duploCatalogue.empty());
+}
+
+TEST_F(BrickLinkSession, AnUnfinishedFirstStartCopyIsRepeatedAndAFailedOneIsReported) {
+    const std::string settings = BrickLinkSettingsFolder(session.folders);
+    // An earlier copy stopped after the first file; this one also cannot find the shipped data.
+    std::filesystem::create_directories(settings);
+    WriteFileAtomic(settings + "/" + kBrickLinkCatalogueFile, ReadWholeFile(session.folders.program + "/BrickLink/" +
+                                                                            kBrickLinkCatalogueFile));
+    const std::string program = session.folders.program;
+    session.folders.program = (root / "no-program").string();
+    EXPECT_EQ(InstallShippedBrickLinkData(session), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_NE(ui.messages[0].text.find("no-program/BrickLink/" + std::string(kBrickLinkCatalogueFile)),
+              std::string::npos) << ui.messages[0].text;
+    // The next start finds the set not whole and copies all four.
+    session.folders.program = program;
+    EXPECT_EQ(InstallShippedBrickLinkData(session), 4);
+    EXPECT_TRUE(LoadBrickLinkData(session));
+    EXPECT_EQ(session.bricklink.data.colours.size(), 212u);
+    EXPECT_EQ(ui.messages.size(), 1u);
 }
 
 TEST_F(BrickLinkSession, ADamagedFileIsShownAndMissingFilesAreOnlyListed) {
     EXPECT_FALSE(LoadBrickLinkData(session));
     EXPECT_EQ(session.bricklink.readProblems.size(), 4u);
     EXPECT_TRUE(ui.messages.empty());
-    InstallShippedBrickLinkData(session.folders);
+    InstallShippedBrickLinkData(session);
     WriteFileAtomic(BrickLinkSettingsFolder(session.folders) + "/" + kBrickLinkColoursFile, "<colours><colour>");
     EXPECT_FALSE(LoadBrickLinkData(session));
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -227,7 +247,7 @@ TEST_F(BrickLinkSession, ADamagedFileIsShownAndMissingFilesAreOnlyListed) {
 TEST_F(BrickLinkSession, TheExportCommandsWriteTheListOfARunIntoTheResultsFolder) {
     const CommandSet commands = CommandSet::Standard();
     EXPECT_FALSE(commands.IsEnabled(session, CommandId::ExportWantedList));
-    InstallShippedBrickLinkData(session.folders);
+    InstallShippedBrickLinkData(session);
     LoadBrickLinkData(session);
     ASSERT_TRUE(ReadTableFile(session, session.folders.program + "/ColourTables/BrickLink_Plates.xml"));
     session.sourceFile = Photo("astronaut.png");

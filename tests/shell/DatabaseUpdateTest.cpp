@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -12,6 +16,7 @@
 #include "shell/Configuration.h"
 #include "shell/DatabaseUpdate.h"
 #include "shell/SessionFixture.h"
+#include "shell/Startup.h"
 #include "shell/UpdateTestServer.h"
 #include "support/ZipFixture.h"
 
@@ -111,6 +116,47 @@ TEST_F(DatabaseUpdate, AGoodArchiveReplacesTheFourFilesAndIsReadAgain) {
     // Installed: the check finds nothing more to do until the program starts again.
     EXPECT_FALSE(CheckForBrickLinkUpdate(session));
     EXPECT_THROW(StartDatabaseUpdate(session), PlatformError);
+}
+
+TEST_F(DatabaseUpdate, LinkedFilesAreWrittenThroughAndKeepTheirMode) {
+    // The user keeps the data elsewhere and links it into the Settings folder.
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    for (const char* name : kBrickLinkDataFiles) {
+        fs::rename(fs::path(settings) / name, elsewhere / name);
+        fs::permissions(elsewhere / name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::create_symlink(elsewhere / name, fs::path(settings) / name);
+    }
+    const std::string archive = (root / "db.zip").string();
+    MakeZip(archive, FilesOf(SmallData("New")));
+    InstallBrickLinkArchive(archive, settings);
+    EXPECT_EQ(Category(), "New");
+    for (const char* name : kBrickLinkDataFiles) {
+        EXPECT_TRUE(fs::is_symlink(fs::path(settings) / name)) << name;
+        EXPECT_EQ(fs::status(elsewhere / name).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read) << name;
+    }
+    EXPECT_NE(ReadWholeFile((elsewhere / kBrickLinkCatalogueFile).string()).find("New"), std::string::npos);
+}
+
+TEST_F(DatabaseUpdate, TheFoldersOfAKilledInstallGoAtTheNextStart) {
+    const fs::path killed = fs::path(settings) / ".bricklink-update-Ab12Cd";
+    fs::create_directories(killed / "files");
+    std::ofstream(killed / "files" / kBrickLinkPricesFile) << "<prices/>";
+    // An install running in another instance holds its folder.
+    const fs::path running = fs::path(settings) / ".bricklink-update-Ef34Gh";
+    fs::create_directories(running);
+    const int held = ::open(running.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    Session started;
+    ScriptedUiHost host;
+    started.ui = &host;
+    CreateMainWindowState(started, session.folders);
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(running));
+    ::close(held);
+    EXPECT_EQ(Category(), "Old");
 }
 
 TEST_F(DatabaseUpdate, NoNewerVersionMeansNoDownload) {
