@@ -205,10 +205,12 @@ TEST_F(BuilderWindowTest, ClosingWithUnsavedReplacementsAsksFirst) {
             box->button(button)->click();
         });
         EXPECT_EQ(w.close(), closes);
-        Settle();
         EXPECT_TRUE(asked) << "a save / discard / cancel question";
         EXPECT_EQ(w.isVisible(), !closes);
     }
+    // The fixture closes the window once more at the end: with the replacement undone it has nothing to ask.
+    s.undo.Undo();
+    EXPECT_FALSE(UnsavedReplacements(s));
 }
 
 TEST_F(BuilderWindowTest, WallAndMinisteckBuildersHaveTheirLayers) {
