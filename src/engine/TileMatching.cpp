@@ -81,7 +81,9 @@ struct Candidates {
     }
 };
 
-// The literal choice for one stud: every score, the rank sort, the walk over at most N - 1 candidates.
+// The literal choice for one stud: every score, the rank sort, the walk to the first candidate whose colour is
+// checked. A group holds any number of pictures, so the walk goes down the whole ranking: stopping after N - 1
+// candidates would hand the stud an unchecked colour whenever one group's pictures fill those places.
 int RankedChoice(const Candidates& candidates, int r, int g, int b, std::vector<int>& v, std::vector<int>& k) {
     const int n = candidates.count;
     v.resize(static_cast<size_t>(n) + 1);
@@ -91,12 +93,11 @@ int RankedChoice(const Candidates& candidates, int r, int g, int b, std::vector<
         k[static_cast<size_t>(l) + 1] = l + 1;
     }
     RankSort(v, k, n);
-    const int walk = std::min(candidates.colours - 1, n);
-    for (int rank = 1; rank <= walk; ++rank) {
+    for (int rank = 1; rank <= n; ++rank) {
         const int l = k[static_cast<size_t>(rank)] - 1;
         if (candidates.checked[static_cast<size_t>(l)]) return l;
     }
-    // None of the walked candidates qualifies: the N-th ranked one, or the last one of a smaller library.
+    // No picture stands for a checked colour: the N-th ranked one, or the last one of a smaller library.
     const int last = std::clamp(candidates.colours, 1, n);
     return k[static_cast<size_t>(last)] - 1;
 }
@@ -156,9 +157,8 @@ int FastChoice(const Candidates& candidates, int r, int g, int b, int seed, std:
         std::sort(ties.begin(), ties.end());
         first = RankSortWinnerAmongTies(ties.data(), static_cast<int>(ties.size()), n) - 1;
     }
-    // The walk stops at the first ranked candidate when its colour is checked, and takes it anyway when the table
-    // has a single colour (no candidate is walked; the first ranked is the N-th).
-    if (candidates.colours <= 1 || candidates.checked[static_cast<size_t>(first)]) return first;
+    // The walk stops at the first ranked candidate when its colour is checked.
+    if (candidates.checked[static_cast<size_t>(first)]) return first;
     return RankedChoice(candidates, r, g, b, v, k);
 }
 

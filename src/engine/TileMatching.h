@@ -12,9 +12,10 @@
 // the nearest pixel: each 16 x 16 tile is the stud's pixel repeated, so all nine block means of a tile are that
 // pixel's channels. The score of a picture against a stud is the sum over the nine blocks of the absolute
 // differences of red, green and blue. The scores of all P pictures, in library order, are ranked with the shared
-// rank sort; the walk takes the first of at most N - 1 ranked candidates (N = the table's colour count) whose
-// table colour is checked; when none of them is, the N-th ranked candidate wins, and when the library holds
-// fewer than N pictures the walk ends at its last candidate, which then wins: it never passes the end of the list.
+// rank sort; the walk takes the first ranked candidate whose table colour is checked, however far down the
+// ranking it lies (a group may hold many pictures, and every one of them may rank above the first checked
+// colour), so only checked colours appear. Only when no picture stands for a checked colour does the N-th ranked
+// candidate win (N = the table's colour count), or the last one of a library of fewer than N pictures.
 //
 // Every stud's pixel becomes the chosen picture's group colour (its colour index the table colour of that
 // picture, LibraryColourIndices), and the chosen picture index is recorded in `studs`.

@@ -34,6 +34,29 @@ std::vector<int> LibraryColourIndices(const PictureLibrary& library, const Colou
     return indices;
 }
 
+namespace {
+
+// Puts `colours` (one per group, in picture order) into the order of the previous table when that table holds
+// exactly the same group names, each once; otherwise leaves them in picture order.
+void KeepPreviousColourOrder(std::vector<BrickColour>& colours, std::map<std::string, int>& colourOfGroup,
+                             const ColourTable& previous) {
+    if (previous.colours.size() != colours.size()) return;
+    std::vector<BrickColour> ordered;
+    ordered.reserve(colours.size());
+    std::map<std::string, int> position;
+    for (const BrickColour& earlier : previous.colours) {
+        auto it = colourOfGroup.find(earlier.name);
+        if (it == colourOfGroup.end() || position.count(earlier.name)) return;
+        position[earlier.name] = static_cast<int>(ordered.size());
+        ordered.push_back(colours[static_cast<size_t>(it->second)]);
+        ordered.back().number = earlier.number;
+    }
+    colours = std::move(ordered);
+    colourOfGroup = std::move(position);
+}
+
+}  // namespace
+
 void DeriveTableFromLibrary(ColourTable& table, const PictureLibrary& library, const LibraryDerivation& how) {
     const ColourTable previous = table;
 
@@ -70,6 +93,9 @@ void DeriveTableFromLibrary(ColourTable& table, const PictureLibrary& library, c
         colourOfGroup[picture.group] = static_cast<int>(colours.size());
         colours.push_back(colour);
     }
+    // A re-derivation of a table that holds the library's groups in another order (a sorted table read back)
+    // keeps that order and its colour numbers: colour indices of the table, its file and stored bricks stay valid.
+    if (!how.newLibrary) KeepPreviousColourOrder(colours, colourOfGroup, previous);
     // The colour list keeps its checks when it keeps its length; otherwise it is rebuilt with every colour checked.
     if (colours.size() == previous.colours.size()) {
         for (size_t c = 0; c < colours.size(); ++c) colours[c].inUse = previous.colours[c].inUse;

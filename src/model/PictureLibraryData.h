@@ -89,7 +89,8 @@ struct LibraryDerivation {
 };
 
 // Rebuilds `table` from the library: one stone kind per distinct picture size (in picture order), one colour
-// per group (in picture order, numbered 1..N, RGB the group's average), every (size, group) pair of a picture
+// per group (in picture order, numbered 1..N, RGB the group's average; a re-derivation of a table holding exactly
+// the library's groups, each once, keeps that table's colour order and numbers, so a sorted table stays sorted), every (size, group) pair of a picture
 // available, amounts 0, and the picture slot of each (colour, size) holding the last such picture. The colour
 // checks are kept when the number of colours is unchanged, otherwise every colour is checked. The table becomes
 // a Lego table whose folder and picture folder are the library's, with a complete picture set.

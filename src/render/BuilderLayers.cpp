@@ -8,6 +8,7 @@
 #include "platform/Numeric.h"
 #include "platform/Resample.h"
 #include "render/MinisteckDrawing.h"
+#include "render/PictureLayout.h"
 #include "render/ResultRenderer.h"
 #include "render/StudTextures.h"
 
@@ -75,7 +76,7 @@ std::vector<std::pair<int, int>> OriginsOf(const BuilderGrid& grid, int colour) 
 // The brick picture turned and resized for a brick of studhor x studver studs.
 std::shared_ptr<Image> ScaleBrickPicture(const Image& raw, int studhor, int studver, int studPixels, int rowPixels) {
     Image turned = raw;
-    if (raw.height > raw.width && studhor > studver) turned = RotateClockwise(raw);
+    if (TurnPictureForBrick(raw.width, raw.height, studhor, studver)) turned = RotateClockwise(raw);
     return std::make_shared<Image>(
         Resample(turned, studhor * studPixels, studver * rowPixels, ResampleFilter::Linear));
 }

@@ -65,8 +65,8 @@ struct BuilderLayerSet {
 //     dark edge along the bottom and up the right, white transparent, then the stud sheet multiplied in; the
 //     background is the checkerboard at builder scale.
 //   CreateMinisteckLayers: Ministeck pieces and L-shapes on a white background, white transparent.
-//   CreateMosaicLayers: the brick pictures turned a quarter when a picture taller than wide lies on a brick
-//     wider than tall, linearly resized to the brick; the stud sheet is the background; white transparent.
+//   CreateMosaicLayers: the brick pictures turned a quarter clockwise as the result picture turns them
+//     (TurnPictureForBrick), linearly resized to the brick; the stud sheet is the background; white transparent.
 BuilderLayerSet CreateLayers(const BuilderSource& source);
 BuilderLayerSet CreateMinisteckLayers(const BuilderSource& source);
 BuilderLayerSet CreateMosaicLayers(const BuilderSource& source);

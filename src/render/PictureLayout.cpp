@@ -27,6 +27,10 @@ struct PlacedBrick {
 
 }  // namespace
 
+bool TurnPictureForBrick(int pictureWidth, int pictureHeight, int across, int down) {
+    return (pictureHeight < pictureWidth && across < down) || (pictureHeight > pictureWidth && across > down);
+}
+
 std::string ChosenPictureName(const StudPictures* studs, int x, int y, int colour, int a, int b) {
     if (!studs || studs->picture.empty() || x < 0 || y < 0 || x >= studs->width || y >= studs->height) return {};
     const int p = studs->At(x, y);
@@ -86,7 +90,7 @@ void DrawPictureLayout(Image& result, const BrickGrid& bricks, const ColourTable
             auto key = std::make_tuple(brick.a, brick.b);
             auto it = scaled.find(key);
             if (it == scaled.end()) {
-                const bool turn = raw.height < raw.width && brick.a < brick.b;
+                const bool turn = TurnPictureForBrick(raw.width, raw.height, brick.a, brick.b);
                 const Image& oriented = turn ? RotateClockwise(raw) : raw;
                 it = scaled.emplace(key, Resample(oriented, brick.a * multiplier, brick.b * rowPixels,
                                                   ResampleFilter::Nearest))

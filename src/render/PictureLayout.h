@@ -22,12 +22,19 @@ namespace tessarium {
 std::string BrickPictureName(const ColourTable& table, const StudPictures* studs, const std::string& folder, int x,
                              int y, int colour, int a, int b);
 
+// Whether a brick picture is turned a quarter clockwise before it is resized to a brick `across` studs wide and
+// `down` studs high: exactly when the picture's long side would otherwise lie across the brick's short side (a
+// picture wider than tall on a brick taller than wide, or taller than wide on a brick wider than tall). Square
+// pictures and square bricks are never turned. The result picture and the builder both ask this, so one brick
+// looks the same in both.
+bool TurnPictureForBrick(int pictureWidth, int pictureHeight, int across, int down);
+
 // Only the first rule above: the name of the chosen picture, or empty. Touches no file.
 std::string ChosenPictureName(const StudPictures* studs, int x, int y, int colour, int a, int b);
 
 // Draws the picture of every placed brick over `result` (W x multiplier by H x rowPixels pixels): cells are
-// visited column by column; each picture file is read once for all its bricks; a picture wider than tall on a
-// brick taller than wide is turned a quarter clockwise; it is resized to the brick (nearest pixel) and drawn at
+// visited column by column; each picture file is read once for all its bricks; a picture is turned a quarter
+// clockwise when TurnPictureForBrick says so; it is resized to the brick (nearest pixel) and drawn at
 // the brick's origin. A brick without a picture file, or whose file cannot be read, keeps what `result` held
 // there (the caller draws the plain bricks first, so no brick is left blank). Once `progress` reports Cancelled
 // no further picture is drawn. Progress shows the bricks drawn and pumps every third one.

@@ -1,14 +1,17 @@
 #include "shell/BrickReplacement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "layout/BrickFitting.h"
 #include "platform/Blend.h"
 #include "platform/Numeric.h"
 #include "platform/Resample.h"
 #include "render/ResultRenderer.h"
 #include "render/StudTextures.h"
 #include "shell/MosaicPipeline.h"
+#include "shell/ProjectCommands.h"
 
 namespace tessarium {
 
@@ -27,6 +30,43 @@ std::string FillIn(const std::string& text, const std::vector<std::string>& valu
     return out;
 }
 
+namespace {
+
+// Whether stone kind `stone` lies as a piece of studhor x studver studs. Fitting lays a kind along the row or
+// turned across it. A wall lays every kind one stud high with its height along the row, a 1 x 2 kind turned
+// first into a one-stud piece seen from its end (as the run's copy of the table turns it, PreRotateWallStones).
+bool LiesAs(const Stone& stone, int studhor, int studver, bool wall) {
+    if (stone.width < 1 || stone.height < 1) return false;
+    if (wall) {
+        const int along = stone.width == 1 && stone.height == 2 ? 1 : stone.height;
+        return studver == 1 && along == studhor;
+    }
+    return std::min(stone.width, stone.height) == std::min(studhor, studver) &&
+           std::max(stone.width, stone.height) == std::max(studhor, studver);
+}
+
+// The stone kind of the brick of colour `colour` and studhor x studver studs. The grid keeps only a brick's
+// size, and a table may hold several kinds of one size (3004 and 3065 are both 1 x 2), so the kind is the first
+// of that size, in the order fitting tries the colour's kinds, of which the usage counts hold one in this
+// colour: a replacement then moves a stone that was counted, and the counts keep adding up to the grid. When
+// the counts hold none, the first such kind that is available in the colour, as an opened project counts it;
+// -1 when the table has no kind that lies so.
+int LaidStoneKind(const Session& session, int studhor, int studver, int colour) {
+    const ColourTable& table = session.table;
+    if (studhor <= 0 || studver <= 0 || colour < 0 || colour >= table.ColourCount()) return -1;
+    const bool wall = session.controls.wall;
+    int available = -1;
+    for (int s : StoneOrder(table, colour)) {
+        if (!LiesAs(table.stones[static_cast<size_t>(s)], studhor, studver, wall)) continue;
+        if (s < session.usage.Stones() && colour < session.usage.Colours() && session.usage.At(s, colour) > 0)
+            return s;
+        if (available < 0 && table.Entry(s, colour).available) available = s;
+    }
+    return available;
+}
+
+}  // namespace
+
 BuilderBrick BrickAt(const Session& session, int column, int row) {
     BuilderBrick brick;
     brick.column = column;
@@ -41,7 +81,7 @@ BuilderBrick BrickAt(const Session& session, int column, int row) {
     brick.studhor = cell.studhor;
     brick.studver = cell.studver;
     brick.colour = cell.color;
-    brick.stone = session.table.StoneBySize(std::abs(cell.studhor), std::abs(cell.studver));
+    brick.stone = LaidStoneKind(session, cell.studhor, cell.studver, cell.color);
     return brick;
 }
 
@@ -107,6 +147,21 @@ void RedrawResultBrick(Session& session, int originColumn, int originRow) {
 
 namespace {
 
+// A 64-bit fingerprint of the brick layout (size and every cell), to tell the layout the replacements were made
+// on from one a later run or an opened project laid.
+std::uint64_t LayoutFingerprint(const BrickGrid& grid) {
+    std::uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+    mix(static_cast<std::uint32_t>(grid.W));
+    mix(static_cast<std::uint32_t>(grid.H));
+    for (const BrickCell& cell : grid.cells) {
+        mix(static_cast<std::uint32_t>(cell.color));
+        mix(static_cast<std::uint32_t>(cell.studhor));
+        mix(static_cast<std::uint32_t>(cell.studver));
+    }
+    return hash;
+}
+
 void ShowCost(Session& session) {
     const int unity = session.table.unity != 0 ? session.table.unity : 1;
     session.view.estimatedCostText =
@@ -148,6 +203,7 @@ public:
         RedrawResultBrick(s, brick_.originColumn, brick_.originRow);
         RecountColours();
         ShowCost(s);
+        s.replacedLayout = LayoutFingerprint(s.bricks);
         Raise();
     }
 
@@ -165,6 +221,7 @@ public:
         s.colourUsed = oldColourUsed_;
         s.engine.UsedColourCount = oldUsedCount_;
         s.view.coloursUsedText = oldColoursText_;
+        s.replacedLayout = LayoutFingerprint(s.bricks);
         Raise();
     }
 
@@ -260,8 +317,17 @@ bool ReplaceBrick(Session& session, int column, int row, int newColour) {
     if (!ReplacementPossible(session)) return false;
     const BuilderBrick brick = BrickAt(session, column, row);
     if (!brick.valid || brick.studhor <= 0 || brick.stone < 0 || newColour < 0 ||
-        newColour >= session.table.ColourCount() || newColour == brick.colour)
+        newColour >= session.table.ColourCount())
         return false;
+    if (newColour == brick.colour) {
+        if (session.ui)
+            session.ui->ShowMessage(
+                MessageKind::Information,
+                FillIn(session.texts.Window(WindowText::SameColour, "The brick is %s already: nothing is replaced."),
+                       {session.table.colours[static_cast<size_t>(newColour)].name}),
+                MessageButtons::Ok);
+        return false;
+    }
     if (brick.stone >= session.usage.Stones() || newColour >= session.usage.Colours()) return false;
     const ReplacementOffer offer = OfferFor(session, brick, newColour);
     const std::string piece = session.table.stones[static_cast<size_t>(brick.stone)].ID + " " +
@@ -282,9 +348,32 @@ bool ReplaceBrick(Session& session, int column, int row, int newColour) {
                 MessageButtons::Ok);
         return false;
     }
+    // The first replacement on a layout laid since the last one: that layout as it was laid or opened is the
+    // state the undo stack starts from, and replacements of an earlier layout no longer apply.
+    if (LayoutFingerprint(session.bricks) != session.replacedLayout) {
+        session.undo.Clear();
+        session.undo.SetClean();
+    }
     session.undo.Push(std::make_unique<ReplaceStep>(session, brick, newColour,
                                                     session.texts.Window(WindowText::ReplaceBrick, "Replace brick")));
     return true;
+}
+
+bool UnsavedReplacements(const Session& session) {
+    return !session.undo.IsClean() && session.bricks.W > 0 &&
+           LayoutFingerprint(session.bricks) == session.replacedLayout;
+}
+
+bool MayCloseWithReplacements(Session& session) {
+    if (!UnsavedReplacements(session) || !session.ui) return true;
+    const std::string question = session.texts.Window(
+        WindowText::UnsavedReplacements,
+        "The bricks replaced in the builder are not saved. Save the project before closing?");
+    switch (session.ui->ShowMessage(MessageKind::Confirmation, question, MessageButtons::YesNoCancel)) {
+        case Answer::Yes: return SaveAsProject(session);
+        case Answer::No: return true;
+        default: return false;
+    }
 }
 
 }  // namespace tessarium

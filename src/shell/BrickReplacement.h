@@ -13,8 +13,11 @@ struct BuilderBrick {
     int originColumn = 0, originRow = 0;
     int studhor = 0, studver = 0;
     int colour = 0;
-    int stone = -1;              // stoneBySize of the spans (either orientation); -1 when the table has none
+    int stone = -1;              // the stone kind lying there (see BrickAt); -1 when the table has none of its size
 };
+// The stone kind is the one that lies there: among the kinds that lie as a piece of this size (in a wall, one stud
+// high with their height along the row), the first in the colour's fitting order that the usage counts hold in
+// the brick's colour.
 BuilderBrick BrickAt(const Session& session, int column, int row);
 
 // What the replacement window shows for the selected brick's stone kind in one colour.
@@ -37,9 +40,19 @@ bool ReplacementPossible(const Session& session);
 // cell and the builder records of its studs, the usage counts (one stone of its kind from the old colour to the
 // new), the estimated cost (the difference of the two colours' costs of that kind), the cost label and the
 // brick's pixels in the result picture. A colour the stone kind is not available in, or whose stock is used
-// up, is refused with a message (how many are left); so is a stud no brick covers. Returns true when the
-// brick was replaced. Undo puts back the exact former state, pixels and cost included.
+// up, is refused with a message (how many are left); so is the brick's own colour, with a message saying that
+// it already has it. A stud no brick covers is refused silently. Returns true when the brick was replaced. Undo puts back the exact former state, pixels and cost included.
 bool ReplaceBrick(Session& session, int column, int row, int newColour);
+
+// Whether the brick layout holds replacements that no saved project holds: replacements (or undos of them)
+// were made on this very layout since it was laid, opened or last saved as a project, and undo has not brought
+// it back to that state. A layout laid by a later run or opened from a project has none.
+bool UnsavedReplacements(const Session& session);
+
+// Before the program closes: with unsaved replacements, asks whether to save the project first. Yes saves it
+// as "Save project" does, No lets the replacements go, Cancel keeps the program open. Returns true when closing
+// may go on (nothing to save, saved, or let go); false when the user cancelled or the save did not happen.
+bool MayCloseWithReplacements(Session& session);
 
 // Draws one brick into the result picture as the whole result drawing does: the bevelled brick and, in a top
 // view with 3D studs, the stud picture multiplied over each of its studs.

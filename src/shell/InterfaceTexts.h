@@ -32,6 +32,8 @@ inline constexpr const char* EmptyResult = "EmptyResult";         // the result 
 // Builder window: brick replacement and the layered picture.
 inline constexpr const char* OutOfStock = "OutOfStock";           // "%d" left, "%s" stone and colour
 inline constexpr const char* ReplaceBrick = "ReplaceBrick";       // the undo caption of a replacement
+inline constexpr const char* SameColour = "SameColour";           // "%s" the colour the brick already has
+inline constexpr const char* UnsavedReplacements = "UnsavedReplacements";  // asked on closing: save the project?
 inline constexpr const char* PsdTooLarge = "PsdTooLarge";         // "%d" x "%d" pixels, "%d" the limit
 // Window texts of the desktop round: captions that had no text of their own and the questions and notices
 // about tables, results folders and viewers.
@@ -100,7 +102,8 @@ inline constexpr const char* kWindowTextNames[] = {
     WindowText::NeedsMosaic,   WindowText::NeedsIdle,    WindowText::OutOfDate,    WindowText::ConfirmLargeRun,
     WindowText::Zoom,          WindowText::Horizontal,   WindowText::Vertical,     WindowText::ColourMode,
     WindowText::EmptySource,   WindowText::EmptyResult,
-    WindowText::OutOfStock,    WindowText::ReplaceBrick, WindowText::PsdTooLarge,
+    WindowText::OutOfStock,    WindowText::ReplaceBrick, WindowText::PsdTooLarge,  WindowText::SameColour,
+    WindowText::UnsavedReplacements,
     // Desktop round.
     WindowText::EditMenu, WindowText::Undo, WindowText::Redo, WindowText::Months, WindowText::AccuracyM,
     WindowText::AccuracyH, WindowText::AccuracyX, WindowText::BuiltInTable, WindowText::OfferTable,

@@ -21,6 +21,8 @@ void SaveProjectFile(Session& session, const std::string& path) {
     DatasetWriteContext context{session.table,  session.controls, session.sourceFile, session.bricks,
                                 session.engine.W, session.engine.H, session.engine.MosaicExists};
     SaveDataset(path, true, context);
+    // The project now holds the bricks as they are, brick replacements included.
+    session.undo.SetClean();
 }
 
 bool SaveAsProject(Session& session) {

@@ -8,7 +8,7 @@ namespace tessarium {
 
 // Writes the table, the settings and (when a mosaic exists) the brick layout to `path`, with the Lego or the
 // Ministeck writer by the library type. Throws PlatformError when the file cannot be written; an existing file
-// is then left as it was.
+// is then left as it was. A written project holds the brick replacements made so far: they count as saved.
 void SaveProjectFile(Session& session, const std::string& path);
 
 // "Save project": asks for a name (proposing "MyProject"), confirms before replacing an existing project and

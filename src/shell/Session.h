@@ -176,6 +176,9 @@ struct Session {
     // or the table outside a command (the settings' follow-ups), so a view redraws exactly what moved.
     SessionVersions versions;
     UndoStack undo;                       // edits a user may take back (builder replacements, table edits)
+    // Fingerprint of the brick layout as the last brick replacement (or its undo) left it. A layout laid since
+    // by a run or an opened project has another one: the replacements on the undo stack are then not its own.
+    std::uint64_t replacedLayout = 0;
     TableEditorState tableEditor;         // the colour table editor's cells, checks and its own undo history
     VideoState video;                     // the video mosaic: the opened video and the video tab's labels
 };

@@ -11,7 +11,8 @@ namespace tessarium {
 class SilentUiHost : public UiHost {
 public:
     Answer ShowMessage(MessageKind, const std::string&, MessageButtons buttons) override {
-        return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+        if (buttons == MessageButtons::Ok) return Answer::Ok;
+        return buttons == MessageButtons::YesNoCancel ? Answer::Cancel : Answer::No;
     }
     bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
     bool ChooseOpenFile(const FileDialogRequest&, std::string&) override { return false; }

@@ -88,14 +88,19 @@ Answer QtUiHost::ShowMessage(MessageKind kind, const std::string& text, MessageB
         case MessageKind::Information: icon = QMessageBox::Information; break;
         case MessageKind::Confirmation: icon = QMessageBox::Question; break;
     }
-    const bool yesNo = buttons == MessageButtons::YesNo;
-    QMessageBox box(icon, QCoreApplication::applicationName(), Q(text),
-                    yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok, DialogParent());
+    QMessageBox::StandardButtons choices = QMessageBox::Ok;
+    if (buttons == MessageButtons::YesNo) choices = QMessageBox::Yes | QMessageBox::No;
+    if (buttons == MessageButtons::YesNoCancel) choices = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(icon, QCoreApplication::applicationName(), Q(text), choices, DialogParent());
     box.setObjectName("MessageDlg");
-    box.setDefaultButton(yesNo ? QMessageBox::Yes : QMessageBox::Ok);
+    box.setDefaultButton(buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes);
+    // Escape and the title bar's close button cancel a three-way question rather than answer No.
+    if (buttons == MessageButtons::YesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
     const int result = box.exec();
-    if (!yesNo) return Answer::Ok;
-    return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    if (buttons == MessageButtons::Ok) return Answer::Ok;
+    if (result == QMessageBox::Yes) return Answer::Yes;
+    if (result == QMessageBox::Cancel) return Answer::Cancel;
+    return Answer::No;
 }
 
 bool QtUiHost::AskText(const std::string& caption, const std::string& prompt, std::string& value) {

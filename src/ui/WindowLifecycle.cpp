@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "shell/BrickLinkCommands.h"
+#include "shell/BrickReplacement.h"
 #include "shell/MinisteckCommand.h"
 #include "shell/MosaicPipeline.h"
 #include "shell/Startup.h"
@@ -97,6 +98,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // The run is on the stack below this event: cancel it and close once it has returned.
         CancelMosaicCreation(session_);
         closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    // Brick replacements not yet in a project: save, let them go, or stay.
+    if (!MayCloseWithReplacements(session_)) {
         event->ignore();
         return;
     }

@@ -380,5 +380,46 @@ TEST(TileMatching, TiesGoToTheEarlierPictureAndUncheckedColoursArePassed) {
     }
 }
 
+// A group holds any number of pictures: when the best-ranked pictures all belong to an unchecked colour, and more
+// of them than the table has colours, the stud still gets the best picture of a checked colour.
+TEST(TileMatching, OnlyCheckedColoursAppearWhenAGroupHoldsManyPictures) {
+    ColourTable table;
+    for (int g = 0; g < 2; ++g) {
+        BrickColour colour;
+        colour.name = g == 0 ? "red" : "blue";
+        colour.red = g == 0 ? 200 : 0;
+        colour.blue = g == 0 ? 0 : 200;
+        colour.argb = MakeArgb(colour.red, 0, colour.blue);
+        colour.enabled = true;
+        colour.inUse = g == 1;   // red is switched off
+        table.colours.push_back(colour);
+    }
+    PictureLibrary library;
+    // Four red pictures close to the stud, one blue picture far from it.
+    for (int p = 0; p < 5; ++p) {
+        LibraryPicture picture;
+        const bool red = p < 4;
+        picture.group = red ? "red" : "blue";
+        picture.name = picture.group + "_" + std::to_string(p) + ".jpg";
+        picture.colour = table.colours[red ? 0 : 1].argb;
+        picture.means.red.fill(red ? 190 + p : 0);
+        picture.means.blue.fill(red ? 0 : 200);
+        library.pictures.push_back(picture);
+        library.order.push_back(p);
+    }
+    const Image studs(3, 2, MakeArgb(195, 0, 0));
+    MosaicGrid fast, brute;
+    StudPictures fastStuds, bruteStuds;
+    MatchTiles(studs, library, table, fast, fastStuds);
+    MatchTilesBruteForce(studs, library, table, brute, bruteStuds);
+    for (const MosaicGrid* grid : {&fast, &brute})
+        for (size_t i = 0; i < grid->colour.size(); ++i) {
+            EXPECT_EQ(grid->colour[i], 1) << "stud " << i;
+            EXPECT_EQ(grid->rgb[i], table.colours[1].argb) << "stud " << i;
+        }
+    EXPECT_EQ(fastStuds.picture, std::vector<int>(6, 4));
+    EXPECT_EQ(bruteStuds.picture, std::vector<int>(6, 4));
+}
+
 }  // namespace
 }  // namespace tessarium

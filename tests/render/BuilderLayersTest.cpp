@@ -7,6 +7,7 @@
 #include "platform/Numeric.h"
 #include "platform/Resample.h"
 #include "render/BuilderLayers.h"
+#include "render/PictureLayout.h"
 #include "render/RenderFixtures.h"
 #include "render/ResultRenderer.h"
 
@@ -158,6 +159,61 @@ TEST(BuilderLayers, TilesEqualTheFullSizeRender) {
                     ASSERT_EQ(view.At(u, v), expected) << "zoom " << zoom << " view pixel " << u << ", " << v;
                 }
         }
+    }
+}
+
+// A picture whose long side lies across a brick's short side is turned a quarter clockwise, in the result picture
+// and in the builder alike: a landscape picture on a tall brick and a portrait picture on a wide one.
+TEST(BuilderLayers, PicturesAreTurnedToTheBrickAlikeInTheResultAndTheBuilder) {
+    constexpr Argb kRed = MakeArgb(200, 0, 0), kBlue = MakeArgb(0, 0, 200), kGreen = MakeArgb(0, 160, 0),
+                   kYellow = MakeArgb(220, 200, 0);
+    TempFolder folder;
+    Image landscape(120, 60, kRed);   // left half red, right half blue
+    for (int y = 0; y < 60; ++y)
+        for (int x = 60; x < 120; ++x) landscape.At(x, y) = kBlue;
+    Image portrait(60, 120, kGreen);  // top half green, bottom half yellow
+    for (int y = 60; y < 120; ++y)
+        for (int x = 0; x < 60; ++x) portrait.At(x, y) = kYellow;
+    WritePngFile(landscape, folder.File("red_1.png"));
+    WritePngFile(portrait, folder.File("blue_1.png"));
+    ColourTable table = TwoColourTable();
+    table.pictureFolder = folder.Path();
+    table.pictureFiles[{0, 1, 2}] = "red_1.png";
+    table.pictureFiles[{1, 1, 2}] = "blue_1.png";
+
+    // A tall brick (1 x 2) of the landscape picture and a wide brick (2 x 1) of the portrait one.
+    BrickGrid bricks;
+    bricks.Reset(3, 2);
+    Put(bricks, 0, 0, 0, 1, 2);
+    Put(bricks, 1, 0, 1, 2, 1);
+    constexpr int kStud = 16;
+    Image result(3 * kStud, 2 * kStud, MakeArgb(255, 255, 255));
+    DrawPictureLayout(result, bricks, table, nullptr, kStud, kStud);
+
+    BuilderGrid builder;
+    BuildBricks(bricks, builder);
+    BuilderSource source;
+    source.table = &table;
+    source.grid = &builder;
+    source.kind = BuilderKind::Pictures;
+    source.multiplier = kStud;
+    source.colours = {0, 1};
+    source.pictures = [&](int colour, int, int) -> std::shared_ptr<const Image> {
+        return std::make_shared<Image>(colour == 0 ? landscape : portrait);
+    };
+    const Image built = ComposeLayers(CreateBuilderLayers(source));
+
+    struct Probe {
+        const char* where;
+        int x, y;
+        Argb expected;
+    };
+    for (const Probe& p : {Probe{"tall brick, top right", 12, 4, kRed}, Probe{"tall brick, bottom right", 12, 27, kBlue},
+                           Probe{"wide brick, top left", 20, 3, kYellow},
+                           Probe{"wide brick, bottom right", 43, 12, kGreen}}) {
+        SCOPED_TRACE(p.where);
+        EXPECT_EQ(Opaque(result.At(p.x, p.y)), p.expected) << "result picture";
+        EXPECT_EQ(Opaque(built.At(p.x, p.y)), p.expected) << "builder";
     }
 }
 

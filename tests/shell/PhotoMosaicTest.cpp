@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "outputs/Dataset.h"
 #include "platform/AtomicFile.h"
 #include "platform/ImageIO.h"
 #include "platform/Resample.h"
@@ -17,6 +18,7 @@
 #include "shell/ProjectCommands.h"
 #include "shell/SessionFixture.h"
 #include "shell/TableCommands.h"
+#include "shell/TableEditCommands.h"
 
 namespace tessarium::testing {
 namespace {
@@ -210,6 +212,46 @@ TEST_F(PhotoMosaic, ATableReadReDerivesFromCompletePicturesAndDropsTheOptionsWhe
     EXPECT_TRUE(session.view.depthEnabled);
     EXPECT_TRUE(session.view.studs3DEnabled);
     EXPECT_EQ(session.table.colours[4].red, 1);   // read as written
+}
+
+// A sorted library table keeps its order in the session, in the sorted file and when that file is read again,
+// although every read of a library table derives the table from its folder anew.
+TEST_F(PhotoMosaic, ASortedLibraryTableStaysSorted) {
+    // Three plain groups whose name order (the folder's) is not their RGB order.
+    const fs::path folder = root / "plain";
+    fs::create_directories(folder);
+    const struct {
+        const char* name;
+        int level;
+    } pictures[] = {{"a_1.bmp", 250}, {"b_1.bmp", 10}, {"c_1.bmp", 128}};
+    for (const auto& p : pictures)
+        WriteBmpFile(Image(60, 60, MakeArgb(p.level, p.level, p.level)), (folder / p.name).string());
+    ASSERT_TRUE(CreateLibrary(folder.string(), "Plain").Done());
+    auto names = [](const ColourTable& table) {
+        std::vector<std::string> out;
+        for (const BrickColour& colour : table.colours) out.push_back(colour.name);
+        return out;
+    };
+    ASSERT_EQ(names(session.table), (std::vector<std::string>{"a", "b", "c"}));
+
+    session.panels.colourSort = ColourSort::Rgb;
+    ASSERT_TRUE(SortColors(session));
+    const std::vector<std::string> sorted{"b", "c", "a"};
+    EXPECT_EQ(names(session.table), sorted) << "the session";
+    EXPECT_EQ(session.table.PictureFile(0, 1, 1), "b_1.bmp") << "the pictures move with their colours";
+
+    ColourTable written;
+    MainControls controls;
+    std::string source;
+    BrickGrid grid;
+    DatasetReadContext context{written, controls, source, grid, nullptr};
+    ReadDataset(SortedTableFile(session), context);
+    EXPECT_EQ(names(written), sorted) << "the sorted file";
+
+    ASSERT_TRUE(ReadTableFile(session, SortedTableFile(session)));
+    EXPECT_EQ(names(session.table), sorted) << "the sorted file read again";
+    EXPECT_EQ(session.table.PictureFile(0, 1, 1), "b_1.bmp");
+    EXPECT_TRUE(session.table.picturesComplete);
 }
 
 TEST_F(PhotoMosaic, ARunDrawsTheResultFromTheChosenPicturesAndAProjectReopensToTheSamePicture) {

@@ -189,6 +189,41 @@ TEST_F(BuilderWindowTest, ReplacingABrickChangesTheLayoutBothViewsAndUndoes) {
     EXPECT_EQ(replace->findChild<QLabel*>("ToggleLbl2")->isVisibleTo(replace), replace->PickerMode() == 0);
 }
 
+// Closing the main window with a brick replacement no project holds asks first: Cancel keeps the window open,
+// No closes it.
+TEST_F(BuilderWindowTest, ClosingWithUnsavedReplacementsAsksFirst) {
+    MainWindow& w = OpenWith("");
+    Run(w);
+    Session& s = w.session();
+    int column = -1, row = -1;
+    for (int j = 0; j < s.builder.H && column < 0; ++j)
+        for (int i = 0; i < s.builder.W && column < 0; ++i)
+            if (s.builder.At(i, j).studhor > 0) column = i, row = j;
+    ASSERT_GE(column, 0);
+    const BuilderBrick brick = BrickAt(s, column, row);
+    int newColour = -1;
+    for (int c = 0; c < s.table.ColourCount() && newColour < 0; ++c)
+        if (c != brick.colour && OfferFor(s, brick, c).accepted) newColour = c;
+    ASSERT_GE(newColour, 0);
+    ASSERT_TRUE(ReplaceBrick(s, column, row, newColour));
+
+    for (const auto& [button, closes] : {std::pair{QMessageBox::Cancel, false}, std::pair{QMessageBox::No, true}}) {
+        bool asked = false;
+        OnNextModal([&asked, button = button](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            asked = box->button(QMessageBox::Yes) && box->button(QMessageBox::No) && box->button(QMessageBox::Cancel);
+            box->button(button)->click();
+        });
+        EXPECT_EQ(w.close(), closes);
+        EXPECT_TRUE(asked) << "a save / discard / cancel question";
+        EXPECT_EQ(w.isVisible(), !closes);
+    }
+    // The fixture closes the window once more at the end: with the replacement undone it has nothing to ask.
+    s.undo.Undo();
+    EXPECT_FALSE(UnsavedReplacements(s));
+}
+
 TEST_F(BuilderWindowTest, WallAndMinisteckBuildersHaveTheirLayers) {
     struct Case {
         const char* name;
