@@ -1,6 +1,5 @@
 #include "shell/PictureLibraryCommands.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/PictureLibrary.h"
@@ -40,36 +39,6 @@ std::string FolderProblem(const std::string& folder) {
     fs::directory_iterator list(folder, error);
     if (error) return "The folder \"" + folder + "\" cannot be read: " + error.message() + ".";
     return {};
-}
-
-// Picture groups whose average colours are equal become two table colours of one RGB, and every picture stands
-// for the last of them (the picture-to-colour relation goes by RGB), so the groups before it have no pictures
-// and the table cannot serve the photo mosaic or the picture layout. Names them; empty when no two groups
-// share a colour.
-std::string SharedColourProblem(const PictureLibrary& library) {
-    std::vector<std::pair<Argb, std::vector<std::string>>> colours;   // in the order of the table's colours
-    for (const LibraryPicture& picture : library.pictures) {
-        auto same = std::find_if(colours.begin(), colours.end(), [&](const auto& c) { return c.first == picture.colour; });
-        if (same == colours.end()) {
-            colours.push_back({picture.colour, {picture.group}});
-        } else if (std::find(same->second.begin(), same->second.end(), picture.group) == same->second.end()) {
-            same->second.push_back(picture.group);
-        }
-    }
-    std::string problem;
-    for (const auto& [colour, groups] : colours) {
-        if (groups.size() < 2) continue;
-        std::string names;
-        for (size_t g = 0; g + 1 < groups.size(); ++g) names += (g > 0 ? ", \"" : "\"") + groups[g] + "\"";
-        problem += "The picture groups " + names + " and \"" + groups.back() + "\" have the same average colour (" +
-                   std::to_string(RedOf(colour)) + ", " + std::to_string(GreenOf(colour)) + ", " +
-                   std::to_string(BlueOf(colour)) + "): every picture of that colour stands for \"" + groups.back() +
-                   "\", so " + names + " has no pictures. ";
-    }
-    if (!problem.empty())
-        problem += "The table cannot be used for the photo mosaic or the picture layout; give the groups pictures "
-                   "of different colours or one name.";
-    return problem;
 }
 
 constexpr Changes kTableChanges{false, true, false, false, true};
@@ -153,11 +122,7 @@ bool CreateLibraryTable(Session& session, const std::string& folder, const std::
     session.controls.library = Library::Lego;
     session.previousTableFile = session.tableFile;
     session.tableFile = tablePath;
-    const std::string sharedColour = SharedColourProblem(library);
-    if (!ReadTableFile(session, tablePath)) return false;
-    if (!session.table.picturesComplete && !sharedColour.empty())
-        ui.ShowMessage(MessageKind::Warning, sharedColour, MessageButtons::Ok);
-    return true;
+    return ReadTableFile(session, tablePath);
 }
 
 LibraryDerivation DerivationFor(const Session& session, bool newLibrary) {

@@ -80,8 +80,15 @@ void ExpectCountsAddUpToTheGrid(const Session& s, const std::string& when) {
         }
     EXPECT_EQ(counted, laid);
     EXPECT_EQ(static_cast<double>(s.engine.EstimatedCost), cost);
+    // BrickLink data that knows every part and colour of the table, so that the wanted list can be made.
+    BrickLinkData bricklink;
+    for (const BrickColour& colour : s.table.colours)
+        bricklink.colours.push_back({colour.number, colour.name, "", colour.red, colour.green, colour.blue});
+    for (const Stone& stone : s.table.stones)
+        bricklink.catalogue.push_back({stone.ID, "Brick", 0, stone.ID, stone.width, stone.height, 0});
+    bricklink.Index();
     std::vector<WantedRow> rows;
-    ASSERT_TRUE(FillSingleExportGrid(rows, s.table, s.usage, s.bricklink.data, true));
+    ASSERT_TRUE(FillSingleExportGrid(rows, s.table, s.usage, bricklink, true));
     int wanted = 0;
     for (const WantedRow& row : rows) wanted += row.amount;
     EXPECT_EQ(wanted, pieces);

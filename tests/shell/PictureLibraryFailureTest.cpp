@@ -62,26 +62,17 @@ TEST_F(PictureLibraryFailure, AFolderThatIsNotThereIsNamedForWhatItIs) {
 
 // Two groups of the same average colour become two table colours of one RGB, and all their pictures stand for
 // the last: the first has none, so the table cannot serve the picture layout. The warning names the groups.
-TEST_F(PictureLibraryFailure, GroupsOfTheSameAverageColourAreNamed) {
+// Groups whose pictures average to the same colour stay two colours, each with its own pictures: the table
+// serves the photo mosaic and nothing needs to be said.
+TEST_F(PictureLibraryFailure, GroupsOfTheSameAverageColourKeepTheirOwnPictures) {
     const fs::path folder = root / "lib";
     Picture(folder, "crimson_1.png", MakeArgb(200, 10, 10));
     Picture(folder, "scarlet_1.png", MakeArgb(200, 10, 10));
     Picture(folder, "navy_1.png", MakeArgb(10, 10, 120));
     EXPECT_TRUE(CreateLibraryTable(session, folder.string(), (root / "lib.xml").string()));
-    EXPECT_FALSE(session.table.picturesComplete);
-    const std::string text = OnlyMessage();
-    EXPECT_NE(text.find("\"crimson\" and \"scarlet\" have the same average colour (200, 10, 10)"), std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("navy"), std::string::npos) << text;
-
-    // Distinct colours: no warning.
-    const fs::path distinct = root / "distinct";
-    Picture(distinct, "crimson_1.png", MakeArgb(200, 10, 10));
-    Picture(distinct, "scarlet_1.png", MakeArgb(230, 40, 10));
-    ui.messages.clear();
-    EXPECT_TRUE(CreateLibraryTable(session, distinct.string(), (root / "distinct.xml").string()));
     EXPECT_TRUE(session.table.picturesComplete);
     EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(session.table.ColourCount(), 3);
 }
 
 }  // namespace
