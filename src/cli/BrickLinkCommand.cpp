@@ -117,22 +117,6 @@ std::string SettingsFolder(const Arguments& a) {
     return folder;
 }
 
-// Where an action that reads the BrickLink data takes it from: the folder given with --settings; else the
-// data folder's Settings once it holds any of the four files; else (a fresh installation, before the window's
-// first start copied them there) the data shipped with the program, as the mosaic command's wanted list does.
-std::string DataFolderToRead(const Arguments& a) {
-    if (!Option(a, "--settings").empty()) return Option(a, "--settings");
-    const Folders folders = ResolveFolders();
-    const std::string settings = BrickLinkSettingsFolder(folders);
-    for (const char* name : {kBrickLinkCatalogueFile, kBrickLinkPartsFile, kBrickLinkColoursFile, kBrickLinkPricesFile})
-        if (RegularFileProblem(JoinPath(settings, name)) != "does not exist") return settings;
-    const std::string shipped = JoinPath(folders.program, "BrickLink");
-    std::fprintf(stderr, "tessarium-cli: note: \"%s\" holds no BrickLink data yet; using the data shipped with the "
-                         "program in \"%s\"\n",
-                 settings.c_str(), shipped.c_str());
-    return shipped;
-}
-
 // The combo builder closes with an information message that holds its summary; the command prints that
 // summary on stdout with the rest of its result, so the message keeps only its first line.
 class ComboUiHost : public CliUiHost {
@@ -207,7 +191,7 @@ int Import(const Arguments& a) {
 }
 
 int Show(const Arguments& a) {
-    const BrickLinkData data = ReadData(DataFolderToRead(a));
+    const BrickLinkData data = ReadData(BrickLinkDataToRead(Option(a, "--settings")));
     int duplo = 0;
     for (const auto& entry : DuploCatalogueFrom(data)) duplo += entry.second;
     int priced = 0;
@@ -259,7 +243,7 @@ int Table(const Arguments& a) {
     if (!Option(a, "--unity").empty() && (!ParseInt(Option(a, "--unity"), unity) || unity < 1 || unity > 1000000))
         throw UsageError("--unity needs a whole number from 1 to 1000000");
 
-    const BrickLinkData data = ReadData(DataFolderToRead(a));
+    const BrickLinkData data = ReadData(BrickLinkDataToRead(Option(a, "--settings")));
     const BrickLinkOverview overview(data);
     std::set<int> columns;
     for (const std::string& part : parts) {
@@ -299,7 +283,7 @@ int Combos(const Arguments& a) {
     session.ui = &host;
     session.folders = ResolveFolders();
     session.texts.Load(session.folders.program + "/Languages/English.lan");
-    session.bricklink.data = ReadData(DataFolderToRead(a));
+    session.bricklink.data = ReadData(BrickLinkDataToRead(Option(a, "--settings")));
     session.bricklink.loaded = true;
     session.tableFile = WriteBuiltinTable(session.folders.work);
     if (!ReadTableFile(session, session.tableFile)) return 1;

@@ -14,4 +14,9 @@ int RunVideoCommand(int argc, char** argv);
 // working folder.
 std::string AbsoluteFolder(const std::string& folder);
 
+// Where a command that reads the BrickLink data takes it from: the folder given (--settings, --bricklink); else
+// the data folder's Settings once it holds any of the four files; else (a fresh installation, before the
+// window's first start copied them there) the data shipped with the program, with a note on stderr.
+std::string BrickLinkDataToRead(const std::string& given);
+
 }  // namespace tessarium::cli

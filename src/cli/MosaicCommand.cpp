@@ -101,7 +101,8 @@ constexpr const char* kUsage =
     "  --catalogue FILE      BrickLink parts list (CSV: partId,category,...) that tells Duplo parts apart\n"
     "  --bricklink DIR       folder of the four BrickLink data files (catalogue, part colours, colours, prices):\n"
     "                        its catalogue tells Duplo parts apart and its prices fill the wanted list\n"
-    "                        (default for --wanted-list: the BrickLink data shipped with the program)\n"
+    "                        (default for --wanted-list: the data folder's Settings, or while that has none of\n"
+    "                        the four files, the BrickLink data shipped with the program)\n"
     "  --library-folder DIR  photo mosaic: make a colour table from the picture library in DIR (pictures named\n"
     "                        <group><separator>..., .bmp, .jpg or .png, at least 60 x 60 pixels; written to the\n"
     "                        work folder) and match every stud against its pictures\n"
@@ -546,12 +547,12 @@ int Run(const Options& o) {
         std::fprintf(stderr, "tessarium-cli: the colour table \"%s\" %s\n", o.table.c_str(), problem.c_str());
         return kExitFailed;
     }
-    // The BrickLink data: the folder given, else the data shipped with the program. A combination table needs
-    // it too (its plates' colours and prices), which is known once the table is read.
+    // The BrickLink data, from where every BrickLink command reads it. A combination table needs it too (its
+    // plates' colours and prices), which is known once the table is read.
     bool bricklinkRead = false;
     auto readBrickLink = [&]() -> bool {
         bricklinkRead = true;
-        const std::string folder = o.bricklink.empty() ? session.folders.program + "/BrickLink" : o.bricklink;
+        const std::string folder = BrickLinkDataToRead(o.bricklink);
         BrickLinkReadReport report;
         session.bricklink.data = ReadBrickLinkData(folder, report);
         for (const std::string& error : report.errors) std::fprintf(stderr, "tessarium-cli: %s\n", error.c_str());

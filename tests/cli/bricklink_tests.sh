@@ -108,6 +108,20 @@ grep -q "212 colours" "$work/fresh.out" || fail "show on a fresh installation: $
 grep -q "shipped with the program" "$work/fresh.err" || fail "show did not say it used the shipped data"
 "$cli" bricklink table --colours Black --parts 3024 --out "$work/fresh.xml" > /dev/null 2>&1 \
     || fail "table on a fresh installation"
+"$cli" mosaic --width 16 --out "$work/freshmosaic" --wanted-list "$work/freshmosaic/wanted.xml" \
+    > /dev/null 2> "$work/freshmosaic.err" || fail "mosaic --wanted-list on a fresh installation"
+grep -q "shipped with the program" "$work/freshmosaic.err" || fail "mosaic did not say it used the shipped data"
+# Once the data folder's Settings holds the files, every action reads them there, the wanted list too: a
+# damaged colour list in Settings is named.
+mkdir -p "$work/datadir/Settings"
+cp "$root"/data/BrickLink/Bricklink_*.xml "$work/datadir/Settings/"
+echo "<colours><broken" > "$work/datadir/Settings/Bricklink_Colours.xml"
+for action in "bricklink show" "mosaic --width 16 --out $work/freshmosaic --wanted-list $work/freshmosaic/w2.xml"; do
+    # shellcheck disable=SC2086
+    "$cli" $action > /dev/null 2> "$work/settings.err" && fail "$action read past a damaged colour list"
+    grep -q "Settings/Bricklink_Colours.xml" "$work/settings.err" || fail "$action: $(cat "$work/settings.err")"
+done
+rm -rf "$work/datadir"
 
 # A table whose parts and colours are not BrickLink's makes no wanted list, and says what is not BrickLink's.
 "$cli" mosaic --table "$root/data/ColourTables/Ministeck.xml" --width 16 --out "$work/mini" \
