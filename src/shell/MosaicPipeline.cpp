@@ -385,7 +385,8 @@ void FinishFitting(MosaicRun& run, Bookkeeping books) {
     }
     if (books != Bookkeeping::Skip) KeepBooks(run, books == Bookkeeping::CountAndSave);
     if (session.controls.library == Library::Lego) {
-        if (!CheckCoverage(session.bricks, session.engine.W, session.engine.H)) {
+        // A cancelled run stopped its layout part way: its gaps are the cancel's, not the table's.
+        if (!run.progress.Cancelled() && !CheckCoverage(session.bricks, session.engine.W, session.engine.H)) {
             const InterfaceTexts& t = session.texts;
             session.ui->ShowMessage(
                 MessageKind::Warning,

@@ -176,6 +176,10 @@ TEST_F(Pipeline, CancelDuringMatchingSkipsSavingButRefreshesTheBuilder) {
     EXPECT_EQ(session.view.mosaicButtonCaption, "Create mosaic");
     // Rows after the cancel were never matched.
     EXPECT_EQ(session.mosaic.Colour(0, session.mosaic.height - 1), -1);
+    // The layout a cancel cut short is not reported as a table that cannot cover the mosaic.
+    for (const auto& message : ui.messages)
+        EXPECT_EQ(message.text.find(session.texts.Text(TextId::NotEveryStudCovered)), std::string::npos)
+            << message.text;
 }
 
 // A cancel during the first pass leaves no counts to judge the colours by: the colour limit then unchecks none.
