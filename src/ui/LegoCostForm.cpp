@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/CloseOnEscape.h"
+
 namespace tessarium::ui {
 
 namespace {
@@ -103,6 +105,7 @@ LegoCostFormWindow::LegoCostFormWindow(QWidget* owner, LegoCostFormModel model)
     setObjectName(model_.costMode ? "LegoCostForm" : "LegoAmountForm");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Text(model_.title));
+    CloseOnEscape(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

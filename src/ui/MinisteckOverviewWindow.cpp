@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ui/CloseOnEscape.h"
+
 namespace tessarium::ui {
 namespace {
 
@@ -70,6 +72,7 @@ MinisteckOverviewWindow::MinisteckOverviewWindow(QWidget* owner, const Ministeck
     setObjectName(QStringLiteral("MinisteckOverview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Text(model.title));
+    CloseOnEscape(this);
     setFixedSize(model.clientWidth, model.clientHeight);
 
     for (size_t i = 0; i < model.pieces.size(); ++i) {

@@ -7,12 +7,15 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "ui/CloseOnEscape.h"
+
 namespace tessarium::ui {
 
 PopupWindow::PopupWindow(QWidget* owner, const QString& caption, QSize clientSize)
     : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("PopupForm");
     setWindowTitle(caption);
+    CloseOnEscape(this);
     SetClientSize(clientSize);
     CentreOnOwner();
 }

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -124,7 +125,11 @@ TEST_F(MinisteckOverviewTest, CostAndAmountWindowsAfterAMinisteckRun) {
         EXPECT_EQ(Shown(amount, QStringLiteral("RowTotal%1").arg(c)).trimmed().toLongLong(), laid);
     }
     cost->close();
-    amount->close();
+    // Escape closes the overview, as it closes a dialog.
+    QPointer<MinisteckOverviewWindow> closing(amount);
+    QTest::keyClick(amount, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closing.isNull() || !closing->isVisible());
 }
 
 // With Lego selected the buttons open the Lego cost form, never the Ministeck overview.

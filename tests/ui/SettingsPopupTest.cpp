@@ -44,6 +44,9 @@ TEST_F(SettingsPopupTest, OnePanelAtATime) {
     QTest::mouseClick(Find<QPushButton>("ControlSizeBtn"), Qt::LeftButton);
     EXPECT_TRUE(pages.Popup()->isVisible());
     EXPECT_TRUE(pages.PopupShown());
+    // Escape from a control inside the pop-up closes it, as it closes a dialog.
+    QTest::keyClick(sizePanel->findChildren<QWidget*>().front(), Qt::Key_Escape);
+    EXPECT_FALSE(pages.PopupShown());
 }
 
 // The panels' controls write the session fields of their names and run their handlers.

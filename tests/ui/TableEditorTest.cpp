@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -209,7 +210,11 @@ TEST_F(TableEditorTest, LegoCostFormsAfterARun) {
         painter.end();
         std::filesystem::create_directories(kShots);
         EXPECT_TRUE(screen.save(QString(kShots) + "/" + file));
-        form->close();
+        // Escape closes the form, as it closes a dialog.
+        QPointer<LegoCostFormWindow> closing(form);
+        QTest::keyClick(form, Qt::Key_Escape);
+        Settle();
+        EXPECT_TRUE(closing.isNull() || !closing->isVisible()) << name;
     }
 }
 
