@@ -177,21 +177,25 @@ FileSetReplacement::Staged& FileSetReplacement::Begin(const std::string& name) {
     return staged_.back();
 }
 
-void FileSetReplacement::Write(const std::string& name, std::string_view content) {
+void FileSetReplacement::Stage(const std::string& name,
+                               const std::function<void(int fd, const std::string& target)>& fill) {
+    const std::string target = JoinPath(folder_, name);
     try {
         Staged& s = Begin(name);
-        WriteAll(s.lockFd, content, JoinPath(folder_, name));
-        if (::fsync(s.lockFd) != 0)
-            throw PlatformError("Cannot write \"" + JoinPath(folder_, name) + "\": " + Reason(errno));
+        fill(s.lockFd, target);
+        if (::fsync(s.lockFd) != 0) throw PlatformError("Cannot write \"" + target + "\": " + Reason(errno));
     } catch (const PlatformError& error) {
         Abandon();
         throw PlatformError(std::string(error.what()) + "; no file was replaced");
     }
 }
 
+void FileSetReplacement::Write(const std::string& name, std::string_view content) {
+    Stage(name, [content](int fd, const std::string& target) { WriteAll(fd, content, target); });
+}
+
 void FileSetReplacement::CopyFrom(const std::string& name, const std::string& source) {
-    try {
-        Staged& s = Begin(name);
+    Stage(name, [&source](int fd, const std::string& target) {
         if (const std::string problem = RegularFileProblem(source); !problem.empty())
             throw PlatformError("Cannot read \"" + source + "\": it " + problem);
         const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -203,20 +207,14 @@ void FileSetReplacement::CopyFrom(const std::string& name, const std::string& so
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) throw PlatformError("Cannot read \"" + source + "\": " + Reason(errno));
                 if (n == 0) break;
-                WriteAll(s.lockFd, std::string_view(buffer.data(), static_cast<size_t>(n)),
-                         JoinPath(folder_, name));
+                WriteAll(fd, std::string_view(buffer.data(), static_cast<size_t>(n)), target);
             }
         } catch (...) {
             ::close(in);
             throw;
         }
         ::close(in);
-        if (::fsync(s.lockFd) != 0)
-            throw PlatformError("Cannot write \"" + JoinPath(folder_, name) + "\": " + Reason(errno));
-    } catch (const PlatformError& error) {
-        Abandon();
-        throw PlatformError(std::string(error.what()) + "; no file was replaced");
-    }
+    });
 }
 
 void FileSetReplacement::MoveFrom(const std::string& name, const std::string& source) {

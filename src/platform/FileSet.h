@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,9 @@ private:
         int lockFd = -1;
     };
     Staged& Begin(const std::string& name);
+    // Stages `name`: `fill` writes its content to the staged file's descriptor, which is then flushed to disk.
+    // Any failure abandons the whole set and says that no file was replaced.
+    void Stage(const std::string& name, const std::function<void(int fd, const std::string& target)>& fill);
     void Abandon();
 
     std::string folder_;
